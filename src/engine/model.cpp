@@ -1,0 +1,21 @@
+#include "engine/model.h"
+
+namespace varnok {
+
+void Model::StartUp(char decimalSeparator, std::string_view commandLine, const std::function<void(const std::string& path)>& loadSettingsFile)
+{
+    run = RunState{};
+    profile.SetSinglePoint(0, 1550);
+    params.CreateParams(decimalSeparator, commandLine, loadSettingsFile);
+    params.ReadParams(settings);
+    TLReference = kTLReference;
+}
+
+void Model::EnsureField(const FieldSize& size)
+{
+    if (!field.HasScreenBitmap()) {
+        field.ResetField(size);
+    }
+}
+
+} // namespace varnok

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/profile.h"
+#include "field/field.h"
+#include "field/readout.h"
+#include "params/engine_settings.h"
+#include "params/param_table.h"
+#include "platform/random_generator.h"
+
+namespace varnok {
+
+class MessageSink;
+
+// The state of a run that the window and the engine share.
+struct RunState {
+    bool Running = false;
+    bool BreakRequested = false;
+    // Clock reading (seconds) after which the beam tracer redraws.
+    float NextRedrawTime = 0;
+    // Metres the field covers: the grids' last column over the distance
+    // scale, set at the start of every run; 0 before the first.
+    double MaxRange = 0;
+};
+
+// Everything the program computes with: the parameters and the settings
+// copied from them, the profile, the field and the run's state. One object,
+// owned by the application and passed by reference.
+class Model {
+public:
+    explicit Model(MessageSink& messages)
+        : params(messages)
+    {
+    }
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // The start-up of the program without its windows: the single-point
+    // profile (0 m, 1550 m/s), the parameter table (which may load the
+    // settings file named on the command line) and the first ReadParams.
+    void StartUp(char decimalSeparator, std::string_view commandLine = {},
+                 const std::function<void(const std::string& path)>& loadSettingsFile = {});
+
+    // A new field when none has a bitmap yet, as every redraw needs one.
+    void EnsureField(const FieldSize& size);
+
+    ParamTable params;
+    EngineSettings settings;
+    SoundSpeedProfile profile;
+    Field field;
+    RunState run;
+    RandomGenerator random;
+    double TLReference = kTLReference;
+};
+
+} // namespace varnok

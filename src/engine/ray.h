@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/profile.h"
+#include "params/engine_settings.h"
+#include "platform/random_generator.h"
+#include "platform/rounding.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace varnok {
+
+// One ray in the range-depth plane; changed in place by the operations below.
+struct RayState {
+    double Range = 0;
+    double Depth = 0;
+    double PrevRange = 0;
+    double PrevDepth = 0;
+    double VelRange = 0;
+    double VelDepth = 0;
+    double PathLength = 0;
+    double Energy = 0;
+    double TravelTime = 0;
+};
+
+// What the ray operations read: the settings, the profile and the engine's
+// gradient step (metres), which StepRay sets to 1 at every call.
+struct RayContext {
+    const EngineSettings& Settings;
+    const SoundSpeedProfile& Profile;
+    double GradientStep = 1.0;
+
+    double SpeedAt(double depth) const { return SoundSpeedAt(Profile, Settings.SmoothSSP > 0, depth); }
+};
+
+// Launches a ray from the source at angle (radians from the horizontal,
+// positive downward).
+void InitRay(RayContext& context, RayState& ray, double angle);
+
+// Sub-steps of one display step: floor(display step in metres over the
+// simulation step, plus one), as the ray step evaluates it.
+inline std::int32_t SubStepCount(const EngineSettings& s)
+{
+    return WholeToInt32(std::floor((s.DisplayStep / s.DistanceScale / kNominalSoundSpeed) / (s.SimulationStep / kNominalSoundSpeed) + 1));
+}
+
+// Advances the ray by one display step, bending it with the vertical speed
+// gradient. The order of every float operation is part of the picture.
+inline void StepRay(RayContext& context, RayState& ray)
+{
+    const EngineSettings& s = context.Settings;
+    ray.PrevRange = ray.Range;
+    ray.PrevDepth = ray.Depth;
+    context.GradientStep = 1.0;
+    const std::int32_t n = SubStepCount(s);
+    if (n < 1) {
+        return;
+    }
+    const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
+    const double gradientStep = context.GradientStep;
+    for (std::int32_t i = 0; i < n; ++i) {
+        ray.TravelTime += h;
+        const double l = std::sqrt(ray.VelRange * ray.VelRange + ray.VelDepth * ray.VelDepth);
+        const double uRange = ray.VelRange / l;
+        const double uDepth = ray.VelDepth / l;
+        const double c0 = context.SpeedAt(ray.Depth);
+        const double c1 = context.SpeedAt(ray.Depth + gradientStep * (-uRange));
+        const double g = (c0 - c1) / gradientStep;
+        const double vRange = ray.VelRange + c0 * uDepth * g * h;
+        const double vDepth = ray.VelDepth + c0 * (-uRange) * g * h;
+        const double bentLength = std::sqrt(vRange * vRange + vDepth * vDepth);
+        ray.VelRange = c0 * vRange / bentLength;
+        ray.VelDepth = c0 * vDepth / bentLength;
+        ray.Range += h * ray.VelRange;
+        ray.Depth += h * ray.VelDepth;
+        ray.PathLength += h * bentLength;
+    }
+}
+
+// Mirrors the ray at the surface; true when the beam may go on (surface
+// bounce not 0).
+inline bool ReflectAtSurface(const EngineSettings& settings, RayState& ray)
+{
+    ray.Depth = -ray.Depth;
+    ray.VelDepth = -ray.VelDepth;
+    return settings.SurfaceBounce != 0;
+}
+
+// A number in [-1, 1) from the fixed-seed generator.
+inline double RandomSigned(RandomGenerator& random)
+{
+    return 2 * random.Next() - 1;
+}
+
+} // namespace varnok

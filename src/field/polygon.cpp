@@ -1,0 +1,202 @@
+#include "field/polygon.h"
+
+#include "engine/ray.h"
+#include "field/shading.h"
+#include "platform/rounding.h"
+
+#include <cmath>
+
+namespace varnok {
+
+namespace {
+
+// Coordinates past this many pixels cannot come from a beam inside any
+// picture; they would only make the column and row walks endless.
+constexpr double kCoordinateLimit = 1e7;
+
+bool UsableVertices(const double* xs, const double* ys, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        if (!(std::fabs(xs[i]) <= kCoordinateLimit) || !(std::fabs(ys[i]) <= kCoordinateLimit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Polygon::Polygon(Field& field, const EngineSettings& settings)
+    : field_(field)
+    , settings_(settings)
+{
+}
+
+void Polygon::AddToCell(int x, int y, double value)
+{
+    if (x > field_.PictureMaxX || y > field_.PictureMaxY) {
+        return;
+    }
+    if (y < 0) {
+        if (settings_.SurfaceBounce <= 0) {
+            return;
+        }
+        y = -1 - y;
+        if (y > field_.PictureMaxY) {
+            return;
+        }
+    }
+    if (x < 0) {
+        return;
+    }
+    double& cell = field_.Phase(x, y);
+    cell += value;
+    PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
+}
+
+bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
+{
+    const double d12x = xs[i2] - xs[i1];
+    const double d12y = ys[i2] - ys[i1];
+    const double d34x = xs[i4] - xs[i3];
+    const double d34y = ys[i4] - ys[i3];
+    const double h = d34x * d12y - d34y * d12x;
+    if (std::fabs(h) <= 0.001) {
+        return false;
+    }
+    const double u = -((ys[i1] - ys[i3]) * d12x + (xs[i3] - xs[i1]) * d12y) / h;
+    const double t = ((xs[i1] - xs[i3]) * d34y + (ys[i3] - ys[i1]) * d34x) / h;
+    if (0 < u && u < 1 && 0 < t && t < 1) {
+        crossX = xs[i1] + t * d12x;
+        crossY = ys[i1] + t * d12y;
+        return true;
+    }
+    return false;
+}
+
+void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double baseRow, double amount)
+{
+    if (x1 == x2) {
+        return;
+    }
+    const double m = (y2 - y1) / (x2 - x1);
+    double column = std::floor(x1);
+    double xs = x1;
+    for (;;) {
+        const int X = WholeToInt32(column);
+        const double xe = (column + 1 < x2) ? column + 1 : x2;
+        double row = 0;
+        double yBot = 0;
+        if (m != 0) {
+            const double yA = y1 + m * (xs - x1);
+            const double yB = y1 + m * (xe - x1);
+            double yTop = 0;
+            double xAt = 0;
+            if (m > 0) {
+                yTop = yA;
+                yBot = yB;
+                xAt = xs;
+            } else {
+                yTop = yB;
+                yBot = yA;
+                xAt = xe;
+            }
+            row = std::floor(yTop);
+            double l = row + 1 - yTop;
+            for (;;) {
+                const bool lastRow = row + 1 > yBot;
+                if (lastRow) {
+                    l = l - (row + 1 - yBot);
+                }
+                const double xNext = xAt + l / m;
+                const double xMid = (xAt + xNext) / 2;
+                const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
+                AddToCell(X, WholeToInt32(row), area * amount);
+                if (lastRow) {
+                    break;
+                }
+                l = 1;
+                row = row + 1;
+                xAt = xNext;
+            }
+        } else {
+            yBot = y1;
+            row = std::floor(y1);
+        }
+        AddToCell(X, WholeToInt32(row), (row + 1 - yBot) * (xe - xs) * amount);
+        const double strip = (xe - xs) * amount;
+        for (double below = row + 1; below <= baseRow; below = below + 1) {
+            AddToCell(X, WholeToInt32(below), strip);
+        }
+        if (column + 1 < x2) {
+            xs = xe;
+            column = column + 1;
+        } else {
+            break;
+        }
+    }
+}
+
+void Polygon::FillPolygon(const double* xs, const double* ys, int n, double value)
+{
+    if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
+        return;
+    }
+    if (n == 4) {
+        double crossX = 0;
+        double crossY = 0;
+        if (SegmentsCross(xs, ys, 1, 2, 3, 4, crossX, crossY)) {
+            const double firstXs[4] = {0, xs[1], crossX, xs[4]};
+            const double firstYs[4] = {0, ys[1], crossY, ys[4]};
+            FillPolygon(firstXs, firstYs, 3, value);
+            const double secondXs[4] = {0, xs[3], xs[2], crossX};
+            const double secondYs[4] = {0, ys[3], ys[2], crossY};
+            FillPolygon(secondXs, secondYs, 3, value);
+            return;
+        }
+        if (SegmentsCross(xs, ys, 1, 4, 2, 3, crossX, crossY)) {
+            return;
+        }
+    }
+    int k = 1;
+    for (int i = 2; i <= n; ++i) {
+        if (ys[i] > ys[k]) {
+            k = i;
+        }
+    }
+    const double baseRow = std::floor(ys[k]) + 1;
+    const int prev = (k == 1) ? n : k - 1;
+    const int next = (k == n) ? 1 : k + 1;
+    const double dx = xs[k] - xs[prev];
+    const double dy = ys[k] - ys[prev];
+    const double d = dy * (xs[next] - xs[prev]) - dx * (ys[next] - ys[prev]);
+    const double s = (d > 0) ? 1.0 : -1.0;
+    for (int e = 1; e <= n; ++e) {
+        const int f = (e == n) ? 1 : e + 1;
+        if (xs[f] > xs[e]) {
+            AddEdgeArea(xs[e], ys[e], xs[f], ys[f], baseRow, s * value);
+        } else {
+            AddEdgeArea(xs[f], ys[f], xs[e], ys[e], baseRow, -s * value);
+        }
+    }
+}
+
+void FillBeamStep(Field& field, const EngineSettings& settings, const RayState& ray1, const RayState& ray2, double value)
+{
+    const double wNow = std::sqrt((ray1.Depth - ray2.Depth) * (ray1.Depth - ray2.Depth) + (ray1.Range - ray2.Range) * (ray1.Range - ray2.Range));
+    const double wPrev = std::sqrt((ray1.PrevDepth - ray2.PrevDepth) * (ray1.PrevDepth - ray2.PrevDepth) + (ray1.PrevRange - ray2.PrevRange) * (ray1.PrevRange - ray2.PrevRange));
+    const double w = (wNow + wPrev) / 2;
+    const double density = (w == 0) ? 1000 : value / w;
+    const double xs[5] = {0, settings.DistanceScale * ray1.PrevRange, settings.DistanceScale * ray1.Range, settings.DistanceScale * ray2.Range, settings.DistanceScale * ray2.PrevRange};
+    const double ys[5] = {0, settings.DepthScale * ray1.PrevDepth, settings.DepthScale * ray1.Depth, settings.DepthScale * ray2.Depth, settings.DepthScale * ray2.PrevDepth};
+    Polygon(field, settings).FillPolygon(xs, ys, 4, density);
+}
+
+void FillTestQuadrilateral(Field& field, const EngineSettings& settings)
+{
+    const double xs[5] = {0, 10, 10, 400, 400};
+    const double ys[5] = {0, 50, 250, 300, 10};
+    Polygon(field, settings).FillPolygon(xs, ys, 4, 20 / settings.Brightness);
+}
+
+} // namespace varnok

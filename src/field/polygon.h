@@ -1,0 +1,44 @@
+#pragma once
+
+#include "field/field.h"
+#include "params/engine_settings.h"
+
+namespace varnok {
+
+struct RayState;
+
+// Exact-coverage rasteriser: every cell receives value times the area of the
+// polygon inside it (with a sign that only magnitudes hide), clipped cell by
+// cell at the picture's edges and folded at the surface when surface bounce
+// is on. Vertex arrays are numbered from 1 in pixels.
+class Polygon {
+public:
+    Polygon(Field& field, const EngineSettings& settings);
+
+    // n is 3 or 4; xs[1..n], ys[1..n].
+    void FillPolygon(const double* xs, const double* ys, int n, double value);
+
+    // Whether segment i1-i2 and segment i3-i4 cross strictly inside both; the
+    // crossing point goes to crossX, crossY.
+    static bool SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY);
+
+    // amount times the area between the edge (x1 <= x2) and the lower
+    // boundary of row baseRow, column strip by column strip.
+    void AddEdgeArea(double x1, double y1, double x2, double y2, double baseRow, double amount);
+
+    void AddToCell(int x, int y, double value);
+
+private:
+    Field& field_;
+    const EngineSettings& settings_;
+};
+
+// Deposits one beam step over the quadrilateral it swept: ray 1 before and
+// after, ray 2 after and before, at value per unit of mean beam width.
+void FillBeamStep(Field& field, const EngineSettings& settings, const RayState& ray1, const RayState& ray2, double value);
+
+// The fixed test quadrilateral (10, 50), (10, 250), (400, 300), (400, 10)
+// at 20 / Brightness per square pixel.
+void FillTestQuadrilateral(Field& field, const EngineSettings& settings);
+
+} // namespace varnok

@@ -1,0 +1,36 @@
+#include "platform/pixel_buffer.h"
+
+#include <new>
+
+namespace varnok {
+
+bool PixelBuffer::Create(int width, int height)
+{
+    Release();
+    if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(BytesPerRow(width));
+    const std::size_t size = stride * static_cast<std::size_t>(height);
+    if (size > (std::size_t{1} << 32)) {
+        return false;
+    }
+    bits_.reset(new (std::nothrow) std::uint8_t[size]());
+    if (!bits_) {
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    stride_ = static_cast<int>(stride);
+    return true;
+}
+
+void PixelBuffer::Release()
+{
+    bits_.reset();
+    width_ = 0;
+    height_ = 0;
+    stride_ = 0;
+}
+
+} // namespace varnok

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace varnok {
+
+// A 24-bit picture in memory: blue, green, red per pixel, rows padded to a
+// multiple of 4 bytes and stored bottom-up (memory row 0 is the picture's
+// last row). A Qt image can wrap the same memory without a copy.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+
+    static int BytesPerRow(int width) { return (3 * width + 3) & ~3; }
+
+    // Allocates an all-black buffer; on failure (no memory, a size of 0 or
+    // less, a size too large to address) the buffer stays empty and false is
+    // returned.
+    bool Create(int width, int height);
+    void Release();
+
+    bool IsNull() const { return bits_ == nullptr; }
+    std::uint8_t* Bits() { return bits_.get(); }
+    const std::uint8_t* Bits() const { return bits_.get(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Stride() const { return stride_; }
+    std::size_t SizeInBytes() const { return static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_); }
+
+    // Byte b of memory row r, no bounds check.
+    std::uint8_t& Byte(int b, int r) { return bits_[static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(b)]; }
+
+    // Pixel (x, y) counted from the top left; all three channels get g.
+    void SetGray(int x, int y, std::uint8_t g)
+    {
+        std::uint8_t* p = bits_.get() + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(stride_) + 3 * static_cast<std::size_t>(x);
+        p[0] = g;
+        p[1] = g;
+        p[2] = g;
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bits_;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+};
+
+} // namespace varnok
