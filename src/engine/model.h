@@ -37,8 +37,7 @@ public:
     // The start-up of the program without its windows: the single-point
     // profile (0 m, 1550 m/s), the parameter table (which may load the
     // settings file named on the command line) and the first ReadParams.
-    void StartUp(char decimalSeparator, std::string_view commandLine = {},
-                 const std::function<void(const std::string& path)>& loadSettingsFile = {});
+    void StartUp(char decimalSeparator, std::string_view commandLine = {}, const std::function<void(const std::string& path)>& loadSettingsFile = {});
 
     // A new field when none has a bitmap yet, as every redraw needs one.
     void EnsureField(const FieldSize& size);

@@ -28,8 +28,8 @@ std::string Range(const ParamTable& params, std::string_view name)
 
 std::string Refusal(const ParamTable& params, std::string_view name, double value, std::string_view need)
 {
-    return "Cannot compute: " + std::string(name) + " is " + params.Numbers().LocaleText(value) + ", but a run needs " + std::string(need) + " (allowed range " + Range(params, name)
-        + "). The picture and the settings are kept.";
+    return "Cannot compute: " + std::string(name) + " is " + params.Numbers().LocaleText(value) + ", but a run needs " + std::string(need) + " (allowed range "
+        + Range(params, name) + "). The picture and the settings are kept.";
 }
 
 } // namespace

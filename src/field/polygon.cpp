@@ -187,7 +187,8 @@ void FillBeamStep(Field& field, const EngineSettings& settings, const RayState& 
     const double wPrev = std::sqrt((ray1.PrevDepth - ray2.PrevDepth) * (ray1.PrevDepth - ray2.PrevDepth) + (ray1.PrevRange - ray2.PrevRange) * (ray1.PrevRange - ray2.PrevRange));
     const double w = (wNow + wPrev) / 2;
     const double density = (w == 0) ? 1000 : value / w;
-    const double xs[5] = {0, settings.DistanceScale * ray1.PrevRange, settings.DistanceScale * ray1.Range, settings.DistanceScale * ray2.Range, settings.DistanceScale * ray2.PrevRange};
+    const double xs[5]
+        = {0, settings.DistanceScale * ray1.PrevRange, settings.DistanceScale * ray1.Range, settings.DistanceScale * ray2.Range, settings.DistanceScale * ray2.PrevRange};
     const double ys[5] = {0, settings.DepthScale * ray1.PrevDepth, settings.DepthScale * ray1.Depth, settings.DepthScale * ray2.Depth, settings.DepthScale * ray2.PrevDepth};
     Polygon(field, settings).FillPolygon(xs, ys, 4, density);
 }

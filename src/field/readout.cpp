@@ -77,7 +77,8 @@ std::string ReadoutCaption(const Field& field, const EngineSettings& settings, c
     std::string lossText;
     if (a > 0) {
         const double tl = 10 * Log10(tlReference / a);
-        const double r = std::sqrt((y / settings.DepthScale - settings.SourceDepth) * (y / settings.DepthScale - settings.SourceDepth) + (x / settings.DistanceScale) * (x / settings.DistanceScale));
+        const double r = std::sqrt(
+            (y / settings.DepthScale - settings.SourceDepth) * (y / settings.DepthScale - settings.SourceDepth) + (x / settings.DistanceScale) * (x / settings.DistanceScale));
         const double excess = 20 * Log10(r) - tl;
         lossText = FormatWhole(tl) + "dB (" + (excess > 0 ? "+" : "") + FormatOneDecimal(excess, numbers.DecimalSeparator()) + "dB)";
     } else {

@@ -85,8 +85,8 @@ void Param::Enable(bool state)
 std::string Param::HelpText() const
 {
     const std::string lineBreak = "\r\n";
-    return name + lineBreak + lineBreak + Hint + lineBreak + lineBreak + "Default value: " + numbers_->LocaleText(Default) + lineBreak + "Minimum value: " + numbers_->LocaleText(Min) + lineBreak
-        + "Maximum value: " + numbers_->LocaleText(Max);
+    return name + lineBreak + lineBreak + Hint + lineBreak + lineBreak + "Default value: " + numbers_->LocaleText(Default) + lineBreak
+        + "Minimum value: " + numbers_->LocaleText(Min) + lineBreak + "Maximum value: " + numbers_->LocaleText(Max);
 }
 
 void Param::ShowHelp()

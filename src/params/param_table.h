@@ -30,8 +30,7 @@ public:
     // commandLine (the whole argument text) names a settings file: with its
     // double quotes removed, when a file exists there it becomes
     // SettingsFileName and loadSettingsFile is called with it.
-    void CreateParams(char decimalSeparator, std::string_view commandLine = {},
-                      const std::function<void(const std::string& path)>& loadSettingsFile = {});
+    void CreateParams(char decimalSeparator, std::string_view commandLine = {}, const std::function<void(const std::string& path)>& loadSettingsFile = {});
 
     void AddParam(std::string_view name, std::string_view unit, double defaultValue, double min, double max, bool isInteger, std::string_view hint);
 
