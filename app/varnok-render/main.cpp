@@ -1,4 +1,30 @@
-int main()
+#include "render/render_command.h"
+#include "render/render_options.h"
+
+#include <QGuiApplication>
+
+#include <iostream>
+#include <vector>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    // Our options are read before Qt takes its own out of argv.
+    varnok::RenderOptions options;
+    std::string error;
+    if (!varnok::ParseRenderArguments(argc, argv, options, error)) {
+        std::cerr << "varnok-render: " << error << "\n"
+                  << "Try 'varnok-render --help'.\n";
+        return 2;
+    }
+    if (options.Help) {
+        return varnok::RunRender(options, std::cout, std::cerr, false);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
 }

@@ -2,7 +2,10 @@
 
 #include "params/controls.h"
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace varnok {
 
@@ -61,6 +64,32 @@ private:
     int state_ = 0;
     bool enabled_ = true;
     ControlEvents* events_ = nullptr;
+};
+
+} // namespace varnok
+
+namespace varnok {
+
+class ParamTable;
+
+// A control for every parameter, as the window has them once its options
+// window is loaded: a row text box or check box for each options parameter
+// and the main window's three text boxes.
+class HeadlessParamControls {
+public:
+    HeadlessParamControls() = default;
+    HeadlessParamControls(const HeadlessParamControls&) = delete;
+    HeadlessParamControls& operator=(const HeadlessParamControls&) = delete;
+    ~HeadlessParamControls();
+
+    void AttachAll(ParamTable& params);
+
+    HeadlessTextBox* TextBoxOf(const std::string& name);
+    HeadlessCheckBox* CheckBoxOf(const std::string& name);
+
+private:
+    std::vector<std::pair<std::string, std::unique_ptr<HeadlessTextBox>>> textBoxes_;
+    std::vector<std::pair<std::string, std::unique_ptr<HeadlessCheckBox>>> checkBoxes_;
 };
 
 } // namespace varnok

@@ -5,16 +5,6 @@
 
 namespace varnok {
 
-Param::~Param()
-{
-    if (textbox_ != nullptr) {
-        textbox_->SetEvents(nullptr);
-    }
-    if (checkbox_ != nullptr) {
-        checkbox_->SetEvents(nullptr);
-    }
-}
-
 double Param::value()
 {
     double candidate = 0;

@@ -20,7 +20,8 @@ public:
     }
     Param(const Param&) = delete;
     Param& operator=(const Param&) = delete;
-    ~Param() override;
+    // Controls belong to their windows, which close before the table goes.
+    ~Param() override = default;
 
     std::string name;
     std::string Unit;

@@ -1,0 +1,82 @@
+#include "engine/model.h"
+#include "engine/run_host.h"
+#include "engine/simulation.h"
+#include "files/settings_file.h"
+#include "params/headless_controls.h"
+#include "params/stream_message_sink.h"
+#include "platform/clock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <sys/resource.h>
+
+namespace varnok {
+namespace {
+
+// A window that shows nothing: the cost measured is the run's own.
+class SilentHost final : public RunHost {
+public:
+    explicit SilentHost(FieldSize size)
+        : size_(size)
+    {
+    }
+    FieldSize CurrentFieldSize() override { return size_; }
+    void Redraw() override { }
+    void SetCaption(const std::string&) override { }
+    double ClockSeconds() override { return clock_.Seconds(); }
+
+private:
+    FieldSize size_;
+    SteadyClock clock_;
+};
+
+double PeakResidentMebibytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A whole run as the window's Compute does it at 688 x 561.
+void RunScene(benchmark::State& state, const std::string& settingsFile)
+{
+    RecordingMessageSink messages;
+    Model model(messages);
+    model.StartUp('.');
+    if (!settingsFile.empty() && !LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/" + settingsFile, model.params, model.profile, messages)) {
+        state.SkipWithError("example settings file not found");
+        return;
+    }
+    SortProfile(model.profile);
+    HeadlessParamControls controls;
+    controls.AttachAll(model.params);
+    SilentHost host(FieldSizeForClient(688, 561));
+    Simulation simulation(model, host);
+    for (auto _ : state) {
+        simulation.Simulate();
+    }
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
+}
+
+void BM_RunDefaultScene(benchmark::State& state)
+{
+    RunScene(state, "");
+}
+BENCHMARK(BM_RunDefaultScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunDeepOceanMunk(benchmark::State& state)
+{
+    RunScene(state, "deep-ocean-munk.vnk");
+}
+BENCHMARK(BM_RunDeepOceanMunk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunShallowSummerThermocline(benchmark::State& state)
+{
+    RunScene(state, "shallow-summer-thermocline.vnk");
+}
+BENCHMARK(BM_RunShallowSummerThermocline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace varnok

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+
+#include <string>
+
+namespace varnok {
+
+class Model;
+class PixelBuffer;
+
+// A Qt view of the screen bitmap's memory, without a copy. It is bottom-up:
+// draw it through DrawScreenBitmap to show it the right way up.
+QImage WrapScreenBitmap(const PixelBuffer& bitmap);
+
+// Copies the screen bitmap onto the painter's device at (0, 0).
+void DrawScreenBitmap(QPainter& painter, const PixelBuffer& bitmap);
+
+// The picture area's persistent image: the shaded field with the profile
+// curve and the info text over it. This is what the window shows and what
+// "Save image" writes.
+class PictureImage {
+public:
+    PictureImage();
+
+    // The inner size of the picture area; the image is replaced when it
+    // changes and cleared at the next Compose.
+    void SetSize(int width, int height);
+    const QImage& Image() const { return image_; }
+
+    // Clears to black, copies the screen bitmap and draws the overlays.
+    void Compose(const Model& model);
+
+private:
+    QImage image_;
+    QFont font_;
+};
+
+// Writes the image as a 24-bit Windows bitmap, replacing the file only when
+// the whole picture was written. On failure error says why.
+bool SavePictureBmp(const QImage& image, const std::string& path, std::string& error);
+
+} // namespace varnok

@@ -1,0 +1,149 @@
+#include "render/render_command.h"
+
+#include "engine/model.h"
+#include "engine/run_host.h"
+#include "engine/simulation.h"
+#include "field/loss_table.h"
+#include "field/readout.h"
+#include "files/atomic_file.h"
+#include "files/settings_file.h"
+#include "params/headless_controls.h"
+#include "params/stream_message_sink.h"
+#include "picture/picture_image.h"
+#include "platform/clock.h"
+#include "platform/locale_number.h"
+#include "render/render_options.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr int kExitRefused = 1;
+constexpr int kExitFailure = 2;
+
+// The run's host without a window: nothing to show until the end, progress
+// as text on standard error.
+class RenderHost final : public RunHost {
+public:
+    RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal)
+        : size_(size)
+        , quiet_(quiet)
+        , err_(err)
+        , terminal_(terminal)
+    {
+    }
+
+    FieldSize CurrentFieldSize() override { return size_; }
+    void Redraw() override { }
+    double ClockSeconds() override { return clock_.Seconds(); }
+
+    void SetCaption(const std::string& text) override
+    {
+        if (quiet_) {
+            return;
+        }
+        const double now = clock_.Seconds();
+        // A terminal line is rewritten often; a log gets a line a second.
+        const double interval = terminal_ ? 0.1 : 1.0;
+        const bool done = text.size() >= 4 && text.compare(text.size() - 4, 4, "100%") == 0;
+        if (text == lastShown_ || (now < nextReport_ && !done)) {
+            return;
+        }
+        nextReport_ = now + interval;
+        lastShown_ = text;
+        if (terminal_) {
+            err_ << '\r' << text << "\x1b[K";
+            written_ = true;
+        } else {
+            err_ << text << '\n';
+        }
+        err_.flush();
+    }
+
+    void Finish()
+    {
+        if (terminal_ && written_) {
+            err_ << '\n';
+            err_.flush();
+        }
+    }
+
+private:
+    FieldSize size_;
+    bool quiet_;
+    std::ostream& err_;
+    bool terminal_;
+    bool written_ = false;
+    double nextReport_ = 0;
+    std::string lastShown_;
+    SteadyClock clock_;
+};
+
+} // namespace
+
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    if (options.Help) {
+        out << RenderUsage();
+        return 0;
+    }
+    if (!options.NeedsRun() && options.WriteSettingsPath.empty()) {
+        err << "varnok-render: nothing to do; give -o, --tl, --probe or --write-settings (see --help)\n";
+        return kExitFailure;
+    }
+
+    StreamMessageSink messages(err);
+    Model model(messages);
+    model.StartUp(SystemDecimalSeparator());
+    if (!options.SettingsPath.empty()) {
+        model.params.SettingsFileName = options.SettingsPath;
+        if (!LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages)) {
+            return kExitFailure;
+        }
+    }
+    // The window sorts the profile whenever its editor refreshes, at the
+    // latest before the first run.
+    SortProfile(model.profile);
+    HeadlessParamControls controls;
+    controls.AttachAll(model.params);
+
+    if (options.NeedsRun()) {
+        const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+        RenderHost host(size, options.Quiet, err, errIsTerminal);
+        Simulation simulation(model, host);
+        const bool ran = simulation.Simulate();
+        host.Finish();
+        if (!ran) {
+            return kExitRefused;
+        }
+        if (!options.PicturePath.empty()) {
+            PictureImage picture;
+            picture.SetSize(size.PictureWidth, size.PictureHeight);
+            picture.Compose(model);
+            std::string error;
+            if (!SavePictureBmp(picture.Image(), options.PicturePath, error)) {
+                err << "Could not write the picture " << options.PicturePath << ": " << error << "\n";
+                return kExitFailure;
+            }
+        }
+        if (!options.LossTablePath.empty()) {
+            std::string error;
+            const auto write = [&](std::ostream& file) { WriteLossTable(file, model.field, model.settings, model.TLReference); };
+            if (!WriteFileReplacing(options.LossTablePath, write, error)) {
+                err << "Could not write the loss table " << options.LossTablePath << ": " << error << "\n";
+                return kExitFailure;
+            }
+        }
+        for (const ProbePoint& probe : options.Probes) {
+            out << ReadoutCaption(model.field, model.settings, model.params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';
+        }
+    }
+    if (!options.WriteSettingsPath.empty()) {
+        if (!SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile, messages)) {
+            return kExitFailure;
+        }
+    }
+    return 0;
+}
+
+} // namespace varnok

@@ -1,0 +1,425 @@
+#include "engine/simulation.h"
+
+#include "engine/model.h"
+#include "engine/run_host.h"
+#include "params/headless_controls.h"
+#include "params/stream_message_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+// A window stand-in: a fixed size, a clock that moves on by a fixed amount
+// at every reading, and a redraw that can act like a click arriving.
+class FakeHost final : public RunHost {
+public:
+    explicit FakeHost(FieldSize size)
+        : size_(size)
+    {
+    }
+    FieldSize CurrentFieldSize() override { return size_; }
+    void Redraw() override
+    {
+        ++redraws;
+        if (onRedraw) {
+            onRedraw();
+        }
+    }
+    void SetCaption(const std::string& text) override { captions.push_back(text); }
+    double ClockSeconds() override
+    {
+        now += tick;
+        return now;
+    }
+
+    std::vector<std::string> captions;
+    int redraws = 0;
+    double now = 0;
+    double tick = 0.001;
+    std::function<void()> onRedraw;
+
+private:
+    FieldSize size_;
+};
+
+class SimulationTest : public ::testing::Test {
+protected:
+    SimulationTest() { model.StartUp('.'); }
+
+    void Set(const std::string& name, double value) { model.params.SetParamValue(name, value); }
+
+    int CountPrefix(const FakeHost& host, const std::string& prefix) const
+    {
+        int count = 0;
+        for (const std::string& caption : host.captions) {
+            count += caption.rfind(prefix, 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+    static double FieldSum(const std::vector<double>& grid)
+    {
+        double sum = 0;
+        for (double cell : grid) {
+            sum += std::fabs(cell);
+        }
+        return sum;
+    }
+
+    RecordingMessageSink messages;
+    Model model{messages};
+};
+
+TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentagesFromZeroToHundred)
+{
+    Set("Angle range", 10);
+    Set("Delta angle", 0.5);
+    FakeHost host(FieldSizeForClient(300, 200));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_EQ(host.captions.size(), 41u);
+    EXPECT_EQ(host.captions.front(), "Rendering phase 1 of 1 0%");
+    EXPECT_EQ(host.captions[20], "Rendering phase 1 of 1 50%");
+    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.BreakRequested);
+    EXPECT_GE(host.redraws, 1);
+}
+
+TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
+{
+    Set("Distance scale", 2);
+    FakeHost host(FieldSizeForClient(120, 40));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    EXPECT_EQ(host.captions.size(), 1601u);
+    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+}
+
+TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
+{
+    // A deep source in a constant profile: rays are straight, so the lit
+    // cells lie between the first beam's upper and the last beam's lower edge.
+    Set("Angle range", 10);
+    Set("Delta angle", 0.5);
+    Set("Source depth", 200);
+    Set("Distance scale", 1);
+    Set("Depth scale", 1);
+    FakeHost host(FieldSizeForClient(496, 404));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    const double edge = 10.25 * 3.1415926 / 180;
+    const int x = 300;
+    const double upper = 200 - std::tan(edge) * (x + 0.5);
+    const double lower = 200 + std::tan(edge) * (x + 0.5);
+    EXPECT_NE(model.field.Phase(x, static_cast<int>(std::ceil(upper)) + 1), 0);
+    EXPECT_NE(model.field.Phase(x, static_cast<int>(std::floor(lower)) - 1), 0);
+    EXPECT_EQ(model.field.Phase(x, static_cast<int>(std::floor(upper)) - 2), 0);
+    EXPECT_EQ(model.field.Phase(x, static_cast<int>(std::ceil(lower)) + 2), 0);
+}
+
+TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
+{
+    Set("Angle range", 0);
+    FakeHost host(FieldSizeForClient(200, 200));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_EQ(host.captions.size(), 1u);
+    EXPECT_EQ(host.captions[0], "Rendering phase 1 of 1 100%");
+    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+}
+
+TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
+{
+    Set("Angle range", 5);
+    Set("Delta angle", 1);
+    Set("Phase count", 2);
+    Set("Frequency", 50);
+    FakeHost host(FieldSizeForClient(200, 200));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    EXPECT_EQ(CountPrefix(host, "Rendering phase 1 of 2 "), 11);
+    EXPECT_EQ(CountPrefix(host, "Rendering phase 2 of 2 "), 11);
+    EXPECT_EQ(FieldSum(model.field.PhaseGrid), 0);
+    EXPECT_GT(FieldSum(model.field.SumGrid), 0);
+}
+
+TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
+{
+    Set("Angle range", 5);
+    Set("Delta angle", 1);
+    FakeHost host(FieldSizeForClient(200, 200));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+    EXPECT_EQ(FieldSum(model.field.SumGrid), 0);
+}
+
+TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTraced)
+{
+    Set("Angle range", 20);
+    Set("Delta angle", 1);
+    Set("Phase count", 3);
+    Set("Frequency", 20);
+    FakeHost host(FieldSizeForClient(300, 200));
+    host.tick = 0.05;
+    std::vector<double> sumAtBreak;
+    Simulation simulation(model, host);
+    host.onRedraw = [&] {
+        if (!host.captions.empty() && host.captions.back().rfind("Rendering phase 2 of 3 ", 0) == 0 && sumAtBreak.empty()) {
+            sumAtBreak = model.field.SumGrid;
+            model.run.BreakRequested = true;
+        }
+    };
+    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_FALSE(sumAtBreak.empty());
+    EXPECT_EQ(host.captions.back().rfind("Rendering phase 2 of 3 ", 0), 0u);
+    EXPECT_EQ(CountPrefix(host, "Rendering phase 3 of 3 "), 0);
+    EXPECT_LT(CountPrefix(host, "Rendering phase 2 of 3 "), 41);
+    EXPECT_EQ(model.field.SumGrid, sumAtBreak);
+    EXPECT_GT(FieldSum(model.field.SumGrid), 0);
+    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.BreakRequested);
+}
+
+TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
+{
+    Set("Angle range", 20);
+    Set("Delta angle", 1);
+    FakeHost host(FieldSizeForClient(300, 200));
+    host.tick = 0.05;
+    int requests = 0;
+    host.onRedraw = [&] {
+        if (model.run.Running && requests < 2) {
+            model.run.BreakRequested = true;
+            ++requests;
+        }
+    };
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    EXPECT_EQ(host.captions.size(), 1u);
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.BreakRequested);
+}
+
+TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
+{
+    Set("Angle range", 10);
+    Set("Delta angle", 1);
+    FakeHost host(FieldSizeForClient(300, 200));
+    host.tick = 0.05;
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    EXPECT_GT(host.redraws, 10);
+}
+
+TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
+{
+    Set("Angle range", 10);
+    Set("Delta angle", 0.5);
+    FakeHost host(FieldSizeForClient(300, 200));
+    host.tick = 0.05;
+    bool rebuilt = false;
+    host.onRedraw = [&] {
+        if (model.run.Running && !rebuilt && host.captions.size() > 10) {
+            model.field.ResetField(FieldSizeForClient(150, 100));
+            rebuilt = true;
+        }
+    };
+    Simulation simulation(model, host);
+    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
+    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+}
+
+struct RefusedSetting {
+    const char* Name;
+    double Value;
+};
+
+class RefusedSettingTest : public SimulationTest, public ::testing::WithParamInterface<RefusedSetting> { };
+
+TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
+{
+    FakeHost host(FieldSizeForClient(200, 100));
+    model.field.ResetField(host.CurrentFieldSize());
+    model.field.Phase(5, 5) = 42;
+    Set(GetParam().Name, GetParam().Value);
+    Simulation simulation(model, host);
+    EXPECT_FALSE(simulation.Simulate());
+    ASSERT_EQ(messages.Messages.size(), 1u);
+    EXPECT_NE(messages.Messages[0].find(GetParam().Name), std::string::npos) << messages.Messages[0];
+    EXPECT_NE(messages.Messages[0].find("allowed range"), std::string::npos) << messages.Messages[0];
+    EXPECT_EQ(model.field.Phase(5, 5), 42);
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_TRUE(host.captions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingTest,
+    ::testing::Values(RefusedSetting{"Delta angle", 0}, RefusedSetting{"Display step", 0}, RefusedSetting{"Simulation step", 0}, RefusedSetting{"Distance scale", 0},
+        RefusedSetting{"Depth scale", -1}, RefusedSetting{"Phase count", 0.5}, RefusedSetting{"Delta angle", -0.1}, RefusedSetting{"Frequency", std::nan("")},
+        RefusedSetting{"Brightness", INFINITY}, RefusedSetting{"Split beam treshold", 0}));
+
+TEST_F(SimulationTest, ControlsClampBeforeTheCheck)
+{
+    // With the window's controls attached an out-of-range scale is clamped
+    // to its minimum, so the run goes ahead.
+    HeadlessParamControls controls;
+    controls.AttachAll(model.params);
+    controls.TextBoxOf("Distance scale")->Type("0");
+    controls.TextBoxOf("Angle range")->Type("1");
+    FakeHost host(FieldSizeForClient(200, 100));
+    Simulation simulation(model, host);
+    EXPECT_TRUE(simulation.Simulate());
+    EXPECT_EQ(model.settings.DistanceScale, 0.01);
+    EXPECT_TRUE(messages.Messages.empty());
+}
+
+class TraceBeamTest : public SimulationTest {
+protected:
+    TraceBeamTest()
+    {
+        Set("Distance scale", 0.5);
+        Set("Depth scale", 1);
+        Set("Split beam treshold", 5);
+        Set("Split limit", 1);
+        model.params.ReadParams(model.settings);
+        model.field.ResetField(FieldSizeForClient(1096, 1004));
+        model.run.MaxRange = 30;
+    }
+
+    // Two parallel horizontal rays, dRange and dDepth metres apart.
+    void Launch(RayState& first, RayState& second, double dRange, double dDepth)
+    {
+        RayContext context{model.settings, model.profile, 1.0};
+        InitRay(context, first, 0);
+        InitRay(context, second, 0);
+        first.Range = first.PrevRange = 100;
+        first.Depth = first.PrevDepth = 100;
+        second.Range = second.PrevRange = 100 + dRange;
+        second.Depth = second.PrevDepth = 100 + dDepth;
+    }
+};
+
+TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
+{
+    struct Case {
+        double DDepth;
+        bool Splits;
+    };
+    for (const Case c : {Case{3, false}, Case{3.5, true}}) {
+        FakeHost host(FieldSizeForClient(1096, 1004));
+        Simulation simulation(model, host);
+        RayState first;
+        RayState second;
+        Launch(first, second, 8, c.DDepth);
+        const double before = first.Energy + second.Energy;
+        simulation.TraceBeam(first, second, 0, 1);
+        if (c.Splits) {
+            EXPECT_EQ(first.Energy, before / 4) << c.DDepth;
+            EXPECT_EQ(second.Energy, before / 4) << c.DDepth;
+        } else {
+            EXPECT_EQ(first.Energy + second.Energy, before) << c.DDepth;
+        }
+    }
+}
+
+TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
+{
+    Set("Split limit", 0);
+    model.params.ReadParams(model.settings);
+    FakeHost host(FieldSizeForClient(1096, 1004));
+    Simulation simulation(model, host);
+    RayState first;
+    RayState second;
+    Launch(first, second, 80, 300);
+    const double before = first.Energy;
+    simulation.TraceBeam(first, second, 0, 1);
+    EXPECT_EQ(first.Energy, before);
+}
+
+TEST_F(TraceBeamTest, EndsWhenTheFirstRayHasTravelledTheMaximumRange)
+{
+    FakeHost host(FieldSizeForClient(1096, 1004));
+    Simulation simulation(model, host);
+    RayState first;
+    RayState second;
+    Launch(first, second, 0, 1);
+    second.PathLength = -1000;
+    simulation.TraceBeam(first, second, 0, 1);
+    EXPECT_GE(first.PathLength, model.run.MaxRange);
+    EXPECT_LT(first.PathLength, model.run.MaxRange + 20);
+}
+
+TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
+{
+    for (const double bounce : {0.0, 1.0}) {
+        Set("Surface bounce", bounce);
+        model.params.ReadParams(model.settings);
+        model.run.MaxRange = 400;
+        FakeHost host(FieldSizeForClient(1096, 1004));
+        Simulation simulation(model, host);
+        RayContext context{model.settings, model.profile, 1.0};
+        RayState first;
+        RayState second;
+        // Both rays head up steeply from 20 m and 21 m.
+        InitRay(context, first, -1.2);
+        InitRay(context, second, -1.2);
+        first.Depth = first.PrevDepth = 20;
+        second.Depth = second.PrevDepth = 21;
+        simulation.TraceBeam(first, second, 0, 1);
+        if (bounce == 0) {
+            EXPECT_LT(first.PathLength, 60) << "the beam should end at the surface";
+        } else {
+            EXPECT_GE(first.PathLength, model.run.MaxRange);
+        }
+    }
+}
+
+TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
+{
+    model.field.ResetField(FieldSizeForClient(1096, 104));
+    model.run.MaxRange = 200;
+    FakeHost host(FieldSizeForClient(1096, 104));
+    Simulation simulation(model, host);
+    RayState first;
+    RayState second;
+    Launch(first, second, 0, 0);
+    first.Depth = first.PrevDepth = 50;
+    second.Depth = second.PrevDepth = 150;
+    simulation.TraceBeam(first, second, 0, 1);
+    EXPECT_GE(first.PathLength, model.run.MaxRange);
+}
+
+TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
+{
+    Set("Frequency", 100);
+    Set("Split limit", 0);
+    model.params.ReadParams(model.settings);
+    model.run.MaxRange = 400;
+    FakeHost host(FieldSizeForClient(1096, 1004));
+    Simulation simulation(model, host);
+    RayState first;
+    RayState second;
+    Launch(first, second, 0, 4);
+    simulation.TraceBeam(first, second, 0, 1);
+    bool negative = false;
+    bool positive = false;
+    for (double cell : model.field.PhaseGrid) {
+        negative = negative || cell < 0;
+        positive = positive || cell > 0;
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
+}
+
+} // namespace
+} // namespace varnok

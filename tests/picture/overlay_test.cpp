@@ -1,0 +1,151 @@
+#include "picture/overlays.h"
+#include "picture/picture_image.h"
+
+#include "engine/model.h"
+#include "field/shading.h"
+#include "params/stream_message_sink.h"
+
+#include <QColor>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+class PictureTest : public ::testing::Test {
+protected:
+    PictureTest()
+    {
+        model.StartUp('.');
+        model.EnsureField(size);
+        picture.SetSize(size.PictureWidth, size.PictureHeight);
+    }
+
+    QColor Pixel(int x, int y) const { return picture.Image().pixelColor(x, y); }
+
+    RecordingMessageSink messages;
+    Model model{messages};
+    FieldSize size = FieldSizeForClient(688, 561);
+    PictureImage picture;
+};
+
+TEST_F(PictureTest, DefaultWindowGivesThePictureInnerSize)
+{
+    EXPECT_EQ(size.PictureWidth, 592);
+    EXPECT_EQ(size.PictureHeight, 557);
+    EXPECT_EQ(model.field.PictureMaxX, 591);
+    EXPECT_EQ(model.field.PictureMaxY, 556);
+    EXPECT_EQ(model.field.GridMaxX, 688);
+    EXPECT_EQ(model.field.GridMaxY, 561);
+}
+
+TEST_F(PictureTest, StartUpProfileIsAVerticalYellowLineWithOneCircleAtTheSurface)
+{
+    picture.Compose(model);
+    const int column = model.field.PictureMaxX - 150;
+    const QColor yellow(255, 255, 0);
+    // Above the info block the line runs unbroken.
+    for (int y = 5; y < 400; ++y) {
+        ASSERT_EQ(Pixel(column, y), yellow) << y;
+        ASSERT_EQ(Pixel(column - 5, y), QColor(Qt::black)) << y;
+        ASSERT_EQ(Pixel(column + 5, y), QColor(Qt::black)) << y;
+    }
+    EXPECT_EQ(Pixel(column + 3, 0), yellow);
+    EXPECT_EQ(Pixel(column - 3, 0), yellow);
+    EXPECT_EQ(Pixel(column, 3), yellow);
+    EXPECT_EQ(Pixel(column + 1, 1), QColor(Qt::black));
+}
+
+TEST_F(PictureTest, ProfileCurveFollowsTheSpeedAtOnePixelPerMetrePerSecond)
+{
+    model.profile.Count = 0;
+    model.profile.Append(0, 1500);
+    model.profile.Append(500, 1600);
+    model.settings.SmoothSSP = 0;
+    picture.Compose(model);
+    const QColor yellow(255, 255, 0);
+    // Row 250 shows 1550 m/s, 150 columns left of the 1700 m/s column.
+    EXPECT_EQ(Pixel(591 - 150, 250), yellow);
+    EXPECT_EQ(Pixel(591 - 200 + 1, 1), QColor(Qt::black));
+    EXPECT_EQ(Pixel(591 - 200 + 3, 0), yellow);
+}
+
+TEST_F(PictureTest, InfoBlockSitsAtTheBottomLeftInWhiteWithABlackOutline)
+{
+    ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no font installed: the info text cannot be checked";
+    picture.Compose(model);
+    int white = 0;
+    int topmostWhite = size.PictureHeight;
+    for (int y = 0; y < size.PictureHeight; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (Pixel(x, y) == QColor(Qt::white)) {
+                ++white;
+                topmostWhite = std::min(topmostWhite, y);
+            }
+        }
+    }
+    EXPECT_GT(white, 200);
+    const int lineHeight = QFontMetrics(PictureFont()).height();
+    EXPECT_GE(topmostWhite, size.PictureHeight - 7 * lineHeight - 1);
+    for (int x = 300; x < 400; ++x) {
+        EXPECT_NE(Pixel(x, size.PictureHeight - 10), QColor(Qt::white));
+    }
+}
+
+TEST_F(PictureTest, ScreenBitmapShowsTheRightWayUp)
+{
+    model.settings.Brightness = 1;
+    model.settings.Exponent = 1;
+    // A gradient down the first column, one bright pixel near the top.
+    for (int y = 0; y <= model.field.PictureMaxY; ++y) {
+        AddToField(model.field, model.settings, 10, y, (y % 200) + 0.0);
+    }
+    AddToField(model.field, model.settings, 100, 3, 200);
+    picture.Compose(model);
+    for (int y = 0; y < 200; ++y) {
+        ASSERT_EQ(Pixel(10, y), QColor(y, y, y)) << y;
+    }
+    EXPECT_EQ(Pixel(100, 3), QColor(200, 200, 200));
+    EXPECT_EQ(Pixel(100, model.field.PictureMaxY - 3), QColor(Qt::black));
+}
+
+TEST_F(PictureTest, SavedBitmapIs24BitsAndHoldsThePicture)
+{
+    model.settings.Brightness = 1;
+    model.settings.Exponent = 1;
+    AddToField(model.field, model.settings, 20, 30, 77);
+    picture.Compose(model);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("picture.bmp").toStdString();
+    std::string error;
+    ASSERT_TRUE(SavePictureBmp(picture.Image(), path, error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24u);
+    const QImage loaded(QString::fromStdString(path));
+    ASSERT_EQ(loaded.size(), picture.Image().size());
+    EXPECT_EQ(loaded.pixelColor(20, 30), QColor(77, 77, 77));
+    EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), picture.Image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(PictureTest, SavingIntoAMissingFolderFailsWithAReason)
+{
+    picture.Compose(model);
+    std::string error;
+    EXPECT_FALSE(SavePictureBmp(picture.Image(), "/nonexistent-folder/picture.bmp", error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace varnok

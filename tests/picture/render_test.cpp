@@ -1,0 +1,201 @@
+#include "render/render_command.h"
+#include "render/render_options.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    int Render(std::initializer_list<std::string> arguments)
+    {
+        std::vector<std::string> words{"varnok-render"};
+        words.insert(words.end(), arguments);
+        std::vector<const char*> argv;
+        for (const std::string& word : words) {
+            argv.push_back(word.c_str());
+        }
+        RenderOptions options;
+        std::string error;
+        if (!ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options, error)) {
+            err << error;
+            return 2;
+        }
+        return RunRender(options, out, err, false);
+    }
+
+    // A small, quick scene: a narrow fan in a small window.
+    std::string QuickScene(const std::string& extraLines = "")
+    {
+        const std::string path = Path("quick.vnk");
+        WriteFile(path, "Angle range:10\r\nDelta angle:0.5\r\nSource depth:20\r\n" + extraLines);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(RenderTest, HelpNamesEveryOption)
+{
+    EXPECT_EQ(Render({"--help"}), 0);
+    for (const char* option : {"-o", "--size", "--tl", "--probe", "--write-settings", "-q", "--help"}) {
+        EXPECT_NE(out.str().find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(RenderTest, WritesThePictureAtTheWindowsPictureSize)
+{
+    ASSERT_EQ(Render({QuickScene(), "-o", Path("p.bmp"), "--size", "300x200", "-q"}), 0) << err.str();
+    const QImage picture(QString::fromStdString(Path("p.bmp")));
+    EXPECT_EQ(picture.width(), 300 - 96);
+    EXPECT_EQ(picture.height(), 200 - 4);
+    EXPECT_EQ(picture.depth(), 32) << "24-bit files load as RGB32";
+    EXPECT_TRUE(err.str().empty()) << err.str();
+}
+
+TEST_F(RenderTest, ProgressGoesToStandardErrorUnlessQuiet)
+{
+    ASSERT_EQ(Render({QuickScene(), "-o", Path("p.bmp"), "--size", "200x100"}), 0);
+    EXPECT_NE(err.str().find("Rendering phase 1 of 1 100%"), std::string::npos) << err.str();
+}
+
+TEST_F(RenderTest, ProbesPrintTheReadoutCaption)
+{
+    ASSERT_EQ(Render({QuickScene(), "--size", "300x200", "--probe", "100,120", "--probe", "0,50", "-q"}), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first.rfind("Distance: 1000m Depth: 120m TL: ", 0), 0u) << first;
+    EXPECT_NE(first.find("dB ("), std::string::npos) << first;
+    EXPECT_EQ(second, "Distance: 0m Depth: 50m TL: ???");
+}
+
+TEST_F(RenderTest, LossTableHasRangesDepthsAndEmptyCellsWithoutEnergy)
+{
+    ASSERT_EQ(Render({QuickScene(), "--size", "120x50", "--tl", Path("tl.csv"), "-q"}), 0) << err.str();
+    std::istringstream lines(ReadFile(Path("tl.csv")));
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind(",0,10,20,30,", 0), 0u) << header.substr(0, 40);
+    int rows = 0;
+    bool empty = false;
+    bool number = false;
+    for (std::string row; std::getline(lines, row); ++rows) {
+        if (rows == 3) {
+            EXPECT_EQ(row.rfind("3,", 0), 0u) << row.substr(0, 20);
+        }
+        empty = empty || row.find(",,") != std::string::npos;
+        number = number || row.find_first_of("123456789", row.find(',')) != std::string::npos;
+    }
+    EXPECT_EQ(rows, 50 - 4);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(number);
+}
+
+TEST_F(RenderTest, WriteSettingsAloneGivesTheDefaultTemplate)
+{
+    ASSERT_EQ(Render({"--write-settings", Path("template.vnk")}), 0) << err.str();
+    const std::string text = ReadFile(Path("template.vnk"));
+    EXPECT_EQ(text.rfind("Distance scale:0.1\r\nDepth scale:1\r\n", 0), 0u);
+    EXPECT_NE(text.find("Exponent:0.3\r\n--- SSP ---\r\n0:1550\r\n"), std::string::npos);
+}
+
+TEST_F(RenderTest, WrittenSettingsAreTheClampedValuesOfTheLoadedFile)
+{
+    ASSERT_EQ(Render({QuickScene("Angle range:500\r\n"), "--write-settings", Path("out.vnk")}), 0) << err.str();
+    EXPECT_NE(ReadFile(Path("out.vnk")).find("Angle range:80\r\n"), std::string::npos);
+}
+
+TEST_F(RenderTest, RefusedSettingsExitWithOne)
+{
+    const std::string path = Path("refused.vnk");
+    WriteFile(path, "Delta angle:0\r\n");
+    EXPECT_EQ(Render({path, "-o", Path("p.bmp"), "-q"}), 1);
+    EXPECT_NE(err.str().find("Delta angle"), std::string::npos) << err.str();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("p.bmp"))));
+}
+
+TEST_F(RenderTest, BadLinesAreReportedAndTheRestIsLoaded)
+{
+    const std::string path = Path("bad.vnk");
+    WriteFile(path, "Nonsense:1\r\nAngle range:5\r\n");
+    ASSERT_EQ(Render({path, "--write-settings", Path("out.vnk")}), 0);
+    EXPECT_NE(err.str().find("Parameter Nonsense not found"), std::string::npos) << err.str();
+    EXPECT_NE(ReadFile(Path("out.vnk")).find("Angle range:5\r\n"), std::string::npos);
+}
+
+struct BadCommand {
+    std::vector<std::string> Arguments;
+    const char* Complaint;
+};
+
+TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
+{
+    const std::vector<BadCommand> cases = {
+        {{"--frobnicate"}, "unknown option"},
+        {{"--size", "12"}, "--size"},
+        {{"--size", "50x50", "-o", "x.bmp"}, "out of range"},
+        {{"--probe", "1;2", "-o", "x.bmp"}, "--probe"},
+        {{"-o"}, "needs a value"},
+        {{"a.vnk", "b.vnk", "-o", "x.bmp"}, "only one settings file"},
+        {{}, "nothing to do"},
+        {{"/nonexistent/scene.vnk", "-o", "x.bmp"}, "/nonexistent/scene.vnk"},
+    };
+    for (const BadCommand& c : cases) {
+        err.str("");
+        std::vector<const char*> argv{"varnok-render"};
+        for (const std::string& word : c.Arguments) {
+            argv.push_back(word.c_str());
+        }
+        RenderOptions options;
+        std::string error;
+        int status = 2;
+        if (ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options, error)) {
+            status = RunRender(options, out, err, false);
+        } else {
+            err << error;
+        }
+        EXPECT_EQ(status, 2) << c.Complaint;
+        EXPECT_NE(err.str().find(c.Complaint), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(RenderTest, UnwritablePictureExitsWithTwo)
+{
+    EXPECT_EQ(Render({QuickScene(), "--size", "200x100", "-o", "/nonexistent-folder/p.bmp", "-q"}), 2);
+    EXPECT_NE(err.str().find("/nonexistent-folder/p.bmp"), std::string::npos) << err.str();
+}
+
+} // namespace
+} // namespace varnok
