@@ -222,6 +222,7 @@ TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
 
 TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
 {
+    Set("Source depth", 50);
     Set("Angle range", 10);
     Set("Delta angle", 0.5);
     FakeHost host(FieldSizeForClient(300, 200));
@@ -296,9 +297,14 @@ protected:
         model.run.MaxRange = 30;
     }
 
-    // Two parallel horizontal rays, dRange and dDepth metres apart.
+    // Two parallel horizontal rays, dRange and dDepth metres apart. At 1600
+    // m/s and one sub-step per display step every step is exactly 2 m, so
+    // the separation stays exact.
     void Launch(RayState& first, RayState& second, double dRange, double dDepth)
     {
+        model.profile.SetSinglePoint(0, 1600);
+        Set("Simulation step", 1000);
+        model.params.ReadParams(model.settings);
         RayContext context{model.settings, model.profile, 1.0};
         InitRay(context, first, 0);
         InitRay(context, second, 0);
@@ -323,6 +329,7 @@ TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
         Launch(first, second, 8, c.DDepth);
         const double before = first.Energy + second.Energy;
         simulation.TraceBeam(first, second, 0, 1);
+        EXPECT_EQ(second.Depth - first.Depth, c.DDepth);
         if (c.Splits) {
             EXPECT_EQ(first.Energy, before / 4) << c.DDepth;
             EXPECT_EQ(second.Energy, before / 4) << c.DDepth;

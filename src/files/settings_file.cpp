@@ -1,0 +1,85 @@
+#include "files/settings_file.h"
+
+#include "files/atomic_file.h"
+#include "files/ssp_file.h"
+#include "files/text_lines.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace varnok {
+
+void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfile& profile)
+{
+    const NumberText& numbers = table.Numbers();
+    for (int i = 1; i <= table.ParamCount(); ++i) {
+        Param& param = table.Params(i);
+        out << param.name << ':' << numbers.NumberToText(param.value()) << "\r\n";
+    }
+    out << kSSPMarker << "\r\n";
+    SSPToText(out, profile, numbers);
+}
+
+void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
+{
+    std::string line;
+    while (ReadTextLine(in, line)) {
+        const std::string_view text(line);
+        const std::size_t colon = text.find(':');
+        const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
+        const std::string_view name = text.substr(0, colon);
+        if (oneColon) {
+            double value = 0;
+            if (table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
+                table.SetParamValue(name, value);
+            } else {
+                messages.Show("Could not parse value of " + std::string(name));
+            }
+        } else if (name == kSSPMarker) {
+            SSPFromText(in, profile, table.Numbers(), messages, fileName);
+            return;
+        } else {
+            messages.Show("Unknown line " + line);
+        }
+    }
+}
+
+bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages)
+{
+    std::string error;
+    if (!WriteFileReplacing(
+            path, [&](std::ostream& out) { SettingsToText(out, table, profile); }, error)) {
+        messages.Show("Could not save the settings to " + path + ": " + error + ". The file was not changed.");
+        return false;
+    }
+    return true;
+}
+
+bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages)
+{
+    const std::string kept = ". The settings and the profile were kept.";
+    std::error_code code;
+    // A folder opens like a file here and only fails on the first read.
+    if (std::filesystem::is_directory(path, code)) {
+        messages.Show("Could not open the settings file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        messages.Show("Could not open the settings file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
+        return false;
+    }
+    errno = 0;
+    SettingsFromText(in, table, profile, messages, path);
+    if (in.bad()) {
+        messages.Show("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
+        return false;
+    }
+    return true;
+}
+
+} // namespace varnok

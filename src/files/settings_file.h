@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/profile.h"
+#include "params/message_sink.h"
+#include "params/param_table.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace varnok {
+
+// The line that ends the parameter section and starts the profile section.
+inline constexpr const char* kSSPMarker = "--- SSP ---";
+
+// Every parameter as name ":" value in table order, the marker line, then
+// the profile; each line ends CR LF. Values are read through the getter, so
+// attached controls are taken over, clamped and tidied first.
+void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfile& profile);
+
+// Applies the lines from the stream's position to its end: parameter lines
+// through SetParamValue, and from the marker line on the profile. Bad lines
+// are reported one by one and skipped.
+void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName);
+
+// False, with a message, when the file could not be replaced; the old file
+// is then untouched.
+bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages);
+
+// False, with a message, when the file could not be opened; the parameters
+// and the profile are then unchanged.
+bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages);
+
+} // namespace varnok

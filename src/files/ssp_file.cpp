@@ -1,0 +1,112 @@
+#include "files/ssp_file.h"
+
+#include "files/atomic_file.h"
+#include "files/text_lines.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace varnok {
+
+namespace {
+
+// A point line holds exactly one ":" with a number on either side.
+bool ParsePointLine(std::string_view line, const NumberText& numbers, double& depth, double& speed)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || line.find(':', colon + 1) != std::string_view::npos) {
+        return false;
+    }
+    double parsedSpeed = 0;
+    double parsedDepth = 0;
+    if (!numbers.TextToNumber(line.substr(colon + 1), parsedSpeed) || !numbers.TextToNumber(line.substr(0, colon), parsedDepth)) {
+        return false;
+    }
+    depth = parsedDepth;
+    speed = parsedSpeed;
+    return true;
+}
+
+} // namespace
+
+void SSPToText(std::ostream& out, const SoundSpeedProfile& profile, const NumberText& numbers)
+{
+    for (int i = 1; i <= profile.Count; ++i) {
+        const SSPPoint& point = profile.Points[static_cast<std::size_t>(i)];
+        out << numbers.NumberToText(point.Depth) << ':' << numbers.NumberToText(point.Speed) << "\r\n";
+    }
+}
+
+void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages, const std::string& fileName)
+{
+    // Filled from the first slot over a copy, so the slots past the new end
+    // hold what they held before, exactly as when filling in place.
+    SoundSpeedProfile read = profile;
+    read.Count = 0;
+    std::string line;
+    bool full = false;
+    while (ReadTextLine(in, line)) {
+        double depth = 0;
+        double speed = 0;
+        if (!ParsePointLine(line, numbers, depth, speed)) {
+            continue;
+        }
+        if (!read.Append(depth, speed)) {
+            full = true;
+            break;
+        }
+    }
+    if (full) {
+        // The rest belongs to the profile section too: a settings file must
+        // not read it as parameter lines.
+        in.ignore(std::numeric_limits<std::streamsize>::max());
+    }
+    if (in.bad()) {
+        return;
+    }
+    profile = read;
+    if (full) {
+        messages.Show(fileName + ": the profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the first "
+            + std::to_string(SoundSpeedProfile::kCapacity) + " were loaded and the rest of the file was ignored.");
+    }
+}
+
+bool SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
+{
+    std::string error;
+    if (!WriteFileReplacing(
+            path, [&](std::ostream& out) { SSPToText(out, profile, numbers); }, error)) {
+        messages.Show("Could not save the profile to " + path + ": " + error + ". The file was not changed.");
+        return false;
+    }
+    return true;
+}
+
+bool LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
+{
+    std::error_code code;
+    // A folder opens like a file here and only fails on the first read.
+    if (std::filesystem::is_directory(path, code)) {
+        messages.Show("Could not open the profile file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + ". The profile was kept.");
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        messages.Show("Could not open the profile file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
+        return false;
+    }
+    errno = 0;
+    SSPFromText(in, profile, numbers, messages, path);
+    if (in.bad()) {
+        messages.Show("Could not read the profile file " + path + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace varnok

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/profile.h"
+#include "params/message_sink.h"
+#include "params/number_text.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace varnok {
+
+// One line per point, depth ":" speed, each line ending CR LF.
+void SSPToText(std::ostream& out, const SoundSpeedProfile& profile, const NumberText& numbers);
+
+// Replaces the profile with the points of the lines from the stream's
+// position to its end; lines that hold no point are skipped silently. Points
+// beyond the profile's capacity are dropped with one message naming fileName.
+// On a read error the profile is left as it was.
+void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages, const std::string& fileName);
+
+// False, with a message, when the file could not be replaced; the old file
+// is then untouched.
+bool SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
+
+// False, with a message, when the file could not be read; the profile is
+// then unchanged.
+bool LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
+
+} // namespace varnok

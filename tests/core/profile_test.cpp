@@ -1,0 +1,238 @@
+#include "engine/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+// Points as (depth, speed), in the given order.
+SoundSpeedProfile MakeProfile(std::initializer_list<std::pair<double, double>> points)
+{
+    SoundSpeedProfile profile;
+    for (const auto& [depth, speed] : points) {
+        profile.Append(depth, speed);
+    }
+    return profile;
+}
+
+struct Lookup {
+    double depth;
+    double expected;
+    double tolerance; // 0: exact
+};
+
+void ExpectLookups(const SoundSpeedProfile& profile, bool smooth, std::initializer_list<Lookup> lookups)
+{
+    for (const Lookup& l : lookups) {
+        const double speed = SoundSpeedAt(profile, smooth, l.depth);
+        if (l.tolerance == 0) {
+            EXPECT_EQ(speed, l.expected) << "depth " << l.depth << (smooth ? " smoothed" : " linear");
+        } else {
+            EXPECT_NEAR(speed, l.expected, l.tolerance) << "depth " << l.depth << (smooth ? " smoothed" : " linear");
+        }
+    }
+}
+
+TEST(ProfileLookup, EmptyProfileGives1550Everywhere)
+{
+    const SoundSpeedProfile profile;
+    for (bool smooth : {false, true}) {
+        ExpectLookups(profile, smooth, {{-100, 1550, 0}, {-0.5, 1550, 0}, {0, 1550, 0}, {100, 1550, 0}, {1e9, 1550, 0}});
+    }
+}
+
+TEST(ProfileLookup, OnePointGivesItsSpeedEverywhere)
+{
+    for (double pointDepth : {0.0, 50.0, -5.0}) {
+        const SoundSpeedProfile profile = MakeProfile({{pointDepth, 1490}});
+        for (bool smooth : {false, true}) {
+            ExpectLookups(profile, smooth, {{-100, 1490, 0}, {-0.5, 1490, 0}, {0, 1490, 0}, {pointDepth, 1490, 0}, {pointDepth + 1, 1490, 0}, {1e6, 1490, 0}});
+        }
+    }
+}
+
+TEST(ProfileLookup, LinearBetweenTwoPoints)
+{
+    const SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}});
+    ExpectLookups(profile, false,
+        {
+            {0, 1500, 0},
+            {25, 1505, 0},
+            {50, 1510, 0},
+            {75, 1515, 0},
+            {-1, 1500, 0},
+            {-0.5, 1500, 0},
+            {100, 1520, 0},
+            {5000, 1520, 0},
+            {99.999, 1519.9998, 1e-9},
+        });
+}
+
+TEST(ProfileLookup, SmoothedBetweenTwoPoints)
+{
+    const SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}});
+    ExpectLookups(profile, true,
+        {
+            {50, 1510, 1e-12},
+            {25, 1502.9289, 1e-4},
+            {75, 1517.0711, 1e-4},
+            {0, 1500, 1e-13},
+            {-1, 1500, 1e-13},
+            {-0.5, 1500, 0},
+            {100, 1520, 0},
+            {5000, 1520, 0},
+        });
+    // Zero slope at both ends: the curve stays much closer to the points.
+    EXPECT_LT(SoundSpeedAt(profile, true, 1) - 1500, 0.01);
+    EXPECT_LT(1520 - SoundSpeedAt(profile, true, 99), 0.01);
+}
+
+TEST(ProfileLookup, MirroredAboveTheSurface)
+{
+    const SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}});
+    for (bool smooth : {false, true}) {
+        EXPECT_EQ(SoundSpeedAt(profile, smooth, -3), SoundSpeedAt(profile, smooth, 2));
+        EXPECT_EQ(SoundSpeedAt(profile, smooth, -51), SoundSpeedAt(profile, smooth, 50));
+        EXPECT_EQ(SoundSpeedAt(profile, smooth, -1), SoundSpeedAt(profile, smooth, 0));
+    }
+    EXPECT_EQ(SoundSpeedAt(profile, false, -3), 1500.4);
+    // Below the surface a deeper first point is reached by the mirrored depth.
+    const SoundSpeedProfile deep = MakeProfile({{10, 1500}, {20, 1600}});
+    EXPECT_EQ(SoundSpeedAt(deep, false, -16), 1550);
+    EXPECT_EQ(SoundSpeedAt(deep, false, -5), 1500);
+}
+
+TEST(ProfileLookup, InteriorPointStartsTheNextInterval)
+{
+    const SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}, {200, 1480}});
+    for (bool smooth : {false, true}) {
+        ExpectLookups(profile, smooth, {{100, 1520, 0}, {150, 1500, 1e-9}, {200, 1480, 0}, {300, 1480, 0}});
+    }
+    ExpectLookups(profile, false, {{125, 1510, 0}});
+}
+
+TEST(ProfileLookup, TwoPointsAtOneDepthMakeAJump)
+{
+    const SoundSpeedProfile profile = MakeProfile({{0, 1550}, {10, 1500}, {10, 1520}, {20, 1530}});
+    for (bool smooth : {false, true}) {
+        double previous = SoundSpeedAt(profile, smooth, 9);
+        for (double d : {9.9, 9.99, 9.999}) {
+            const double speed = SoundSpeedAt(profile, smooth, d);
+            EXPECT_GT(speed, 1500) << d;
+            EXPECT_LT(speed, previous) << d;
+            previous = speed;
+        }
+        EXPECT_NEAR(previous, 1500, 0.06);
+        EXPECT_EQ(SoundSpeedAt(profile, smooth, 10), 1520);
+        EXPECT_EQ(SoundSpeedAt(profile, smooth, 20), 1530);
+        EXPECT_EQ(SoundSpeedAt(profile, smooth, 25), 1530);
+    }
+    EXPECT_GT(SoundSpeedAt(profile, false, 9.9999999), 1500);
+    EXPECT_NEAR(SoundSpeedAt(profile, false, 9.9999999), 1500, 1e-5);
+    ExpectLookups(profile, false, {{12.5, 1522.5, 1e-12}, {15, 1525, 0}, {17.5, 1527.5, 1e-12}, {5, 1525, 0}});
+}
+
+TEST(ProfileLookup, PointsOutOfOrderSelectNoInterval)
+{
+    const SoundSpeedProfile profile = MakeProfile({{50, 1500}, {10, 1520}});
+    for (bool smooth : {false, true}) {
+        ExpectLookups(profile, smooth, {{-20, 1500, 0}, {0, 1500, 0}, {10, 1500, 0}, {30, 1500, 0}, {49.9, 1500, 0}, {50, 1520, 0}, {100, 1520, 0}});
+    }
+}
+
+TEST(ProfileLookup, SlotsAboveCountAreNotRead)
+{
+    SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}});
+    profile.Points[3] = SSPPoint{9999, 200};
+    EXPECT_EQ(SoundSpeedAt(profile, false, 150), 1520);
+    profile.Points[0] = SSPPoint{7777, -50};
+    EXPECT_EQ(SoundSpeedAt(profile, false, -0.5), 1500);
+}
+
+std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 1; i <= profile.Count; ++i) {
+        points.emplace_back(profile.Points[static_cast<std::size_t>(i)].Depth, profile.Points[static_cast<std::size_t>(i)].Speed);
+    }
+    return points;
+}
+
+TEST(ProfileSort, SelectionSortOrderOfEqualDepths)
+{
+    struct Case {
+        std::vector<std::pair<double, double>> before;
+        std::vector<std::pair<double, double>> after;
+    };
+    const Case cases[] = {
+        // 10(a), 10(b), 5 become 5, 10(b), 10(a).
+        {{{10, 1501}, {10, 1502}, {5, 1503}}, {{5, 1503}, {10, 1502}, {10, 1501}}},
+        {{{0, 1550}, {10, 1500}, {10, 1520}, {20, 1530}}, {{0, 1550}, {10, 1500}, {10, 1520}, {20, 1530}}},
+        {{{30, 1}, {20, 2}, {10, 3}, {0, 4}}, {{0, 4}, {10, 3}, {20, 2}, {30, 1}}},
+        {{{5, 1}, {5, 2}, {5, 3}}, {{5, 1}, {5, 2}, {5, 3}}},
+        {{{20, 1}, {5, 2}, {5, 3}}, {{5, 2}, {5, 3}, {20, 1}}},
+        {{{50, 1500}, {-10, 1520}}, {{-10, 1520}, {50, 1500}}},
+        {{{42, 1490}}, {{42, 1490}}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        SoundSpeedProfile profile;
+        for (const auto& [depth, speed] : c.before) {
+            profile.Append(depth, speed);
+        }
+        SortProfile(profile);
+        EXPECT_EQ(PointsOf(profile), c.after) << "profile of " << c.before.size() << " points";
+    }
+}
+
+TEST(ProfileSort, EqualDepthOrderDecidesTheSpeedThere)
+{
+    SoundSpeedProfile profile = MakeProfile({{10, 1501}, {10, 1502}, {5, 1503}});
+    SortProfile(profile);
+    EXPECT_EQ(SoundSpeedAt(profile, false, 10), 1501);
+    EXPECT_EQ(SoundSpeedAt(profile, false, 7.5), 1502.5);
+}
+
+TEST(ProfileSort, LeavesSlotsAboveCountAlone)
+{
+    SoundSpeedProfile profile = MakeProfile({{30, 1}, {20, 2}});
+    profile.Points[3] = SSPPoint{3, 10};
+    profile.Points[0] = SSPPoint{4, 0};
+    SortProfile(profile);
+    EXPECT_EQ(profile.Count, 2);
+    EXPECT_EQ(profile.Points[3].Depth, 10);
+    EXPECT_EQ(profile.Points[3].Speed, 3);
+    EXPECT_EQ(profile.Points[0].Depth, 0);
+    EXPECT_EQ(profile.Points[0].Speed, 4);
+}
+
+TEST(ProfileStorage, AppendRefusesThe101stPoint)
+{
+    SoundSpeedProfile profile;
+    for (int i = 1; i <= SoundSpeedProfile::kCapacity; ++i) {
+        ASSERT_TRUE(profile.Append(i, 1400 + i)) << i;
+    }
+    EXPECT_EQ(profile.Count, 100);
+    EXPECT_FALSE(profile.Append(101, 9999));
+    EXPECT_EQ(profile.Count, 100);
+    EXPECT_EQ(profile.Points[100].Depth, 100);
+    EXPECT_EQ(profile.Points[100].Speed, 1500);
+    EXPECT_EQ(SoundSpeedAt(profile, false, 1000), 1500);
+}
+
+TEST(ProfileStorage, SetSinglePointReplacesTheProfile)
+{
+    SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}, {200, 1480}});
+    profile.SetSinglePoint(0, 1550);
+    EXPECT_EQ(profile.Count, 1);
+    EXPECT_EQ(profile.Points[1].Depth, 0);
+    EXPECT_EQ(profile.Points[1].Speed, 1550);
+    EXPECT_EQ(SoundSpeedAt(profile, true, 150), 1550);
+}
+
+} // namespace
+} // namespace varnok

@@ -1,0 +1,425 @@
+#include "files/settings_file.h"
+
+#include "params/headless_controls.h"
+#include "params/stream_message_sink.h"
+#include "platform/locale_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kDefaultLines = {
+    "Distance scale:0.1",
+    "Depth scale:1",
+    "Display step:1",
+    "Simulation step:1",
+    "Delta angle:0.1",
+    "Angle range:80",
+    "Split beam treshold:5",
+    "Split limit:0",
+    "Surface bounce:1",
+    "Frequency:0",
+    "Phase count:1",
+    "Old method:0",
+    "Scatter:0.25",
+    "Nice pixels:1",
+    "Smooth SSP:1",
+    "Source depth:120",
+    "Brightness:300",
+    "Exponent:0.3",
+    "--- SSP ---",
+    "0:1550",
+};
+
+std::string Joined(const std::vector<std::string>& lines, const std::vector<std::string>& lineEnds)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i] + lineEnds[i % lineEnds.size()];
+    }
+    return text;
+}
+
+// A fresh folder per test, so parallel runs of the suite never meet.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() / (std::string("varnok-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 1; i <= profile.Count; ++i) {
+        points.emplace_back(profile.Points[static_cast<std::size_t>(i)].Depth, profile.Points[static_cast<std::size_t>(i)].Speed);
+    }
+    return points;
+}
+
+// The program's start-up state: the eighteen defaults and the one-point
+// profile.
+struct Program {
+    explicit Program(char separator = '.')
+        : table(messages)
+    {
+        table.CreateParams(separator);
+        profile.SetSinglePoint(0, 1550);
+    }
+    double Value(const std::string& name) { return table.Find(name)->StoredValue(); }
+    std::vector<double> Values()
+    {
+        std::vector<double> values;
+        for (int i = 1; i <= table.ParamCount(); ++i) {
+            values.push_back(table.Params(i).StoredValue());
+        }
+        return values;
+    }
+    void Load(const std::string& text)
+    {
+        std::istringstream in(text);
+        SettingsFromText(in, table, profile, messages, "test.vnk");
+    }
+    std::string Save()
+    {
+        std::ostringstream out;
+        SettingsToText(out, table, profile);
+        return out.str();
+    }
+
+    RecordingMessageSink messages;
+    ParamTable table;
+    SoundSpeedProfile profile;
+};
+
+TEST(SettingsFile, DefaultFileIsTheTwentyLines)
+{
+    for (const char separator : {'.', ',', SystemDecimalSeparator()}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        Program setup(separator);
+        EXPECT_EQ(setup.Save(), Joined(kDefaultLines, {"\r\n"}));
+        EXPECT_TRUE(setup.messages.Messages.empty());
+    }
+}
+
+// Streams made after a change of the global locale take it over; the file
+// text must not notice.
+TEST(SettingsFile, GlobalLocaleDoesNotChangeTheText)
+{
+    std::locale german;
+    try {
+        german = std::locale("de_DE.UTF-8");
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    const std::locale previous = std::locale::global(german);
+    Program setup(',');
+    setup.table.SetParamValue("Brightness", 1234567.5);
+    const std::string text = setup.Save();
+    Program reloaded(',');
+    reloaded.Load(text);
+    std::locale::global(previous);
+
+    EXPECT_NE(text.find("Brightness:1234567.5\r\n"), std::string::npos) << text;
+    EXPECT_EQ(reloaded.Value("Brightness"), 1234567.5);
+}
+
+TEST(SettingsFile, SaveThenLoadRestoresEverythingTo15Digits)
+{
+    const std::vector<double> awkward
+        = {1.0 / 3, 1e-7, 123456.789, -2.5e20, 0.1, 2.0 / 3, 1e-4, 999999999999999, 4.9e-5, 1e15, -1.0 / 7, 3, 0.25, 7e-300, 1e300, 5000, -0.5, 12.345678901234567};
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        TempFolder folder;
+        const std::string path = folder.File("Settings.vnk");
+        Program saved(separator);
+        ASSERT_EQ(static_cast<std::size_t>(saved.table.ParamCount()), awkward.size());
+        for (int i = 1; i <= saved.table.ParamCount(); ++i) {
+            saved.table.Params(i).value(awkward[static_cast<std::size_t>(i - 1)]);
+        }
+        saved.profile.SetSinglePoint(1.0 / 3, 1500.0 / 7);
+        saved.profile.Append(123456.789, 1e-7);
+        ASSERT_TRUE(SaveSettingsFile(path, saved.table, saved.profile, saved.messages));
+
+        Program loaded(separator);
+        ASSERT_TRUE(LoadSettingsFile(path, loaded.table, loaded.profile, loaded.messages));
+        EXPECT_TRUE(loaded.messages.Messages.empty());
+        const std::vector<double> values = loaded.Values();
+        for (std::size_t i = 0; i < awkward.size(); ++i) {
+            EXPECT_NEAR(values[i], awkward[i], std::abs(awkward[i]) * 1e-14) << loaded.table.Params(static_cast<int>(i) + 1).name;
+        }
+        ASSERT_EQ(loaded.profile.Count, 2);
+        EXPECT_NEAR(loaded.profile.Points[1].Depth, 1.0 / 3, 1e-15);
+        EXPECT_NEAR(loaded.profile.Points[1].Speed, 1500.0 / 7, 1500.0 / 7 * 1e-14);
+        EXPECT_NEAR(loaded.profile.Points[2].Depth, 123456.789, 123456.789 * 1e-14);
+        EXPECT_NEAR(loaded.profile.Points[2].Speed, 1e-7, 1e-21);
+    }
+}
+
+TEST(SettingsFile, ReadsEveryKindOfLineEnd)
+{
+    const std::vector<std::string> lines = {"Brightness:500", "Exponent:0.5", "Frequency:250", "--- SSP ---", "0:1540", "100:1490", "200:1500"};
+    const struct {
+        const char* what;
+        std::vector<std::string> lineEnds;
+    } cases[] = {
+        {"CR LF", {"\r\n"}},
+        {"LF only", {"\n"}},
+        {"CR only", {"\r"}},
+        {"mixed", {"\r\n", "\n", "\r"}},
+        {"no last line end", {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program setup;
+        setup.Load(Joined(lines, c.lineEnds));
+        EXPECT_TRUE(setup.messages.Messages.empty()) << testing::PrintToString(setup.messages.Messages);
+        EXPECT_EQ(setup.Value("Brightness"), 500);
+        EXPECT_EQ(setup.Value("Exponent"), 0.5);
+        EXPECT_EQ(setup.Value("Frequency"), 250);
+        EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1540}, {100, 1490}, {200, 1500}}));
+    }
+}
+
+TEST(SettingsFile, BadLinesAreReportedInOrderAndTheRestIsLoaded)
+{
+    const std::vector<std::string> lines = {
+        "distance SCALE:0.2",
+        "Scatter:0,5",
+        "Distance scale :0.3",
+        "Distance scale:abc",
+        "Distance scale",
+        "a:b:c",
+        "",
+        "--- SSP ---:5",
+        "--- SSP ---:x",
+        "--- ssp ---",
+        "Angle range:500",
+        "Depth scale:0.5",
+        "Depth scale:0.25",
+        "--- SSP ---:a:b",
+        "0:1500",
+        "Exponent:0.7",
+        "50:1490",
+    };
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        Program setup(separator);
+        setup.Load(Joined(lines, {"\r\n"}));
+        EXPECT_EQ(setup.messages.Messages,
+            (std::vector<std::string>{
+                "Parameter Distance scale  not found",
+                "Could not parse value of Distance scale",
+                "Unknown line Distance scale",
+                "Unknown line a:b:c",
+                "Unknown line ",
+                "Parameter --- SSP --- not found",
+                "Could not parse value of --- SSP ---",
+                "Unknown line --- ssp ---",
+            }));
+        EXPECT_EQ(setup.Value("Distance scale"), 0.2);
+        EXPECT_EQ(setup.Value("Scatter"), 0.5);
+        EXPECT_EQ(setup.Value("Angle range"), 500);
+        EXPECT_EQ(setup.table.Find("Angle range")->value(), 500) << "no control is attached, so nothing clamps it";
+        EXPECT_EQ(setup.Value("Depth scale"), 0.25);
+        EXPECT_EQ(setup.Value("Exponent"), 0.3) << "parameter lines in the profile section are not parameters";
+        EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1500}, {50, 1490}}));
+    }
+}
+
+TEST(SettingsFile, ProfileIsReplacedOnlyFromTheMarkerOn)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::string text;
+        Points points;
+        double brightness;
+    } cases[] = {
+        {"no marker keeps the profile", "Brightness:10\r\n0:1400\r\n", {{0, 1550}}, 10},
+        {"ending with the marker empties it", "Brightness:10\r\n--- SSP ---\r\n", {}, 10},
+        {"ending with the marker without a line end", "--- SSP ---", {}, 300},
+        {"only the profile leaves the parameters", "--- SSP ---\r\n10:1510\r\n5:1520\r\n", {{10, 1510}, {5, 1520}}, 300},
+        {"empty file changes nothing", "", {{0, 1550}}, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program setup;
+        const std::vector<double> before = setup.Values();
+        setup.Load(c.text);
+        EXPECT_EQ(PointsOf(setup.profile), c.points);
+        EXPECT_EQ(setup.Value("Brightness"), c.brightness);
+        std::vector<double> after = setup.Values();
+        after[16] = before[16];
+        EXPECT_EQ(after, before) << "only Brightness may change";
+    }
+}
+
+TEST(SettingsFile, TooManyPointsGiveOneMessageAndEndTheFile)
+{
+    std::string text = "--- SSP ---\r\n";
+    for (int i = 1; i <= 101; ++i) {
+        text += std::to_string(i) + ":1500\r\n";
+    }
+    text += "Brightness:5\r\nnot a line\r\n";
+    Program setup;
+    setup.Load(text);
+    EXPECT_EQ(setup.profile.Count, 100);
+    EXPECT_EQ(setup.profile.Points[100].Depth, 100);
+    EXPECT_EQ(setup.Value("Brightness"), 300);
+    EXPECT_EQ(setup.messages.Messages, std::vector<std::string>{"test.vnk: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."});
+}
+
+TEST(SettingsFile, SavingTakesOverAndTidiesAttachedControls)
+{
+    Program setup;
+    HeadlessTextBox simulationStep;
+    HeadlessCheckBox surfaceBounce;
+    setup.table.Find("Simulation step")->AttachTextbox(simulationStep);
+    setup.table.Find("Surface bounce")->AttachCheckbox(surfaceBounce);
+    simulationStep.Type("5000");
+    surfaceBounce.SetState(0);
+
+    const std::string text = setup.Save();
+    EXPECT_NE(text.find("\r\nSimulation step:1000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nSurface bounce:0\r\n"), std::string::npos) << text;
+    EXPECT_EQ(simulationStep.Text(), "1000");
+}
+
+TEST(SettingsFile, LoadingShowsValuesInAttachedControls)
+{
+    Program setup;
+    HeadlessTextBox brightness;
+    setup.table.Find("Brightness")->AttachTextbox(brightness);
+    setup.Load("brightness:1234,5\r\n");
+    EXPECT_EQ(brightness.Text(), setup.table.Numbers().LocaleText(1234.5));
+    EXPECT_EQ(setup.Value("Brightness"), 1234.5);
+}
+
+TEST(SettingsFile, SaveFailureKeepsTheOldFileAndSaysWhy)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("taken/inner"));
+    const std::string existing = folder.File("existing.vnk");
+    WriteBytes(existing, "Brightness:1\r\n");
+    const struct {
+        std::string path;
+        int reason;
+    } cases[] = {
+        {folder.File("missing/Settings.vnk"), ENOENT},
+        {folder.File("taken"), EISDIR},
+        {existing + "/Settings.vnk", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Program setup;
+        EXPECT_FALSE(SaveSettingsFile(c.path, setup.table, setup.profile, setup.messages));
+        EXPECT_EQ(setup.messages.Messages,
+            std::vector<std::string>{"Could not save the settings to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed."});
+    }
+    EXPECT_EQ(ReadBytes(existing), "Brightness:1\r\n");
+    EXPECT_TRUE(fs::is_directory(folder.File("taken/inner")));
+}
+
+TEST(SettingsFile, SaveReplacesAnExistingFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("Settings.vnk");
+    WriteBytes(path, std::string(5000, 'x'));
+    Program setup;
+    ASSERT_TRUE(SaveSettingsFile(path, setup.table, setup.profile, setup.messages));
+    EXPECT_EQ(ReadBytes(path), Joined(kDefaultLines, {"\r\n"}));
+}
+
+TEST(SettingsFile, LoadFailureKeepsParametersAndProfile)
+{
+    TempFolder folder;
+    const struct {
+        std::string path;
+        int reason;
+    } cases[] = {
+        {folder.File("missing.vnk"), ENOENT},
+        {folder.File(""), EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Program setup;
+        setup.table.SetParamValue("Brightness", 42);
+        setup.profile.Append(100, 1500);
+        const std::vector<double> before = setup.Values();
+        EXPECT_FALSE(LoadSettingsFile(c.path, setup.table, setup.profile, setup.messages));
+        EXPECT_EQ(setup.Values(), before);
+        EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
+        EXPECT_EQ(setup.messages.Messages,
+            std::vector<std::string>{
+                "Could not open the settings file " + c.path + ": " + std::generic_category().message(c.reason) + ". The settings and the profile were kept."});
+    }
+}
+
+TEST(SettingsFile, BinaryJunkNeverBreaksTheTable)
+{
+    std::mt19937 random(54321);
+    const char alphabetChars[] = "\0\r\n::::0123456789.,eE+- \xff\x80"
+                                 "Brightness--- SSP ---";
+    const std::string alphabet(alphabetChars, sizeof alphabetChars - 1);
+    for (int round = 0; round < 40; ++round) {
+        std::string junk(static_cast<std::size_t>(random() % 20000), '\0');
+        for (char& c : junk) {
+            c = round % 2 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+        }
+        if (round % 4 == 1) {
+            junk = "--- SSP ---\r\n" + junk;
+        }
+        Program setup;
+        setup.Load(junk);
+        EXPECT_EQ(setup.table.ParamCount(), 18);
+        EXPECT_GE(setup.profile.Count, 0);
+        EXPECT_LE(setup.profile.Count, SoundSpeedProfile::kCapacity);
+    }
+}
+
+} // namespace
+} // namespace varnok

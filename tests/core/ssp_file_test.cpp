@@ -1,0 +1,438 @@
+#include "files/ssp_file.h"
+
+#include "files/atomic_file.h"
+#include "files/text_lines.h"
+#include "params/stream_message_sink.h"
+#include "platform/locale_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, so parallel runs of the suite never meet.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("varnok-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(std::random_device{}());
+        for (char& c : name) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        path_ = fs::temp_directory_path() / name;
+        fs::create_directories(path_);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder()
+    {
+        // A test may have locked a folder inside; unlock it so it can go.
+        std::error_code ignored;
+        for (auto it = fs::recursive_directory_iterator(path_, ignored); !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+            if (it->is_directory(ignored)) {
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            }
+        }
+        fs::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> AllLines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadTextLine(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+SoundSpeedProfile ProfileOf(const std::vector<std::pair<double, double>>& points)
+{
+    SoundSpeedProfile profile;
+    for (const auto& [depth, speed] : points) {
+        profile.Append(depth, speed);
+    }
+    return profile;
+}
+
+std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 1; i <= profile.Count; ++i) {
+        points.emplace_back(profile.Points[static_cast<std::size_t>(i)].Depth, profile.Points[static_cast<std::size_t>(i)].Speed);
+    }
+    return points;
+}
+
+// A buffer whose reads fail the way a file buffer's do when the system
+// refuses them.
+class FailingBuffer final : public std::streambuf {
+protected:
+    int_type underflow() override { throw std::runtime_error("read refused"); }
+};
+
+TEST(SspFileTextLines, SplitsAtEveryKindOfLineEnd)
+{
+    const struct {
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"\r\n", {""}},
+        {"\n\n", {"", ""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\n\r\n", {"a", ""}},
+        {std::string("a\0b\n\0", 5), {std::string("a\0b", 3), std::string(1, '\0')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        EXPECT_EQ(AllLines(c.input), c.lines);
+    }
+}
+
+TEST(SspFileTextLines, HugeLineIsOneLine)
+{
+    const std::string huge(8 * 1024 * 1024, 'x');
+    EXPECT_EQ(AllLines(huge + "\r\nend"), (std::vector<std::string>{huge, "end"}));
+}
+
+TEST(SspFileTextLines, ReadErrorEndsReadingWithABadStream)
+{
+    FailingBuffer buffer;
+    std::istream in(&buffer);
+    std::string line = "old";
+    EXPECT_FALSE(ReadTextLine(in, line));
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(line, "");
+}
+
+TEST(SspFileReplacing, WritesBytesAsGivenAndReplacesTheOldFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("out.txt");
+    WriteBytes(path, "old contents that are longer than the new ones\r\n");
+    std::string error;
+    ASSERT_TRUE(WriteFileReplacing(
+        path, [](std::ostream& out) { out << "a\r\nb\n"; }, error))
+        << error;
+    EXPECT_EQ(ReadBytes(path), "a\r\nb\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(SspFileReplacing, LongFileNameCanBeSaved)
+{
+    TempFolder folder;
+    const std::string path = folder.File(std::string(250, 'n'));
+    std::string error;
+    EXPECT_TRUE(WriteFileReplacing(
+        path, [](std::ostream& out) { out << "x"; }, error))
+        << error;
+    EXPECT_EQ(ReadBytes(path), "x");
+}
+
+TEST(SspFileReplacing, FailureLeavesEverythingAsItWas)
+{
+    TempFolder folder;
+    const std::string existing = folder.File("existing.txt");
+    WriteBytes(existing, "old\r\n");
+    fs::create_directories(folder.File("folder/inner"));
+    const struct {
+        const char* what;
+        std::string path;
+        bool streamFails;
+        std::string reason;
+    } cases[] = {
+        {"missing folder", folder.File("missing/out.txt"), false, std::generic_category().message(ENOENT)},
+        {"folder in the way", folder.File("folder"), false, std::generic_category().message(EISDIR)},
+        {"file in the way of a folder", folder.File("existing.txt/out.txt"), false, std::generic_category().message(ENOTDIR)},
+        {"write fails", existing, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const bool written = WriteFileReplacing(
+            c.path,
+            [&](std::ostream& out) {
+                out << "new\r\n";
+                if (c.streamFails) {
+                    out.setstate(std::ios::badbit);
+                }
+            },
+            error);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.empty());
+        if (!c.reason.empty()) {
+            EXPECT_EQ(error, c.reason);
+        }
+        EXPECT_EQ(ReadBytes(existing), "old\r\n");
+        EXPECT_TRUE(fs::is_directory(folder.File("folder/inner")));
+        EXPECT_EQ(folder.Names().size(), 2u) << "a temporary file was left behind";
+    }
+}
+
+TEST(SspFile, WritesOnePointPerLineWithAFullStop)
+{
+    const struct {
+        SoundSpeedProfile profile;
+        std::string text;
+    } cases[] = {
+        {ProfileOf({{0, 1550}}), "0:1550\r\n"},
+        {ProfileOf({}), ""},
+        {ProfileOf({{12.5, 1500.25}, {-3, 0.1}, {1e-7, 123456.789}}), "12.5:1500.25\r\n-3:0.1\r\n1E-07:123456.789\r\n"},
+    };
+    for (const char separator : {'.', ',', SystemDecimalSeparator()}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        const NumberText numbers(separator);
+        for (const auto& c : cases) {
+            std::ostringstream out;
+            SSPToText(out, c.profile, numbers);
+            EXPECT_EQ(out.str(), c.text);
+        }
+    }
+}
+
+TEST(SspFile, ReadsPointLinesAndSkipsTheRest)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::string text;
+        Points points;
+    } cases[] = {
+        {"comma decimal", "12,5:1500\r\n", {{12.5, 1500}}},
+        {"spaces around numbers", "12.5 : 1500\r\n", {{12.5, 1500}}},
+        {"skipped lines between good ones", "0:1550\r\n100\r\n100:\r\n:1500\r\n1:2:3\r\ndepth:speed\r\n\r\n200:1490\r\n", {{0, 1550}, {200, 1490}}},
+        {"order of the file kept", "300:1400\r\n0:1550\r\n100:1500\r\n", {{300, 1400}, {0, 1550}, {100, 1500}}},
+        {"LF only", "0:1550\n100:1500\n", {{0, 1550}, {100, 1500}}},
+        {"CR only", "0:1550\r100:1500\r", {{0, 1550}, {100, 1500}}},
+        {"mixed line ends, no last line end", "0:1550\r100:1500\n200:1490\r\n300:1480", {{0, 1550}, {100, 1500}, {200, 1490}, {300, 1480}}},
+        {"nothing valid", "junk\r\n", {}},
+        {"empty", "", {}},
+    };
+    for (const char separator : {'.', ',', SystemDecimalSeparator()}) {
+        const NumberText numbers(separator);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", separator " + separator);
+            SoundSpeedProfile profile = ProfileOf({{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+            RecordingMessageSink messages;
+            std::istringstream in(c.text);
+            SSPFromText(in, profile, numbers, messages, "p.txt");
+            EXPECT_EQ(PointsOf(profile), c.points);
+            EXPECT_TRUE(messages.Messages.empty());
+        }
+    }
+}
+
+TEST(SspFile, KeepsTheFirstHundredPointsWithOneMessage)
+{
+    std::string text;
+    for (int i = 1; i <= 150; ++i) {
+        text += std::to_string(i) + ":" + std::to_string(1400 + i) + "\r\n";
+        if (i % 10 == 0) {
+            text += "skipped\r\n";
+        }
+    }
+    SoundSpeedProfile profile;
+    RecordingMessageSink messages;
+    std::istringstream in(text);
+    SSPFromText(in, profile, NumberText('.'), messages, "big.txt");
+
+    ASSERT_EQ(profile.Count, 100);
+    EXPECT_EQ(profile.Points[1].Depth, 1);
+    EXPECT_EQ(profile.Points[100].Depth, 100);
+    EXPECT_EQ(profile.Points[100].Speed, 1500);
+    EXPECT_EQ(messages.Messages, std::vector<std::string>{"big.txt: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."});
+    std::string rest;
+    EXPECT_FALSE(ReadTextLine(in, rest)) << "the rest of the file must be consumed";
+}
+
+TEST(SspFile, ExactlyAHundredPointsGiveNoMessage)
+{
+    std::string text;
+    for (int i = 1; i <= 100; ++i) {
+        text += std::to_string(i) + ":1500\r\n";
+    }
+    SoundSpeedProfile profile;
+    RecordingMessageSink messages;
+    std::istringstream in(text + "not a point\r\n");
+    SSPFromText(in, profile, NumberText('.'), messages, "full.txt");
+    EXPECT_EQ(profile.Count, 100);
+    EXPECT_TRUE(messages.Messages.empty());
+}
+
+TEST(SspFile, ReadErrorKeepsTheProfile)
+{
+    FailingBuffer buffer;
+    std::istream in(&buffer);
+    SoundSpeedProfile profile = ProfileOf({{0, 1550}, {100, 1500}});
+    RecordingMessageSink messages;
+    SSPFromText(in, profile, NumberText('.'), messages, "p.txt");
+    EXPECT_EQ(PointsOf(profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
+}
+
+TEST(SspFile, SaveThenLoadGivesTheProfileTo15Digits)
+{
+    TempFolder folder;
+    const std::string path = folder.File("SSP.txt");
+    const SoundSpeedProfile saved = ProfileOf({{0, 1550}, {1.0 / 3, 1e-7}, {123456.789, 1500.0 / 7}, {-2.5e20, 1e300}, {4.9e-5, -0.1}});
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        const NumberText numbers(separator);
+        RecordingMessageSink messages;
+        ASSERT_TRUE(SaveSSPFile(path, saved, numbers, messages));
+        SoundSpeedProfile loaded;
+        ASSERT_TRUE(LoadSSPFile(path, loaded, numbers, messages));
+        EXPECT_TRUE(messages.Messages.empty());
+        ASSERT_EQ(loaded.Count, saved.Count);
+        for (int i = 1; i <= saved.Count; ++i) {
+            const SSPPoint& a = saved.Points[static_cast<std::size_t>(i)];
+            const SSPPoint& b = loaded.Points[static_cast<std::size_t>(i)];
+            EXPECT_NEAR(b.Depth, a.Depth, std::abs(a.Depth) * 1e-14) << "point " << i;
+            EXPECT_NEAR(b.Speed, a.Speed, std::abs(a.Speed) * 1e-14) << "point " << i;
+        }
+    }
+}
+
+TEST(SspFile, SavingAnEmptyProfileGivesAnEmptyFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("SSP.txt");
+    RecordingMessageSink messages;
+    ASSERT_TRUE(SaveSSPFile(path, SoundSpeedProfile{}, NumberText('.'), messages));
+    EXPECT_EQ(ReadBytes(path), "");
+    SoundSpeedProfile loaded = ProfileOf({{0, 1550}});
+    ASSERT_TRUE(LoadSSPFile(path, loaded, NumberText('.'), messages));
+    EXPECT_EQ(loaded.Count, 0);
+}
+
+TEST(SspFile, SaveFailureKeepsTheOldFileAndSaysWhy)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("taken"));
+    const struct {
+        std::string path;
+        int reason;
+    } cases[] = {
+        {folder.File("missing/SSP.txt"), ENOENT},
+        {folder.File("taken"), EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingMessageSink messages;
+        EXPECT_FALSE(SaveSSPFile(c.path, ProfileOf({{0, 1550}}), NumberText('.'), messages));
+        EXPECT_EQ(messages.Messages,
+            std::vector<std::string>{"Could not save the profile to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed."});
+    }
+    EXPECT_TRUE(fs::is_directory(folder.File("taken")));
+    EXPECT_FALSE(fs::exists(folder.File("missing")));
+}
+
+TEST(SspFile, SaveIntoReadOnlyFolderKeepsTheOldFile)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("locked"));
+    const std::string path = folder.File("locked/SSP.txt");
+    WriteBytes(path, "0:1550\r\n");
+    fs::permissions(folder.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(folder.File("locked/probe")).is_open()) {
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    }
+    RecordingMessageSink messages;
+    EXPECT_FALSE(SaveSSPFile(path, ProfileOf({{5, 1500}}), NumberText('.'), messages));
+    EXPECT_EQ(ReadBytes(path), "0:1550\r\n");
+    EXPECT_EQ(
+        messages.Messages, std::vector<std::string>{"Could not save the profile to " + path + ": " + std::generic_category().message(EACCES) + ". The file was not changed."});
+}
+
+TEST(SspFile, LoadFailureKeepsTheProfile)
+{
+    TempFolder folder;
+    const struct {
+        std::string path;
+        int reason;
+    } cases[] = {
+        {folder.File("missing.txt"), ENOENT},
+        {folder.File(""), EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SoundSpeedProfile profile = ProfileOf({{0, 1550}, {100, 1500}});
+        RecordingMessageSink messages;
+        EXPECT_FALSE(LoadSSPFile(c.path, profile, NumberText('.'), messages));
+        EXPECT_EQ(PointsOf(profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
+        EXPECT_EQ(messages.Messages,
+            std::vector<std::string>{"Could not open the profile file " + c.path + ": " + std::generic_category().message(c.reason) + ". The profile was kept."});
+    }
+}
+
+TEST(SspFile, BinaryJunkNeverBreaksTheProfile)
+{
+    std::mt19937 random(12345);
+    const char alphabetChars[] = "\0\r\n::::0123456789.,eE+- \xff\x80";
+    const std::string alphabet(alphabetChars, sizeof alphabetChars - 1);
+    for (int round = 0; round < 50; ++round) {
+        std::string junk(static_cast<std::size_t>(random() % 20000), '\0');
+        for (char& c : junk) {
+            c = round % 2 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+        }
+        SoundSpeedProfile profile;
+        RecordingMessageSink messages;
+        std::istringstream in(junk);
+        SSPFromText(in, profile, NumberText('.'), messages, "junk");
+        EXPECT_GE(profile.Count, 0);
+        EXPECT_LE(profile.Count, SoundSpeedProfile::kCapacity);
+        EXPECT_LE(messages.Messages.size(), 1u);
+    }
+}
+
+} // namespace
+} // namespace varnok
