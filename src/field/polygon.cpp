@@ -80,6 +80,11 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
         return;
     }
     const double m = (y2 - y1) / (x2 - x1);
+    // Ends closer in x than any slope can express: as vertical as x1 = x2,
+    // and the infinite slope would only make the row walk endless.
+    if (std::isinf(m)) {
+        return;
+    }
     double column = std::floor(x1);
     double xs = x1;
     for (;;) {

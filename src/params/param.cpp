@@ -57,6 +57,18 @@ void Param::AttachCheckbox(CheckBoxControl& NewCheckBox)
     checkbox_->SetState(CheckState());
 }
 
+void Param::DetachControl()
+{
+    if (textbox_ != nullptr) {
+        textbox_->SetEvents(nullptr);
+    }
+    if (checkbox_ != nullptr) {
+        checkbox_->SetEvents(nullptr);
+    }
+    textbox_ = nullptr;
+    checkbox_ = nullptr;
+}
+
 void Param::Refresh()
 {
     ShowInControl();

@@ -42,6 +42,8 @@ public:
     // The options row's text box: like AttachTextbox but without a tool tip.
     void AttachRowTextbox(TextBoxControl& NewTextBox);
     void AttachCheckbox(CheckBoxControl& NewCheckBox);
+    // Forgets the attached control, which is about to go with its window.
+    void DetachControl();
     // The options window whose row this parameter has; receives Changed and
     // the help text.
     void SetOwner(ParamOwner* owner) { owner_ = owner; }

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/run_host.h"
+#include "engine/simulation.h"
+#include "picture/picture_image.h"
+#include "platform/clock.h"
+#include "ui/file_name_dialog.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace varnok {
+
+class Model;
+class PictureBox;
+class QtTextBox;
+
+// The main window: the picture on the left, the column of commands and the
+// three parameter boxes on the right. Its caption is the status line. A run
+// executes inside the Compute click and lets events in at every redraw.
+class frmMain final : public QWidget, public RunHost {
+    Q_OBJECT
+public:
+    static constexpr const char* kProgramCaption = "Varnok 1.9 beta";
+
+    // Runs the start-up: profile, parameters (and the settings file named by
+    // commandLine, if it exists), engine settings, bound text boxes.
+    frmMain(Model& model, const std::string& commandLine);
+    ~frmMain() override;
+
+    // The one file name dialog of the program; "" when cancelled.
+    std::string GetFilename(const std::string& mode, const std::string& Title, const std::string& InitFilename, const std::string& DefaultExt, const std::string& ExtDescription);
+    void SetFileNameDialog(FileNameDialog dialog) { fileNameDialog_ = std::move(dialog); }
+
+    // Fills the fixed test quadrilateral, without redrawing.
+    void Test();
+
+    // RunHost
+    FieldSize CurrentFieldSize() override;
+    void Redraw() override;
+    void SetCaption(const std::string& text) override;
+    double ClockSeconds() override { return clock_.Seconds(); }
+
+    void UpdateCaption();
+    void EnableControls(bool state);
+
+    const PictureImage& Picture() const { return picture_; }
+    Model& model() { return model_; }
+
+    // The commands, as their buttons run them.
+    void ComputeClicked();
+    void RefreshDisplay();
+    void SaveImage();
+    void SaveSettings();
+    void LoadSettings();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Layout();
+    void PictureMouseMoved(double x, double y);
+    void EndProgram();
+    QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);
+    QLabel* MakeLabel(const char* name, const char* caption);
+    QLineEdit* MakeEdit(const char* name);
+
+    Model& model_;
+    PictureImage picture_;
+    Simulation simulation_;
+    SteadyClock clock_;
+    FileNameDialog fileNameDialog_;
+    bool ending_ = false;
+
+    PictureBox* picScreen_;
+    QPushButton* cmdCompute_;
+    QPushButton* cmdSaveImage_;
+    QPushButton* cmdSSP_;
+    QPushButton* cmdOptions_;
+    QLabel* lblSourceDepth_;
+    QLineEdit* edtSourceDepth_;
+    QLabel* lblBrightness_;
+    QLineEdit* edtBrightness_;
+    QLabel* lblExponent_;
+    QLineEdit* edtExponent_;
+    QPushButton* cmdRefresh_;
+    QPushButton* cmdSaveSettings_;
+    QPushButton* cmdLoadSettings_;
+    std::unique_ptr<QtTextBox> sourceDepthBox_;
+    std::unique_ptr<QtTextBox> brightnessBox_;
+    std::unique_ptr<QtTextBox> exponentBox_;
+};
+
+// The proposed picture name: "Varnok", the local time of day in the user's
+// format without its colons, ".bmp".
+std::string ProposedImageName();
+
+} // namespace varnok

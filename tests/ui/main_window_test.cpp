@@ -1,0 +1,238 @@
+#include "ui/main_window.h"
+
+#include "engine/model.h"
+#include "params/stream_message_sink.h"
+#include "render/render_command.h"
+#include "render/render_options.h"
+#include "ui/picture_box.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace varnok {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RecordingMessageSink> messages_;
+    std::unique_ptr<Model> model_;
+    std::unique_ptr<frmMain> window_;
+    QTemporaryDir dir_;
+
+    frmMain& Window() { return *window_; }
+    template <typename T> T* Child(const char* name) { return window_->findChild<T*>(QString::fromLatin1(name)); }
+
+    std::string WriteScene(const char* name, const std::string& text)
+    {
+        const std::string path = dir_.filePath(QString::fromLatin1(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // The window as it starts, shown at its start-up size.
+    void Start(const std::string& commandLine = {})
+    {
+        window_.reset();
+        model_ = std::make_unique<Model>(*messages_);
+        window_ = std::make_unique<frmMain>(*model_, commandLine);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void LoadThroughDialog(const std::string& path)
+    {
+        Window().SetFileNameDialog([path](const FileNameRequest&) { return path; });
+        Child<QPushButton>("cmdLoadSettings")->click();
+    }
+
+private slots:
+    void init()
+    {
+        messages_ = std::make_unique<RecordingMessageSink>();
+        Start();
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        model_.reset();
+    }
+
+    void startsWithItsCaptionAndTheBoundParameterBoxes()
+    {
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Varnok"));
+        QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("120"));
+        QCOMPARE(Child<QLineEdit>("edtBrightness")->text(), QStringLiteral("300"));
+        QCOMPARE(Child<QLineEdit>("edtExponent")->text(), QStringLiteral("0.3"));
+        QCOMPARE(Child<QLineEdit>("edtBrightness")->toolTip(), QStringLiteral("Controls brightness of the display."));
+        QCOMPARE(model_->profile.Count, 1);
+        QCOMPARE(model_->TLReference, 5716.0);
+    }
+
+    void laysOutThePictureAndTheColumnOfCommands()
+    {
+        QCOMPARE(Window().size(), QSize(688, 561));
+        auto* picture = Child<PictureBox>("picScreen");
+        QCOMPARE(picture->geometry(), QRect(0, 0, 596, 561));
+        QCOMPARE(picture->InnerSize(), QSize(592, 557));
+        QCOMPARE(model_->field.PictureMaxX, 591);
+        QCOMPARE(model_->field.PictureMaxY, 556);
+        QCOMPARE(Child<QPushButton>("cmdCompute")->pos(), QPoint(599, 3));
+        QCOMPARE(Child<QPushButton>("cmdSaveImage")->pos(), QPoint(599, 31));
+        QCOMPARE(Child<QPushButton>("cmdOptions")->pos(), QPoint(599, 87));
+        QCOMPARE(Child<QLineEdit>("edtSourceDepth")->pos(), QPoint(599, 132));
+        QCOMPARE(Child<QPushButton>("cmdRefresh")->pos(), QPoint(599, 229));
+        QCOMPARE(Child<QPushButton>("cmdLoadSettings")->pos(), QPoint(599, 536));
+        QCOMPARE(Child<QPushButton>("cmdSaveSettings")->pos(), QPoint(599, 508));
+        Window().resize(800, 600);
+        QCOMPARE(Child<QPushButton>("cmdLoadSettings")->pos(), QPoint(711, 575));
+        QCOMPARE(model_->field.PictureMaxX, 591); // a resize keeps the field
+    }
+
+    void computeRunsAndRestoresTheWindow()
+    {
+        LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
+        Child<QPushButton>("cmdCompute")->click();
+        QCOMPARE(Window().windowTitle(), QString::fromLatin1(frmMain::kProgramCaption));
+        QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
+        QVERIFY(Child<QPushButton>("cmdSaveImage")->isEnabled());
+        QVERIFY(Child<QLineEdit>("edtExponent")->isEnabled());
+        QVERIFY(!model_->run.Running);
+        QCOMPARE(model_->run.MaxRange, 6880.0);
+    }
+
+    void aSecondClickDuringTheRunBreaksIt()
+    {
+        // The click arrives while the run lets events in at its first redraw.
+        bool sawBreakCaption = false;
+        bool controlsDisabled = false;
+        QTimer::singleShot(0, this, [&] {
+            sawBreakCaption = Child<QPushButton>("cmdCompute")->text() == QStringLiteral("Break");
+            controlsDisabled = !Child<QPushButton>("cmdSaveImage")->isEnabled();
+            Child<QPushButton>("cmdCompute")->click();
+        });
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(sawBreakCaption);
+        QVERIFY(controlsDisabled);
+        QVERIFY(!model_->run.Running);
+        QVERIFY(!model_->run.BreakRequested);
+        QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
+        // Only the first beam, steeply up and back down from the surface, was
+        // traced: it lit cells near the source, none out along the horizontal.
+        bool lit = false;
+        for (int y = 0; y <= model_->field.PictureMaxY; ++y) {
+            for (int x = 0; x < 15; ++x) {
+                lit = lit || model_->field.Phase(x, y) != 0;
+            }
+        }
+        QVERIFY(lit);
+        QCOMPARE(model_->field.Phase(100, 120), 0.0);
+    }
+
+    void mouseMovesShowTheReadout()
+    {
+        QTest::mouseMove(Child<PictureBox>("picScreen"), QPoint(52, 52));
+        QVERIFY2(Window().windowTitle().startsWith(QStringLiteral("Distance: 500m Depth: 50m TL: ")), qPrintable(Window().windowTitle()));
+        QVERIFY(Window().windowTitle().endsWith(QStringLiteral("???")));
+    }
+
+    void refreshReshadesWithTheTypedBrightness()
+    {
+        LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
+        Child<QPushButton>("cmdCompute")->click();
+        Child<QLineEdit>("edtBrightness")->setText(QStringLiteral("0"));
+        Child<QPushButton>("cmdRefresh")->click();
+        QCOMPARE(model_->settings.Brightness, 0.0);
+        QCOMPARE(Window().windowTitle(), QString::fromLatin1(frmMain::kProgramCaption));
+        QCOMPARE(Window().Picture().Image().pixelColor(10, 120), QColor(Qt::black));
+    }
+
+    void savedImageIsWhatTheRendererWrites()
+    {
+        const std::string scene = WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\nSource depth:40\r\n");
+        LoadThroughDialog(scene);
+        Child<QPushButton>("cmdCompute")->click();
+        const std::string fromWindow = dir_.filePath(QStringLiteral("window.bmp")).toStdString();
+        FileNameRequest asked;
+        Window().SetFileNameDialog([&](const FileNameRequest& request) {
+            asked = request;
+            return fromWindow;
+        });
+        Child<QPushButton>("cmdSaveImage")->click();
+        QCOMPARE(QString::fromStdString(asked.Title), QStringLiteral("Select filename"));
+        QCOMPARE(QString::fromStdString(asked.DefaultExt), QStringLiteral("bmp"));
+        QVERIFY(asked.InitFilename.rfind("Varnok", 0) == 0);
+
+        RenderOptions options;
+        options.SettingsPath = scene;
+        options.PicturePath = dir_.filePath(QStringLiteral("render.bmp")).toStdString();
+        options.Quiet = true;
+        std::ostringstream out;
+        std::ostringstream err;
+        QCOMPARE(RunRender(options, out, err, false), 0);
+        std::ifstream a(fromWindow, std::ios::binary);
+        std::ifstream b(options.PicturePath, std::ios::binary);
+        const std::string windowBytes{std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>()};
+        const std::string renderBytes{std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()};
+        QVERIFY(windowBytes.size() > 1000);
+        QVERIFY(windowBytes == renderBytes);
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        Window().SetFileNameDialog([](const FileNameRequest&) { return std::string(); });
+        model_->field.Phase(3, 3) = 7;
+        Child<QPushButton>("cmdLoadSettings")->click();
+        Child<QPushButton>("cmdSaveSettings")->click();
+        Child<QPushButton>("cmdSaveImage")->click();
+        QCOMPARE(model_->params.SettingsFileName, std::string("Settings.vnk"));
+        QCOMPARE(model_->field.Phase(3, 3), 7.0);
+        QVERIFY(messages_->Messages.empty());
+    }
+
+    void settingsSaveAndLoadThroughTheDialog()
+    {
+        const std::string path = dir_.filePath(QStringLiteral("saved.vnk")).toStdString();
+        Child<QLineEdit>("edtSourceDepth")->setText(QStringLiteral("250"));
+        Window().SetFileNameDialog([&](const FileNameRequest&) { return path; });
+        Child<QPushButton>("cmdSaveSettings")->click();
+        QCOMPARE(model_->params.SettingsFileName, path);
+        Child<QLineEdit>("edtSourceDepth")->setText(QStringLiteral("10"));
+        model_->field.Phase(3, 3) = 7;
+        Child<QPushButton>("cmdLoadSettings")->click();
+        QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("250"));
+        QCOMPARE(model_->settings.SourceDepth, 250.0);
+        QCOMPARE(model_->field.Phase(3, 3), 0.0); // loading discards the field
+    }
+
+    void commandLineSettingsFileIsLoadedAtStart()
+    {
+        const std::string path = WriteScene("start up.vnk", "Source depth:77\r\nBogus:1\r\n--- SSP ---\r\n50:1500\r\n0:1520\r\n");
+        Start("\"" + path + "\"");
+        QCOMPARE(model_->params.SettingsFileName, path);
+        QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("77"));
+        QCOMPARE(messages_->Messages.back(), std::string("Parameter Bogus not found"));
+        QCOMPARE(model_->profile.Count, 2);
+    }
+
+    void escapeEndsTheProgram()
+    {
+        QTest::keyClick(Child<QLineEdit>("edtSourceDepth"), Qt::Key_Escape);
+        QVERIFY(!Window().isVisible());
+        QVERIFY(!model_->field.HasScreenBitmap());
+    }
+};
+
+} // namespace varnok
+
+QTEST_MAIN(varnok::MainWindowTest)
+#include "main_window_test.moc"
