@@ -8,6 +8,19 @@
 
 #include <unistd.h>
 
+namespace {
+
+// Qt's own notices (a missing runtime folder on a headless machine, say) are
+// no business of a renderer's user; errors still get through.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::cerr << message.toStdString() << "\n";
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Our options are read before Qt takes its own out of argv.
@@ -24,6 +37,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qInstallMessageHandler(QuietQtMessages);
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
     return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);

@@ -230,6 +230,8 @@ void frmMain::ComputeClicked()
     }
     cmdCompute_->setText(QStringLiteral("Break"));
     EnableControls(false);
+    // A run needs the points in depth order, as the profile editor keeps them.
+    SortProfile(model_.profile);
     simulation_.Simulate();
     if (ending_) {
         return;
