@@ -32,7 +32,7 @@ double Param::value()
 void Param::value(double NewValue)
 {
     value_ = NewValue;
-    ShowInControl();
+    Refresh();
 }
 
 void Param::AttachTextbox(TextBoxControl& NewTextBox)
@@ -71,7 +71,11 @@ void Param::DetachControl()
 
 void Param::Refresh()
 {
-    ShowInControl();
+    if (textbox_ != nullptr) {
+        textbox_->SetText(numbers_->LocaleText(value_));
+    } else if (checkbox_ != nullptr) {
+        checkbox_->SetState(CheckState());
+    }
 }
 
 void Param::Enable(bool state)
@@ -137,15 +141,6 @@ void Param::CheckStateChanged()
 void Param::LabelClicked()
 {
     ShowHelp();
-}
-
-void Param::ShowInControl()
-{
-    if (textbox_ != nullptr) {
-        textbox_->SetText(numbers_->LocaleText(value_));
-    } else if (checkbox_ != nullptr) {
-        checkbox_->SetState(CheckState());
-    }
 }
 
 // A value that rounds to neither 0 nor 1 (only a hand-edited settings file

@@ -69,7 +69,6 @@ public:
     void LabelClicked() override;
 
 private:
-    void ShowInControl();
     int CheckState() const;
 
     const NumberText* numbers_;

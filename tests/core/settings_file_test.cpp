@@ -1,5 +1,6 @@
 #include "files/settings_file.h"
 
+#include "core/temp_folder.h"
 #include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 #include "platform/locale_number.h"
@@ -9,8 +10,6 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <random>
 #include <sstream>
@@ -55,40 +54,6 @@ std::string Joined(const std::vector<std::string>& lines, const std::vector<std:
         text += lines[i] + lineEnds[i % lineEnds.size()];
     }
     return text;
-}
-
-// A fresh folder per test, so parallel runs of the suite never meet.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / (std::string("varnok-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
