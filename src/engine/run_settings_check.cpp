@@ -1,5 +1,6 @@
 #include "engine/run_settings_check.h"
 
+#include "engine/profile.h"
 #include "params/engine_settings.h"
 #include "params/param_table.h"
 
@@ -34,7 +35,7 @@ std::string Refusal(const ParamTable& params, std::string_view name, double valu
 
 } // namespace
 
-std::optional<std::string> CheckRunSettings(const EngineSettings& s, const ParamTable& params)
+std::optional<std::string> CheckRunSettings(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile)
 {
     struct Check {
         std::string_view Name;
@@ -70,6 +71,13 @@ std::optional<std::string> CheckRunSettings(const EngineSettings& s, const Param
     }
     if (!(s.PhaseCount >= 1)) {
         return Refusal(params, "Phase count", s.PhaseCount, "at least 1");
+    }
+    // A ray launched at no speed has no direction to travel in.
+    const double sourceSpeed = SoundSpeedAt(profile, s.SmoothSSP > 0, s.SourceDepth);
+    if (!(sourceSpeed > 0) || !std::isfinite(sourceSpeed)) {
+        const NumberText& numbers = params.Numbers();
+        return "Cannot compute: the sound speed at the source depth of " + numbers.LocaleText(s.SourceDepth) + " m is " + numbers.LocaleText(sourceSpeed)
+            + " m/s, but a run needs a positive speed there. Check the sound speed profile. The picture and the settings are kept.";
     }
     return std::nullopt;
 }

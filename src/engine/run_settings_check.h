@@ -7,10 +7,12 @@ namespace varnok {
 
 class ParamTable;
 struct EngineSettings;
+struct SoundSpeedProfile;
 
 // Settings that would make a run hang, recurse without end or divide by
-// zero: the message for the user (naming the parameter and its allowed
-// range) when the run must be refused, nothing when it may start.
-std::optional<std::string> CheckRunSettings(const EngineSettings& settings, const ParamTable& params);
+// zero, and a profile without a positive sound speed at the source: the
+// message for the user (naming the parameter and its allowed range) when the
+// run must be refused, nothing when it may start.
+std::optional<std::string> CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile);
 
 } // namespace varnok

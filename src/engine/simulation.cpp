@@ -46,7 +46,7 @@ bool Simulation::Simulate()
     EngineSettings& s = model_.settings;
     RunState& run = model_.run;
     model_.params.ReadParams(s);
-    if (const auto refusal = CheckRunSettings(s, model_.params)) {
+    if (const auto refusal = CheckRunSettings(s, model_.params, model_.profile)) {
         model_.params.Messages().Show(*refusal);
         return false;
     }
@@ -95,7 +95,9 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
     RunState& run = model_.run;
     Field& field = model_.field;
     for (;;) {
-        if (first.PathLength >= run.MaxRange || run.BreakRequested) {
+        // Written as "not below" so that a ray whose state has become NaN
+        // (an infinite speed in a hand-edited profile) ends its beam too.
+        if (!(first.PathLength < run.MaxRange) || run.BreakRequested) {
             return;
         }
         if (static_cast<float>(host_.ClockSeconds()) > run.NextRedrawTime) {

@@ -269,6 +269,35 @@ INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingTest,
         RefusedSetting{"Depth scale", -1}, RefusedSetting{"Phase count", 0.5}, RefusedSetting{"Delta angle", -0.1}, RefusedSetting{"Frequency", std::nan("")},
         RefusedSetting{"Brightness", INFINITY}, RefusedSetting{"Split beam treshold", 0}));
 
+TEST_F(SimulationTest, ProfileWithoutSpeedAtTheSourceIsRefused)
+{
+    for (const double speed : {0.0, -5.0}) {
+        messages.Messages.clear();
+        model.profile.SetSinglePoint(0, speed);
+        FakeHost host(FieldSizeForClient(200, 100));
+        Simulation simulation(model, host);
+        EXPECT_FALSE(simulation.Simulate());
+        ASSERT_EQ(messages.Messages.size(), 1u);
+        EXPECT_NE(messages.Messages[0].find("sound speed at the source depth of 120 m"), std::string::npos) << messages.Messages[0];
+    }
+}
+
+TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
+{
+    // A speed past the largest double below the source: the rays' state
+    // turns to infinities and NaN on the way down, and the run still ends.
+    model.profile.Count = 0;
+    model.profile.Append(0, 1500);
+    model.profile.Append(200, 1e308);
+    Set("Smooth SSP", 0);
+    Set("Angle range", 10);
+    Set("Delta angle", 1);
+    FakeHost host(FieldSizeForClient(300, 300));
+    Simulation simulation(model, host);
+    EXPECT_TRUE(simulation.Simulate());
+    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+}
+
 TEST_F(SimulationTest, ControlsClampBeforeTheCheck)
 {
     // With the window's controls attached an out-of-range scale is clamped
