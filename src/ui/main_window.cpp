@@ -7,8 +7,10 @@
 #include "files/settings_file.h"
 #include "params/message_sink.h"
 #include "platform/locale_number.h"
+#include "ui/options_window.h"
 #include "ui/picture_box.h"
 #include "ui/qt_text_box.h"
+#include "ui/ssp_editor_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,6 +76,20 @@ frmMain::frmMain(Model& model, const std::string& commandLine)
 
     fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request); };
 
+    model_.run = RunState{};
+    m_SSPEditor = std::make_unique<frmSSPEditor>(model_.profile, model_.params, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
+    m_Options = std::make_unique<frmOptions>(model_.params);
+    connect(m_Options.get(), &frmOptions::OptionsChanged, this, &frmMain::OptionsChanged);
+    connect(m_SSPEditor.get(), &frmSSPEditor::SSPChanged, this, &frmMain::SSPChanged);
+    connect(cmdOptions_, &QPushButton::clicked, this, [this] {
+        m_Options->show();
+        m_Options->raise();
+    });
+    connect(cmdSSP_, &QPushButton::clicked, this, [this] {
+        m_SSPEditor->show();
+        m_SSPEditor->raise();
+    });
+
     MessageSink& messages = model_.params.Messages();
     model_.StartUp(SystemDecimalSeparator(), commandLine, [this, &messages](const std::string& path) { LoadSettingsFile(path, model_.params, model_.profile, messages); });
     sourceDepthBox_ = std::make_unique<QtTextBox>(edtSourceDepth_);
@@ -95,6 +111,8 @@ frmMain::~frmMain()
             param->DetachControl();
         }
     }
+    m_Options.reset();
+    m_SSPEditor.reset();
     model_.field.ReleaseScreenBitmap();
 }
 
@@ -177,6 +195,8 @@ void frmMain::EndProgram()
     ending_ = true;
     model_.run.BreakRequested = true;
     model_.field.ReleaseScreenBitmap();
+    m_Options->hide();
+    m_SSPEditor->hide();
     hide();
     QCoreApplication::quit();
 }
@@ -216,10 +236,23 @@ void frmMain::UpdateCaption()
 
 void frmMain::EnableControls(bool state)
 {
-    for (QWidget* widget : {static_cast<QWidget*>(cmdOptions_), static_cast<QWidget*>(cmdSSP_), static_cast<QWidget*>(cmdSaveImage_), static_cast<QWidget*>(edtSourceDepth_),
-             static_cast<QWidget*>(edtBrightness_), static_cast<QWidget*>(edtExponent_)}) {
+    m_Options->Enable(state);
+    const std::initializer_list<QWidget*> controls{cmdOptions_, cmdSSP_, cmdSaveImage_, edtSourceDepth_, edtBrightness_, edtExponent_};
+    for (QWidget* widget : controls) {
         widget->setEnabled(state);
     }
+    m_SSPEditor->SetControlsEnabled(state);
+}
+
+void frmMain::OptionsChanged()
+{
+    model_.params.ReadParams(model_.settings);
+    Redraw();
+}
+
+void frmMain::SSPChanged()
+{
+    Redraw();
 }
 
 void frmMain::ComputeClicked()
@@ -229,9 +262,9 @@ void frmMain::ComputeClicked()
         return;
     }
     cmdCompute_->setText(QStringLiteral("Break"));
+    // Disabling loads the options rows and the profile editor, which sorts the
+    // profile, so the first run reads every value through its control.
     EnableControls(false);
-    // A run needs the points in depth order, as the profile editor keeps them.
-    SortProfile(model_.profile);
     simulation_.Simulate();
     if (ending_) {
         return;
@@ -287,8 +320,7 @@ void frmMain::LoadSettings()
     model_.params.SettingsFileName = path;
     LoadSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
     model_.field.ResetField(CurrentFieldSize());
-    // The profile editor sorts whenever it refreshes its list.
-    SortProfile(model_.profile);
+    m_SSPEditor->FillList();
     model_.params.ReadParams(model_.settings);
     Redraw();
 }

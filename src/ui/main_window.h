@@ -20,6 +20,8 @@ namespace varnok {
 class Model;
 class PictureBox;
 class QtTextBox;
+class frmOptions;
+class frmSSPEditor;
 
 // The main window: the picture on the left, the column of commands and the
 // three parameter boxes on the right. Its caption is the status line. A run
@@ -51,6 +53,8 @@ public:
     void EnableControls(bool state);
 
     const PictureImage& Picture() const { return picture_; }
+    frmOptions& Options() { return *m_Options; }
+    frmSSPEditor& SSPEditor() { return *m_SSPEditor; }
     Model& model() { return model_; }
 
     // The commands, as their buttons run them.
@@ -68,6 +72,8 @@ private:
     void Layout();
     void PictureMouseMoved(double x, double y);
     void EndProgram();
+    void OptionsChanged();
+    void SSPChanged();
     QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);
     QLabel* MakeLabel(const char* name, const char* caption);
     QLineEdit* MakeEdit(const char* name);
@@ -78,6 +84,8 @@ private:
     SteadyClock clock_;
     FileNameDialog fileNameDialog_;
     bool ending_ = false;
+    std::unique_ptr<frmSSPEditor> m_SSPEditor;
+    std::unique_ptr<frmOptions> m_Options;
 
     PictureBox* picScreen_;
     QPushButton* cmdCompute_;

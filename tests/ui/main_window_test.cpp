@@ -4,7 +4,9 @@
 #include "params/stream_message_sink.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "ui/options_window.h"
 #include "ui/picture_box.h"
+#include "ui/ssp_editor_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,6 +224,53 @@ private slots:
         QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("77"));
         QCOMPARE(messages_->Messages.back(), std::string("Parameter Bogus not found"));
         QCOMPARE(model_->profile.Count, 2);
+    }
+
+    void firstRunReadsEveryValueThroughTheOptionsRows()
+    {
+        // An out-of-range value from a file stays as it is until the rows
+        // exist; the first Compute creates them and clamps it.
+        model_->params.SetParamValue("Angle range", 500);
+        model_->params.SetParamValue("Delta angle", 2);
+        QVERIFY(!Window().Options().RowsCreated());
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(Window().Options().RowsCreated());
+        QCOMPARE(model_->settings.AngleRange, 80.0);
+    }
+
+    void optionsAndEditorOpenFromTheirButtonsAndTheirChangesRedraw()
+    {
+        Child<QPushButton>("cmdOptions")->click();
+        QVERIFY(Window().Options().isVisible());
+        Child<QPushButton>("cmdSSP")->click();
+        QVERIFY(Window().SSPEditor().isVisible());
+        auto* distanceScale = Window().Options().findChild<QLineEdit*>(QStringLiteral("Textbox10"));
+        QVERIFY(distanceScale != nullptr);
+        distanceScale->setText(QStringLiteral("0.5"));
+        emit Window().Options().OptionsChanged();
+        QCOMPARE(model_->settings.DistanceScale, 0.5);
+        model_->profile.Append(100, 1600);
+        emit Window().SSPEditor().SSPChanged();
+        // The new point's circle sits at 1600 m/s, 100 pixels left of the
+        // 1700 m/s column, at row 100.
+        QCOMPARE(Window().Picture().Image().pixelColor(591 - 100 + 3, 100), QColor(255, 255, 0));
+    }
+
+    void runDisablesTheOptionsAndTheEditor()
+    {
+        bool optionsDisabled = false;
+        bool editorDisabled = false;
+        Window().SSPEditor().show();
+        QTimer::singleShot(0, this, [&] {
+            optionsDisabled = !Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled();
+            editorDisabled = !Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
+            Child<QPushButton>("cmdCompute")->click();
+        });
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(optionsDisabled);
+        QVERIFY(editorDisabled);
+        QVERIFY(Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled());
+        QVERIFY(Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
     }
 
     void escapeEndsTheProgram()

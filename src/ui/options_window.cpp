@@ -1,0 +1,178 @@
+#include "ui/options_window.h"
+
+#include "params/param_table.h"
+#include "picture/overlays.h"
+#include "platform/rounding.h"
+#include "ui/qt_check_box.h"
+#include "ui/qt_text_box.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace varnok {
+
+namespace {
+
+constexpr int kHelpLeft = 192;
+
+// A row's name label: a click on it shows the parameter's help.
+class HelpLabel final : public QLabel {
+public:
+    HelpLabel(const QString& text, ControlEvents& events, QWidget* parent)
+        : QLabel(text, parent)
+        , events_(events)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        events_.LabelClicked();
+        QLabel::mousePressEvent(event);
+    }
+
+private:
+    ControlEvents& events_;
+};
+
+// Row geometry is computed in fractions of a pixel; widgets take whole ones.
+QRect RowRect(double left, double top, double width, double height)
+{
+    return QRect(RoundToInt32(left), RoundToInt32(top), RoundToInt32(width), RoundToInt32(height));
+}
+
+} // namespace
+
+frmOptions::frmOptions(ParamTable& params, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , params_(params)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Options"));
+    setFixedSize(420, 310);
+    // The rows are laid out in fixed pixels for a small 8-point sans serif.
+    QFont small = PictureFont();
+    small.setBold(false);
+    small.setStyleStrategy(QFont::PreferDefault);
+    setFont(small);
+    lblHelp_ = new QLabel(this);
+    lblHelp_->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp_->setGeometry(kHelpLeft, 8, 225, 297);
+    lblHelp_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblHelp_->setLineWidth(1);
+    lblHelp_->setBackgroundRole(QPalette::Base);
+    lblHelp_->setForegroundRole(QPalette::Text);
+    lblHelp_->setAutoFillBackground(true);
+    lblHelp_->setWordWrap(true);
+    lblHelp_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdDefaults_ = new QPushButton(QStringLiteral("Defaults"), this);
+    cmdDefaults_->setObjectName(QStringLiteral("cmdDefaults"));
+    cmdDefaults_->setGeometry(120, 280, 65, 25);
+    connect(cmdDefaults_, &QPushButton::clicked, this, [this] { params_.SetDefaults(); });
+}
+
+frmOptions::~frmOptions()
+{
+    // The rows' controls go with this window; their parameters stay.
+    if (rowsCreated_) {
+        for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
+            params_.Params(i).DetachControl();
+            params_.Params(i).SetOwner(nullptr);
+        }
+    }
+}
+
+void frmOptions::EnsureLoaded()
+{
+    if (!rowsCreated_) {
+        CreateRows();
+        rowsCreated_ = true;
+    }
+}
+
+void frmOptions::CreateRows()
+{
+    double Y = 10;
+    const double w = kHelpLeft - 3;
+    for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
+        CreateControl(params_.Params(i), Y, w, 20);
+        Y = Y + 20;
+    }
+}
+
+void frmOptions::CreateControl(Param& param, double Y, double w, double lh)
+{
+    const QString suffix = QString::fromStdString(params_.Numbers().LocaleText(Y));
+    auto* label = new HelpLabel(QString::fromStdString(param.name), param, this);
+    label->setObjectName(QStringLiteral("Label") + suffix);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setToolTip(QString::fromStdString(param.name));
+    const double labelWidth = w * 0.5;
+    label->setGeometry(RowRect(0, Y + 2, labelWidth, lh));
+    label->show();
+    const double valueLeft = 0 + labelWidth + 3;
+    if (!param.IsCheckBoxForm()) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Textbox") + suffix);
+        auto box = std::make_unique<QtTextBox>(edit);
+        param.AttachRowTextbox(*box);
+        edit->setAlignment(Qt::AlignCenter);
+        const double editWidth = w * 0.3;
+        edit->setGeometry(RowRect(valueLeft, Y, editWidth, lh));
+        edit->show();
+        textBoxes_.push_back(std::move(box));
+        auto* unit = new QLabel(QString::fromStdString(param.Unit), this);
+        unit->setObjectName(QStringLiteral("UnitLabel") + suffix);
+        unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        unit->setGeometry(RowRect(valueLeft + editWidth + 3, Y + 2, w * 0.15, lh));
+        unit->show();
+    } else {
+        auto* check = new QCheckBox(this);
+        check->setObjectName(QStringLiteral("checkbox") + suffix);
+        auto box = std::make_unique<QtCheckBox>(check);
+        param.AttachCheckbox(*box);
+        check->setGeometry(RowRect(valueLeft, Y, w * 0.1, lh));
+        check->show();
+        checkBoxes_.push_back(std::move(box));
+    }
+    param.SetOwner(this);
+}
+
+void frmOptions::Enable(bool state)
+{
+    EnsureLoaded();
+    for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
+        params_.Params(i).Enable(state);
+    }
+    cmdDefaults_->setEnabled(state);
+}
+
+void frmOptions::Changed()
+{
+    emit OptionsChanged();
+}
+
+void frmOptions::SetHelpText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lblHelp_->setText(shown);
+}
+
+void frmOptions::showEvent(QShowEvent* event)
+{
+    EnsureLoaded();
+    QWidget::showEvent(event);
+}
+
+void frmOptions::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+} // namespace varnok

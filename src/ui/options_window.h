@@ -1,0 +1,59 @@
+#pragma once
+
+#include "params/controls.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace varnok {
+
+class Param;
+class ParamTable;
+class QtCheckBox;
+class QtTextBox;
+
+// The options window: one row of controls per options parameter, built the
+// first time the window is loaded, and a help panel for the parameter whose
+// label was clicked or whose box got the focus. Closing only hides it.
+class frmOptions final : public QWidget, public ParamOwner {
+    Q_OBJECT
+public:
+    explicit frmOptions(ParamTable& params, QWidget* parent = nullptr);
+    ~frmOptions() override;
+
+    // Creates the rows once; every later call does nothing.
+    void EnsureLoaded();
+    bool RowsCreated() const { return rowsCreated_; }
+
+    // Enables or disables every row's value control and the Defaults button.
+    void Enable(bool state);
+
+    // ParamOwner
+    void Changed() override;
+    void SetHelpText(const std::string& text) override;
+
+signals:
+    void OptionsChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateRows();
+    void CreateControl(Param& param, double Y, double w, double lh);
+
+    ParamTable& params_;
+    QLabel* lblHelp_;
+    QPushButton* cmdDefaults_;
+    bool rowsCreated_ = false;
+    std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
+    std::vector<std::unique_ptr<QtCheckBox>> checkBoxes_;
+};
+
+} // namespace varnok

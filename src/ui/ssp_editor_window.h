@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/profile.h"
+#include "ui/file_name_dialog.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace varnok {
+
+class ParamTable;
+
+// The profile editor: a list of the points (depth : speed), two boxes for
+// the picked point and four commands. It edits the shared profile in place,
+// keeps it sorted by depth and announces every change so that the picture's
+// profile curve follows. The window watches every key before the focused
+// control gets it: Enter writes the boxes into the picked point, Up and Down
+// walk the list.
+class frmSSPEditor final : public QWidget {
+    Q_OBJECT
+public:
+    frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileNameDialog getFilename, QWidget* parent = nullptr);
+
+    // Sorts the profile and lists it anew; the list has no selection after.
+    void FillList();
+
+    // The window's contents are built when it is first shown or its controls
+    // are first touched, and again after every close: the list is refilled
+    // and the boxes start empty with no point picked.
+    void EnsureLoaded();
+
+    // Locks or unlocks the seven controls, as around a run; the keys keep
+    // working.
+    void SetControlsEnabled(bool state);
+
+    // The 1-based number of the point last picked in the list, 0 for none.
+    int CurrentPoint() const { return currentPoint_; }
+
+signals:
+    void SSPChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ListClicked();
+    void SelectDepth(double depth);
+    void AddClicked();
+    void RemoveClicked();
+    void SaveClicked();
+    void LoadClicked();
+    void EnterPressed();
+    void PreviewKey(int key);
+    bool ArrivesAt(QObject* watched) const;
+    FileNameRequest SSPFileRequest(const char* mode) const;
+    QPushButton* MakeButton(const char* name, const char* caption, int x);
+
+    SoundSpeedProfile& profile_;
+    ParamTable& params_;
+    FileNameDialog getFilename_;
+    bool loaded_ = false;
+    int currentPoint_ = 0;
+
+    QListWidget* lstSSP_;
+    QLabel* lblDepth_;
+    QLineEdit* edtDepth_;
+    QLabel* lblSpeed_;
+    QLineEdit* edtSpeed_;
+    QPushButton* cmdSave_;
+    QPushButton* cmdLoad_;
+    QPushButton* cmdRemove_;
+    QPushButton* cmdAdd_;
+};
+
+} // namespace varnok
