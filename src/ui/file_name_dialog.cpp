@@ -19,6 +19,22 @@ std::string FilterText(const std::string& defaultExt, const std::string& extDesc
     return "All Files|*.*|" + extDescription + " (*." + ext + ")|*." + ext;
 }
 
+QStringList NameFilters(const std::string& filterText)
+{
+    const QStringList parts = QString::fromStdString(filterText).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i];
+        QString pattern = parts[i + 1];
+        if (pattern == QStringLiteral("*.*")) {
+            pattern = QStringLiteral("*");
+        }
+        const QString shown = QStringLiteral("(") + pattern + QStringLiteral(")");
+        filters.append(description.contains(shown) ? description : description + QLatin1Char(' ') + shown);
+    }
+    return filters;
+}
+
 std::string GetFilenameWithDialog(QWidget* parent, const FileNameRequest& request)
 {
     const bool open = request.Mode == "open" || request.Mode == "multi";
@@ -28,7 +44,7 @@ std::string GetFilenameWithDialog(QWidget* parent, const FileNameRequest& reques
     const std::string ext = CleanExtension(request.DefaultExt);
     QFileDialog dialog(parent, QString::fromStdString(request.Title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(QStringList{QStringLiteral("All Files (*)"), QString::fromStdString(request.ExtDescription + " (*." + ext + ")")});
+    dialog.setNameFilters(NameFilters(FilterText(ext, request.ExtDescription)));
     dialog.setDefaultSuffix(QString::fromStdString(ext));
     if (open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -3,7 +3,10 @@
 #include <functional>
 #include <string>
 
+class QString;
 class QWidget;
+template <typename T> class QList;
+using QStringList = QList<QString>;
 
 namespace varnok {
 
@@ -21,6 +24,11 @@ std::string CleanExtension(const std::string& defaultExt);
 
 // The two filter entries: all files, then the file type with its pattern.
 std::string FilterText(const std::string& defaultExt, const std::string& extDescription);
+
+// The dialog's name filters for a filter text of "description|pattern"
+// pairs; the all-files pattern *.* becomes *, which also matches names
+// without a dot.
+QStringList NameFilters(const std::string& filterText);
 
 // Shows the standard open or save dialog: open accepts only an existing
 // file; save asks before replacing one and adds the default extension to a
