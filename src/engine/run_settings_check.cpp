@@ -29,8 +29,7 @@ std::string Range(const ParamTable& params, std::string_view name)
 
 std::string Refusal(const ParamTable& params, std::string_view name, double value, std::string_view need)
 {
-    return "Cannot compute: " + std::string(name) + " is " + params.Numbers().LocaleText(value) + ", but a run needs " + std::string(need) + " (allowed range "
-        + Range(params, name) + "). The picture and the settings are kept.";
+    return std::string(name) + " is " + params.Numbers().LocaleText(value) + ", but a run needs " + std::string(need) + " (allowed range " + Range(params, name) + ")";
 }
 
 } // namespace
@@ -76,8 +75,8 @@ std::optional<std::string> CheckRunSettings(const EngineSettings& s, const Param
     const double sourceSpeed = SoundSpeedAt(profile, s.SmoothSSP > 0, s.SourceDepth);
     if (!(sourceSpeed > 0) || !std::isfinite(sourceSpeed)) {
         const NumberText& numbers = params.Numbers();
-        return "Cannot compute: the sound speed at the source depth of " + numbers.LocaleText(s.SourceDepth) + " m is " + numbers.LocaleText(sourceSpeed)
-            + " m/s, but a run needs a positive speed there. Check the sound speed profile. The picture and the settings are kept.";
+        return "the sound speed at the source depth of " + numbers.LocaleText(s.SourceDepth) + " m is " + numbers.LocaleText(sourceSpeed)
+            + " m/s, but a run needs a positive speed there (check the sound speed profile)";
     }
     return std::nullopt;
 }

@@ -10,9 +10,9 @@ struct EngineSettings;
 struct SoundSpeedProfile;
 
 // Settings that would make a run hang, recurse without end or divide by
-// zero, and a profile without a positive sound speed at the source: the
-// message for the user (naming the parameter and its allowed range) when the
-// run must be refused, nothing when it may start.
+// zero, and a profile without a positive sound speed at the source: why the
+// run cannot go on (naming the parameter and its allowed range), nothing
+// when it may.
 std::optional<std::string> CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile);
 
 } // namespace varnok

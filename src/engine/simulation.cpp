@@ -47,7 +47,7 @@ bool Simulation::Simulate()
     RunState& run = model_.run;
     model_.params.ReadParams(s);
     if (const auto refusal = CheckRunSettings(s, model_.params, model_.profile)) {
-        model_.params.Messages().Show(*refusal);
+        model_.params.Messages().Show("Cannot compute: " + *refusal + ". The picture and the settings are kept.");
         return false;
     }
     run.Running = true;

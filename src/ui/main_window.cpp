@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
+#include "engine/run_settings_check.h"
 #include "field/polygon.h"
 #include "field/readout.h"
 #include "field/shading.h"
@@ -246,8 +247,25 @@ void frmMain::EnableControls(bool state)
 
 void frmMain::OptionsChanged()
 {
-    model_.params.ReadParams(model_.settings);
+    ReadParams();
     Redraw();
+}
+
+// Settings read while a run is in progress reach the beams being traced. A
+// value the run cannot work with (a simulation step of 0 would never finish
+// a step) stops the run instead, which keeps tracing with what it had.
+void frmMain::ReadParams()
+{
+    const EngineSettings previous = model_.settings;
+    model_.params.ReadParams(model_.settings);
+    if (!model_.run.Running) {
+        return;
+    }
+    if (const auto refusal = CheckRunSettings(model_.settings, model_.params, model_.profile)) {
+        model_.settings = previous;
+        model_.run.BreakRequested = true;
+        model_.params.Messages().Show("The run was stopped: " + *refusal + ". The picture traced so far is kept.");
+    }
 }
 
 void frmMain::SSPChanged()
@@ -276,7 +294,7 @@ void frmMain::ComputeClicked()
 
 void frmMain::RefreshDisplay()
 {
-    model_.params.ReadParams(model_.settings);
+    ReadParams();
     SetCaption("Refreshing ..");
     ReshadeField(model_.field, model_.settings);
     Redraw();
@@ -321,7 +339,7 @@ void frmMain::LoadSettings()
     LoadSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
     model_.field.ResetField(CurrentFieldSize());
     m_SSPEditor->FillList();
-    model_.params.ReadParams(model_.settings);
+    ReadParams();
     Redraw();
 }
 

@@ -72,6 +72,7 @@ private:
     void Layout();
     void PictureMouseMoved(double x, double y);
     void EndProgram();
+    void ReadParams();
     void OptionsChanged();
     void SSPChanged();
     QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);

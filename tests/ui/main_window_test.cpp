@@ -273,6 +273,20 @@ private slots:
         QVERIFY(Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
     }
 
+    void settingsARunCannotUseStopItInsteadOfHangingIt()
+    {
+        // A refresh in the middle of a run with a simulation step of 0.
+        QTimer::singleShot(0, this, [&] {
+            model_->params.SetParamValue("Simulation step", 0);
+            Child<QPushButton>("cmdRefresh")->click();
+        });
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(!model_->run.Running);
+        QCOMPARE(model_->settings.SimulationStep, 1.0);
+        QVERIFY(!messages_->Messages.empty());
+        QVERIFY2(messages_->Messages.back().rfind("The run was stopped: Simulation step is 0", 0) == 0, messages_->Messages.back().c_str());
+    }
+
     void escapeEndsTheProgram()
     {
         QTest::keyClick(Child<QLineEdit>("edtSourceDepth"), Qt::Key_Escape);
