@@ -24,6 +24,11 @@ bool Field::CreateScreenBitmap(int width, int height)
     if (created && width - 1 <= GridMaxX && height - 1 <= GridMaxY) {
         PictureMaxX = width - 1;
         PictureMaxY = height - 1;
+        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        TouchStamp.assign(cells, 0);
+        Touched.clear();
+        Touched.reserve(cells);
+        CurrentStamp = 1;
         return true;
     }
     ScreenBitmap.Release();
@@ -37,6 +42,8 @@ void Field::ReleaseScreenBitmap()
     ScreenBitmap.Release();
     PictureMaxX = -1;
     PictureMaxY = -1;
+    TouchStamp.clear();
+    Touched.clear();
 }
 
 double Field::Intensity(int x, int y) const

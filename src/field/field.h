@@ -3,6 +3,7 @@
 #include "platform/pixel_buffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace varnok {
@@ -49,6 +50,13 @@ public:
     PixelBuffer ScreenBitmap;
     int PictureMaxX = -1;
     int PictureMaxY = -1;
+
+    // Picture cells changed since the last reshade, each listed once, so a
+    // polygon that adds to a cell several times shades it once. Sized with
+    // the bitmap, so marking a cell never allocates.
+    std::vector<std::uint32_t> TouchStamp;
+    std::vector<std::uint32_t> Touched;
+    std::uint32_t CurrentStamp = 1;
 };
 
 } // namespace varnok

@@ -4,6 +4,7 @@
 #include "field/shading.h"
 #include "platform/rounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnok {
@@ -51,7 +52,32 @@ void Polygon::AddToCell(int x, int y, double value)
     }
     double& cell = field_.Phase(x, y);
     cell += value;
-    PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
+    if (!deferShading_) {
+        PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
+        return;
+    }
+    const std::size_t pictureCell = static_cast<std::size_t>(y) * static_cast<std::size_t>(field_.PictureMaxX + 1) + static_cast<std::size_t>(x);
+    if (field_.TouchStamp[pictureCell] != field_.CurrentStamp) {
+        field_.TouchStamp[pictureCell] = field_.CurrentStamp;
+        field_.Touched.push_back(static_cast<std::uint32_t>(pictureCell));
+    }
+}
+
+// Nothing can look at the picture in the middle of one polygon, so each
+// changed cell is shaded once, from its final value, when the polygon is done.
+void Polygon::ShadeTouched()
+{
+    const std::uint32_t columns = static_cast<std::uint32_t>(field_.PictureMaxX + 1);
+    for (const std::uint32_t pictureCell : field_.Touched) {
+        const int x = static_cast<int>(pictureCell % columns);
+        const int y = static_cast<int>(pictureCell / columns);
+        PutPixel(field_.ScreenBitmap, x, y, std::fabs(field_.Phase(x, y)), settings_);
+    }
+    field_.Touched.clear();
+    if (++field_.CurrentStamp == 0) {
+        std::fill(field_.TouchStamp.begin(), field_.TouchStamp.end(), 0);
+        field_.CurrentStamp = 1;
+    }
 }
 
 bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
@@ -144,6 +170,14 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
 
 void Polygon::FillPolygon(const double* xs, const double* ys, int n, double value)
 {
+    deferShading_ = true;
+    FillCells(xs, ys, n, value);
+    ShadeTouched();
+    deferShading_ = false;
+}
+
+void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
+{
     if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
         return;
     }
@@ -153,10 +187,10 @@ void Polygon::FillPolygon(const double* xs, const double* ys, int n, double valu
         if (SegmentsCross(xs, ys, 1, 2, 3, 4, crossX, crossY)) {
             const double firstXs[4] = {0, xs[1], crossX, xs[4]};
             const double firstYs[4] = {0, ys[1], crossY, ys[4]};
-            FillPolygon(firstXs, firstYs, 3, value);
+            FillCells(firstXs, firstYs, 3, value);
             const double secondXs[4] = {0, xs[3], xs[2], crossX};
             const double secondYs[4] = {0, ys[3], ys[2], crossY};
-            FillPolygon(secondXs, secondYs, 3, value);
+            FillCells(secondXs, secondYs, 3, value);
             return;
         }
         if (SegmentsCross(xs, ys, 1, 4, 2, 3, crossX, crossY)) {

@@ -29,8 +29,12 @@ public:
     void AddToCell(int x, int y, double value);
 
 private:
+    void FillCells(const double* xs, const double* ys, int n, double value);
+    void ShadeTouched();
+
     Field& field_;
     const EngineSettings& settings_;
+    bool deferShading_ = false;
 };
 
 // Deposits one beam step over the quadrilateral it swept: ray 1 before and
