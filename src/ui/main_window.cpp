@@ -77,7 +77,6 @@ frmMain::frmMain(Model& model, const std::string& commandLine)
 
     fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request); };
 
-    model_.run = RunState{};
     m_SSPEditor = std::make_unique<frmSSPEditor>(model_.profile, model_.params, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     m_Options = std::make_unique<frmOptions>(model_.params);
     connect(m_Options.get(), &frmOptions::OptionsChanged, this, &frmMain::OptionsChanged);
