@@ -3,6 +3,7 @@
 #include "field/field.h"
 #include "params/engine_settings.h"
 #include "platform/pixel_buffer.h"
+#include "platform/rounding.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,7 @@ inline std::uint8_t GrayLevel(double intensity, double brightness, double expone
             v = 0;
         }
     }
-    return static_cast<std::uint8_t>(std::nearbyint(v));
+    return static_cast<std::uint8_t>(RoundHalfEven(v));
 }
 
 // Sets pixel (x, y) of the screen bitmap to the gray of the intensity. No

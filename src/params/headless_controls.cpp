@@ -45,14 +45,4 @@ HeadlessTextBox* HeadlessParamControls::TextBoxOf(const std::string& name)
     return nullptr;
 }
 
-HeadlessCheckBox* HeadlessParamControls::CheckBoxOf(const std::string& name)
-{
-    for (auto& [boxName, box] : checkBoxes_) {
-        if (boxName == name) {
-            return box.get();
-        }
-    }
-    return nullptr;
-}
-
 } // namespace varnok

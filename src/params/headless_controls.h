@@ -85,7 +85,6 @@ public:
     void AttachAll(ParamTable& params);
 
     HeadlessTextBox* TextBoxOf(const std::string& name);
-    HeadlessCheckBox* CheckBoxOf(const std::string& name);
 
 private:
     std::vector<std::pair<std::string, std::unique_ptr<HeadlessTextBox>>> textBoxes_;

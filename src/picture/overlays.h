@@ -29,7 +29,6 @@ class OutlinedTextPrinter {
 public:
     OutlinedTextPrinter(QPainter& painter, const QFont& font);
     void MoveTo(QPoint position) { position_ = position; }
-    QPoint Position() const { return position_; }
     int LineHeight() const { return lineHeight_; }
     void PrintOutlined(const std::string& text);
 

@@ -20,7 +20,7 @@ inline std::int32_t RoundToInt32(double value)
     if (!(value == value)) {
         return 0;
     }
-    const double rounded = std::nearbyint(value);
+    const double rounded = RoundHalfEven(value);
     if (rounded >= 2147483647.0) {
         return std::numeric_limits<std::int32_t>::max();
     }

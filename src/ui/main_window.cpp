@@ -98,7 +98,6 @@ frmMain::frmMain(Model& model, const std::string& commandLine)
     model_.params.AttachParamTextbox("Source depth", *sourceDepthBox_);
     model_.params.AttachParamTextbox("Brightness", *brightnessBox_);
     model_.params.AttachParamTextbox("Exponent", *exponentBox_);
-    model_.TLReference = kTLReference;
     picScreen_->SetImage(&picture_.Image());
     resize(688, 561);
 }

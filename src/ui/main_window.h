@@ -55,7 +55,6 @@ public:
     const PictureImage& Picture() const { return picture_; }
     frmOptions& Options() { return *m_Options; }
     frmSSPEditor& SSPEditor() { return *m_SSPEditor; }
-    Model& model() { return model_; }
 
     // The commands, as their buttons run them.
     void ComputeClicked();

@@ -22,8 +22,6 @@ public:
     void SetEnabled(bool enabled) override;
     void SetEvents(ControlEvents* events) override { events_ = events; }
 
-    QLineEdit* Edit() const { return edit_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
