@@ -73,7 +73,7 @@ void BM_FillPolygonBeamStep(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const Step& step = steps[i++ % steps.size()];
-        FillBeamStep(field, settings, step.ray1, step.ray2, 1e-3);
+        FillBeamStep(field, settings, StepOf(step.ray1, step.ray2), 1e-3);
     }
     benchmark::DoNotOptimize(field.PhaseGrid.data());
     state.SetItemsProcessed(state.iterations());
@@ -131,7 +131,7 @@ void BM_FillBeamStepLines(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const Step& step = steps[i++ % steps.size()];
-        FillBeamStepLines(field, settings, random, step.ray1, step.ray2, 1e-3);
+        FillBeamStepLines(field, settings, random, PositionOf(step.ray1), PositionOf(step.ray2), 1e-3);
     }
     benchmark::DoNotOptimize(field.PhaseGrid.data());
     state.SetItemsProcessed(state.iterations());

@@ -1,4 +1,4 @@
-#include "engine/ray.h"
+#include "field/beam_step.h"
 #include "field/field.h"
 #include "field/line_fill.h"
 #include "field/shading.h"
@@ -33,15 +33,9 @@ void MakeField(Field& field)
     ASSERT_TRUE(field.HasScreenBitmap());
 }
 
-RayState At(double range, double depth)
+BeamPoint At(double range, double depth)
 {
-    RayState ray;
-    ray.Range = range;
-    ray.Depth = depth;
-    // The fill reads only the current position.
-    ray.PrevRange = 1e9;
-    ray.PrevDepth = -1e9;
-    return ray;
+    return {range, depth};
 }
 
 using Cells = std::map<std::pair<int, int>, double>;
@@ -195,7 +189,7 @@ TEST(LineFillTest, DrawsTwoNumbersPerSamplePlusOnePerNegation)
 {
     struct Case {
         const char* name;
-        RayState ray1, ray2;
+        BeamPoint ray1, ray2;
         int draws;
     };
     // With Scatter 0.01 no sample comes near enough to the surface for the
@@ -245,8 +239,8 @@ TEST(LineFillTest, DepositsOfOneStepSumToItsValue)
         MakeField(field);
         const double x1 = 3 + std::fmod(0.5 * i, 25);
         const double y1 = 2.7 + 0.37 * i;
-        const RayState ray1 = At(x1, y1);
-        const RayState ray2 = At(x1 + 0.13 * i, 27 - 0.41 * i);
+        const BeamPoint ray1 = At(x1, y1);
+        const BeamPoint ray2 = At(x1 + 0.13 * i, 27 - 0.41 * i);
         FillBeamStepLines(field, LineSettings(0.25, true), random, ray1, ray2, -3.5);
         EXPECT_NEAR(Total(field), -3.5, 1e-12) << i;
         for (int y = 0; y <= field.GridMaxY; ++y) {

@@ -512,7 +512,7 @@ TEST(PolygonTest, FillBeamStepSpreadsValueOverTheMeanWidth)
         const double value = 6;
         Field field;
         MakeField(field);
-        FillBeamStep(field, settings, c.ray1, c.ray2, value);
+        FillBeamStep(field, settings, StepOf(c.ray1, c.ray2), value);
         EXPECT_NEAR(PictureSum(field), -value / c.meanWidth * c.area, 1e-9) << c.name;
 
         // The same as the quadrilateral ray 1 before, ray 1 after, ray 2
@@ -533,7 +533,7 @@ TEST(PolygonTest, FillBeamStepOfZeroWidthLeavesNothingVisible)
     Field field;
     MakeField(field);
     const RayState ray = Ray(10.3, 4.7, 15.9, 12.2);
-    FillBeamStep(field, settings, ray, ray, 1);
+    FillBeamStep(field, settings, StepOf(ray, ray), 1);
     for (double c : field.PhaseGrid) {
         ASSERT_LE(std::fabs(c), 1e-9);
     }

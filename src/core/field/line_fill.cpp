@@ -1,6 +1,5 @@
 #include "field/line_fill.h"
 
-#include "engine/ray.h"
 #include "field/shading.h"
 #include "platform/rounding.h"
 
@@ -8,12 +7,12 @@
 
 namespace varnok {
 
-void FillBeamStepLines(Field& field, const EngineSettings& settings, RandomGenerator& random, const RayState& ray1, const RayState& ray2, double value)
+void FillBeamStepLines(Field& field, const EngineSettings& settings, RandomGenerator& random, BeamPoint first, BeamPoint second, double value)
 {
-    const double x1 = settings.DistanceScale * ray1.Range;
-    double y1 = settings.DepthScale * ray1.Depth;
-    const double x2 = settings.DistanceScale * ray2.Range;
-    const double y2 = settings.DepthScale * ray2.Depth;
+    const double x1 = settings.DistanceScale * first.Range;
+    double y1 = settings.DepthScale * first.Depth;
+    const double x2 = settings.DistanceScale * second.Range;
+    const double y2 = settings.DepthScale * second.Depth;
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
         return;
     }

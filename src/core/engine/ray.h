@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/profile.h"
+#include "field/beam_step.h"
 #include "params/engine_settings.h"
 #include "platform/random_generator.h"
 #include "platform/rounding.h"
@@ -86,10 +87,15 @@ inline bool ReflectAtSurface(const EngineSettings& settings, RayState& ray)
     return settings.SurfaceBounce != 0;
 }
 
-// A number in [-1, 1) from the fixed-seed generator.
-inline double RandomSigned(RandomGenerator& random)
+inline BeamPoint PositionOf(const RayState& ray)
 {
-    return 2 * random.Next() - 1;
+    return {ray.Range, ray.Depth};
+}
+
+// The quadrilateral the beam between two rays swept in their last step.
+inline BeamStep StepOf(const RayState& first, const RayState& second)
+{
+    return {{first.PrevRange, first.PrevDepth}, {first.Range, first.Depth}, {second.Range, second.Depth}, {second.PrevRange, second.PrevDepth}};
 }
 
 } // namespace varnok

@@ -111,9 +111,9 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         StepRay(rays_, first);
         StepRay(rays_, second);
         if (s.OldMethod > 0) {
-            FillBeamStepLines(field, s, model_.random, first, second, value);
+            FillBeamStepLines(field, s, model_.random, PositionOf(first), PositionOf(second), value);
         } else {
-            FillBeamStep(field, s, first, second, value);
+            FillBeamStep(field, s, StepOf(first, second), value);
         }
         if (Level <= s.SplitLimit) {
             const double dx = (first.Range - second.Range) * s.DistanceScale;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "field/beam_step.h"
 #include "field/field.h"
 #include "params/engine_settings.h"
 
 namespace varnok {
-
-struct RayState;
 
 // Exact-coverage rasteriser: every cell receives value times the area of the
 // polygon inside it (with a sign that only magnitudes hide), clipped cell by
@@ -37,9 +36,9 @@ private:
     bool deferShading_ = false;
 };
 
-// Deposits one beam step over the quadrilateral it swept: ray 1 before and
-// after, ray 2 after and before, at value per unit of mean beam width.
-void FillBeamStep(Field& field, const EngineSettings& settings, const RayState& ray1, const RayState& ray2, double value);
+// Deposits one beam step over the quadrilateral it swept at value per unit
+// of mean beam width.
+void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value);
 
 // The fixed test quadrilateral (10, 50), (10, 250), (400, 300), (400, 10)
 // at 20 / Brightness per square pixel.

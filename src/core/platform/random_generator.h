@@ -31,4 +31,10 @@ private:
     std::uint64_t state_ = kSeed;
 };
 
+// A number in [-1, 1) from the fixed-seed generator.
+inline double RandomSigned(RandomGenerator& random)
+{
+    return 2 * random.Next() - 1;
+}
+
 } // namespace varnok

@@ -1,6 +1,5 @@
 #include "field/polygon.h"
 
-#include "engine/ray.h"
 #include "field/shading.h"
 #include "platform/rounding.h"
 
@@ -220,15 +219,18 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     }
 }
 
-void FillBeamStep(Field& field, const EngineSettings& settings, const RayState& ray1, const RayState& ray2, double value)
+void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value)
 {
-    const double wNow = std::sqrt((ray1.Depth - ray2.Depth) * (ray1.Depth - ray2.Depth) + (ray1.Range - ray2.Range) * (ray1.Range - ray2.Range));
-    const double wPrev = std::sqrt((ray1.PrevDepth - ray2.PrevDepth) * (ray1.PrevDepth - ray2.PrevDepth) + (ray1.PrevRange - ray2.PrevRange) * (ray1.PrevRange - ray2.PrevRange));
+    const BeamPoint& a = step.FirstBefore;
+    const BeamPoint& b = step.FirstAfter;
+    const BeamPoint& c = step.SecondAfter;
+    const BeamPoint& d = step.SecondBefore;
+    const double wNow = std::sqrt((b.Depth - c.Depth) * (b.Depth - c.Depth) + (b.Range - c.Range) * (b.Range - c.Range));
+    const double wPrev = std::sqrt((a.Depth - d.Depth) * (a.Depth - d.Depth) + (a.Range - d.Range) * (a.Range - d.Range));
     const double w = (wNow + wPrev) / 2;
     const double density = (w == 0) ? 1000 : value / w;
-    const double xs[5]
-        = {0, settings.DistanceScale * ray1.PrevRange, settings.DistanceScale * ray1.Range, settings.DistanceScale * ray2.Range, settings.DistanceScale * ray2.PrevRange};
-    const double ys[5] = {0, settings.DepthScale * ray1.PrevDepth, settings.DepthScale * ray1.Depth, settings.DepthScale * ray2.Depth, settings.DepthScale * ray2.PrevDepth};
+    const double xs[5] = {0, settings.DistanceScale * a.Range, settings.DistanceScale * b.Range, settings.DistanceScale * c.Range, settings.DistanceScale * d.Range};
+    const double ys[5] = {0, settings.DepthScale * a.Depth, settings.DepthScale * b.Depth, settings.DepthScale * c.Depth, settings.DepthScale * d.Depth};
     Polygon(field, settings).FillPolygon(xs, ys, 4, density);
 }
 
