@@ -25,7 +25,7 @@ EngineSettings ShadingSettings(double brightness = 300, double exponent = 0.3)
 // (the button column lies right of the picture).
 void MakeField(Field& field, int clientWidth, int clientHeight, int pictureWidth, int pictureHeight)
 {
-    field.ResetField(FieldSize{clientWidth, clientHeight, pictureWidth, pictureHeight});
+    EXPECT_TRUE(field.ResetField(FieldSize{clientWidth, clientHeight, pictureWidth, pictureHeight}));
 }
 
 bool AllBytesZero(const PixelBuffer& buffer)
@@ -249,23 +249,29 @@ TEST(FieldTest, ReleaseScreenBitmapTwiceReleasesOnce)
 
 TEST(FieldTest, FailedCreationLeavesNoBitmap)
 {
+    // Sizes without pixels, which are no failure, and pictures reaching
+    // beyond the grids, which are.
     struct Case {
         int width, height;
+        bool fails;
     };
-    // Sizes no bitmap can have, and a picture reaching beyond the grids.
-    const Case cases[] = {{-1, 10}, {10, -1}, {0, 0}, {10, 0}, {22, 10}, {10, 22}};
+    const Case cases[] = {{-1, 10, false}, {10, -1, false}, {0, 0, false}, {10, 0, false}, {22, 10, true}, {10, 22, true}};
     for (const Case& c : cases) {
         Field field;
         MakeField(field, 20, 20, 10, 10);
         ASSERT_TRUE(field.HasScreenBitmap());
-        EXPECT_FALSE(field.CreateScreenBitmap(c.width, c.height)) << c.width << " x " << c.height;
+        const Status made = field.CreateScreenBitmap(c.width, c.height);
+        EXPECT_EQ(made.IsOk(), !c.fails) << c.width << " x " << c.height;
+        if (c.fails) {
+            EXPECT_NE(made.Message().find(std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels"), std::string::npos) << made.Message();
+        }
         EXPECT_FALSE(field.HasScreenBitmap());
         EXPECT_EQ(field.PictureMaxX, -1);
         EXPECT_EQ(field.PictureMaxY, -1);
     }
 
     Field field;
-    MakeField(field, 20, 20, 22, 21);
+    EXPECT_FALSE(field.ResetField(FieldSize{20, 20, 22, 21}));
     EXPECT_FALSE(field.HasScreenBitmap());
     EXPECT_EQ(field.PictureMaxX, -1);
     EXPECT_TRUE(field.CreateScreenBitmap(21, 21));

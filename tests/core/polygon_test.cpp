@@ -35,18 +35,18 @@ EngineSettings FillSettings(double surfaceBounce = 1)
 // padding byte at the end of every bitmap row.
 void MakeField(Field& field, int pictureWidth = 37, int pictureHeight = 23)
 {
-    field.ResetField(FieldSize{pictureWidth + 13, pictureHeight + 17, pictureWidth, pictureHeight});
+    EXPECT_TRUE(field.ResetField(FieldSize{pictureWidth + 13, pictureHeight + 17, pictureWidth, pictureHeight}));
     ASSERT_TRUE(field.HasScreenBitmap());
 }
 
 void Fill(Field& field, const EngineSettings& settings, const Shape& shape, double value)
 {
-    double xs[6] = {};
-    double ys[6] = {};
+    double xs[5] = {};
+    double ys[5] = {};
     const int n = static_cast<int>(shape.size());
     for (int i = 0; i < n; ++i) {
-        xs[i + 1] = shape[static_cast<std::size_t>(i)].x;
-        ys[i + 1] = shape[static_cast<std::size_t>(i)].y;
+        xs[i] = shape[static_cast<std::size_t>(i)].x;
+        ys[i] = shape[static_cast<std::size_t>(i)].y;
     }
     Polygon(field, settings).FillPolygon(xs, ys, n, value);
 }
@@ -428,11 +428,11 @@ TEST(PolygonTest, SegmentsCrossOnlyStrictlyInsideBoth)
         {"zero length", {0, 0}, {2, 0}, {1, 0}, {1, 0}, false, {}},
     };
     for (const Case& c : cases) {
-        const double xs[5] = {0, c.a.x, c.b.x, c.c.x, c.d.x};
-        const double ys[5] = {0, c.a.y, c.b.y, c.c.y, c.d.y};
+        const double xs[4] = {c.a.x, c.b.x, c.c.x, c.d.x};
+        const double ys[4] = {c.a.y, c.b.y, c.c.y, c.d.y};
         double crossX = -99;
         double crossY = -99;
-        EXPECT_EQ(Polygon::SegmentsCross(xs, ys, 1, 2, 3, 4, crossX, crossY), c.crosses) << c.name;
+        EXPECT_EQ(Polygon::SegmentsCross(xs, ys, 0, 1, 2, 3, crossX, crossY), c.crosses) << c.name;
         if (c.crosses) {
             EXPECT_NEAR(crossX, c.at.x, 1e-12) << c.name;
             EXPECT_NEAR(crossY, c.at.y, 1e-12) << c.name;
@@ -441,9 +441,9 @@ TEST(PolygonTest, SegmentsCrossOnlyStrictlyInsideBoth)
             EXPECT_EQ(crossY, -99) << c.name;
         }
         // The test is symmetric in the two segments.
-        const double xs2[5] = {0, c.c.x, c.d.x, c.a.x, c.b.x};
-        const double ys2[5] = {0, c.c.y, c.d.y, c.a.y, c.b.y};
-        EXPECT_EQ(Polygon::SegmentsCross(xs2, ys2, 1, 2, 3, 4, crossX, crossY), c.crosses) << c.name << " swapped";
+        const double xs2[4] = {c.c.x, c.d.x, c.a.x, c.b.x};
+        const double ys2[4] = {c.c.y, c.d.y, c.a.y, c.b.y};
+        EXPECT_EQ(Polygon::SegmentsCross(xs2, ys2, 0, 1, 2, 3, crossX, crossY), c.crosses) << c.name << " swapped";
     }
 }
 

@@ -230,7 +230,7 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     bool rebuilt = false;
     host.onRedraw = [&] {
         if (model.run.Running && !rebuilt && host.captions.size() > 10) {
-            model.field.ResetField(FieldSizeForClient(150, 100));
+            EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(150, 100)));
             rebuilt = true;
         }
     };
@@ -251,7 +251,7 @@ class RefusedSettingTest : public SimulationTest, public ::testing::WithParamInt
 TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
 {
     FakeHost host(FieldSizeForClient(200, 100));
-    model.field.ResetField(host.CurrentFieldSize());
+    EXPECT_TRUE(model.field.ResetField(host.CurrentFieldSize()));
     model.field.Phase(5, 5) = 42;
     Set(GetParam().Name, GetParam().Value);
     Simulation simulation(model, host);
@@ -322,7 +322,7 @@ protected:
         Set("Split beam treshold", 5);
         Set("Split limit", 1);
         model.params.ReadParams(model.settings);
-        model.field.ResetField(FieldSizeForClient(1096, 1004));
+        EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(1096, 1004)));
         model.run.MaxRange = 30;
     }
 
@@ -422,7 +422,7 @@ TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
 
 TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
 {
-    model.field.ResetField(FieldSizeForClient(1096, 104));
+    EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(1096, 104)));
     model.run.MaxRange = 200;
     FakeHost host(FieldSizeForClient(1096, 104));
     Simulation simulation(model, host);

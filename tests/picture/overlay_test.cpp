@@ -24,7 +24,7 @@ protected:
     PictureTest()
     {
         model.StartUp('.');
-        model.EnsureField(size);
+        EXPECT_TRUE(model.EnsureField(size));
         picture.SetSize(size.PictureWidth, size.PictureHeight);
     }
 

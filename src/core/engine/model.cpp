@@ -11,11 +11,12 @@ void Model::StartUp(char decimalSeparator, std::string_view commandLine, const s
     TLReference = kTLReference;
 }
 
-void Model::EnsureField(const FieldSize& size)
+Status Model::EnsureField(const FieldSize& size)
 {
     if (!field.HasScreenBitmap()) {
-        field.ResetField(size);
+        return field.ResetField(size);
     }
+    return Status::Ok();
 }
 
 } // namespace varnok

@@ -40,7 +40,7 @@ public:
     void StartUp(char decimalSeparator, std::string_view commandLine = {}, const std::function<void(const std::string& path)>& loadSettingsFile = {});
 
     // A new field when none has a bitmap yet, as every redraw needs one.
-    void EnsureField(const FieldSize& size);
+    Status EnsureField(const FieldSize& size);
 
     ParamTable params;
     EngineSettings settings;

@@ -31,7 +31,7 @@ struct RayContext {
     const SoundSpeedProfile& Profile;
     double GradientStep = 1.0;
 
-    double SpeedAt(double depth) const { return SoundSpeedAt(Profile, Settings.SmoothSSP > 0, depth); }
+    double SpeedAt(double depth) const { return SoundSpeedAt(Profile, Settings.SmoothsProfile(), depth); }
 };
 
 // Launches a ray from the source at angle (radians from the horizontal,
@@ -84,7 +84,7 @@ inline bool ReflectAtSurface(const EngineSettings& settings, RayState& ray)
 {
     ray.Depth = -ray.Depth;
     ray.VelDepth = -ray.VelDepth;
-    return settings.SurfaceBounce != 0;
+    return settings.ReflectsAtSurface();
 }
 
 inline BeamPoint PositionOf(const RayState& ray)

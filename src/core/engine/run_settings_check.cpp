@@ -72,7 +72,7 @@ std::optional<std::string> CheckRunSettings(const EngineSettings& s, const Param
         return Refusal(params, "Phase count", s.PhaseCount, "at least 1");
     }
     // A ray launched at no speed has no direction to travel in.
-    const double sourceSpeed = SoundSpeedAt(profile, s.SmoothSSP > 0, s.SourceDepth);
+    const double sourceSpeed = SoundSpeedAt(profile, s.SmoothsProfile(), s.SourceDepth);
     if (!(sourceSpeed > 0) || !std::isfinite(sourceSpeed)) {
         const NumberText& numbers = params.Numbers();
         return "the sound speed at the source depth of " + numbers.LocaleText(s.SourceDepth) + " m is " + numbers.LocaleText(sourceSpeed)

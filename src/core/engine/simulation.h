@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/beam_tracer.h"
 #include "engine/ray.h"
 
 #include <string>
@@ -23,15 +24,21 @@ public:
     // widens past the threshold.
     void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
 
-    // The progress caption after a beam: "Rendering phase 1 of 3 50%".
+    // The progress after the beam at angle (degrees) of a fan of
+    // -angleRange..angleRange, in percent, rounded halves to even.
     static int Percentage(double angleRange, double angle);
 
 private:
+    bool BeginRun();
+    // False when a break ended the run during the phase.
+    bool TracePhase(int phase);
+    void EndRun();
     void ShowProgress(const std::string& prefix, int percentage);
 
     Model& model_;
     RunHost& host_;
     RayContext rays_;
+    BeamTracer tracer_;
     std::string caption_;
 };
 

@@ -1,11 +1,14 @@
 #include "field/field.h"
 
+#include "field/shading.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace varnok {
 
-void Field::ResetField(const FieldSize& size)
+Status Field::ResetField(const FieldSize& size)
 {
     GridMaxX = std::max(size.ClientWidth, 0);
     GridMaxY = std::max(size.ClientHeight, 0);
@@ -14,27 +17,31 @@ void Field::ResetField(const FieldSize& size)
     PhaseGrid.assign(cells, 0.0);
     SumGrid.assign(cells, 0.0);
     ReleaseScreenBitmap();
-    CreateScreenBitmap(size.PictureWidth, size.PictureHeight);
+    return CreateScreenBitmap(size.PictureWidth, size.PictureHeight);
 }
 
-bool Field::CreateScreenBitmap(int width, int height)
+Status Field::CreateScreenBitmap(int width, int height)
 {
-    const bool created = ScreenBitmap.Create(width, height);
+    const bool created = width > 0 && height > 0 && ScreenBitmap.Create(width, height);
     // The bitmap must never reach outside the grids, whose cells it shades.
     if (created && width - 1 <= GridMaxX && height - 1 <= GridMaxY) {
         PictureMaxX = width - 1;
         PictureMaxY = height - 1;
         const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        TouchStamp.assign(cells, 0);
-        Touched.clear();
-        Touched.reserve(cells);
-        CurrentStamp = 1;
-        return true;
+        changedStamp_.assign(cells, 0);
+        changedCells_.clear();
+        changedCells_.reserve(cells);
+        currentStamp_ = 1;
+        return Status::Ok();
     }
     ScreenBitmap.Release();
     PictureMaxX = -1;
     PictureMaxY = -1;
-    return false;
+    if (width <= 0 || height <= 0) {
+        return Status::Ok();
+    }
+    return Status::Error("The picture of " + std::to_string(width) + " x " + std::to_string(height)
+        + " pixels could not be made (not enough memory, or larger than the field); the picture stays empty");
 }
 
 void Field::ReleaseScreenBitmap()
@@ -42,8 +49,23 @@ void Field::ReleaseScreenBitmap()
     ScreenBitmap.Release();
     PictureMaxX = -1;
     PictureMaxY = -1;
-    TouchStamp.clear();
-    Touched.clear();
+    changedStamp_.clear();
+    changedCells_.clear();
+}
+
+void Field::ShadeChanged(const EngineSettings& settings)
+{
+    const std::uint32_t columns = static_cast<std::uint32_t>(PictureMaxX + 1);
+    for (const std::uint32_t pictureCell : changedCells_) {
+        const int x = static_cast<int>(pictureCell % columns);
+        const int y = static_cast<int>(pictureCell / columns);
+        PutPixel(ScreenBitmap, x, y, std::fabs(Phase(x, y)), settings);
+    }
+    changedCells_.clear();
+    if (++currentStamp_ == 0) {
+        std::fill(changedStamp_.begin(), changedStamp_.end(), 0);
+        currentStamp_ = 1;
+    }
 }
 
 double Field::Intensity(int x, int y) const

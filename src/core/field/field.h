@@ -1,6 +1,8 @@
 #pragma once
 
+#include "params/engine_settings.h"
 #include "platform/pixel_buffer.h"
+#include "platform/status.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +26,15 @@ struct FieldSize {
 class Field {
 public:
     // New all-zero grids at the client size and a new black bitmap at the
-    // picture size; the previous contents are dropped.
-    void ResetField(const FieldSize& size);
+    // picture size; the previous contents are dropped. Fails as
+    // CreateScreenBitmap does.
+    Status ResetField(const FieldSize& size);
 
-    // A failed creation leaves no bitmap and PictureMaxX = PictureMaxY = -1,
-    // so no pixel writer is ever reached.
-    bool CreateScreenBitmap(int width, int height);
+    // A picture without pixels (a window too small for one) has no bitmap
+    // and is no failure. A failed creation (no memory, a size too large, a
+    // picture beyond the grids) also leaves no bitmap. Either way
+    // PictureMaxX = PictureMaxY = -1, so no pixel writer is ever reached.
+    Status CreateScreenBitmap(int width, int height);
     // Safe to call with no bitmap.
     void ReleaseScreenBitmap();
     bool HasScreenBitmap() const { return !ScreenBitmap.IsNull(); }
@@ -51,12 +56,26 @@ public:
     int PictureMaxX = -1;
     int PictureMaxY = -1;
 
-    // Picture cells changed since the last reshade, each listed once, so a
-    // polygon that adds to a cell several times shades it once. Sized with
-    // the bitmap, so marking a cell never allocates.
-    std::vector<std::uint32_t> TouchStamp;
-    std::vector<std::uint32_t> Touched;
-    std::uint32_t CurrentStamp = 1;
+    // Picture cell (x, y), inside the picture, changed since the last
+    // ShadeChanged. Never allocates.
+    void MarkChanged(int x, int y)
+    {
+        const std::size_t pictureCell = static_cast<std::size_t>(y) * static_cast<std::size_t>(PictureMaxX + 1) + static_cast<std::size_t>(x);
+        if (changedStamp_[pictureCell] != currentStamp_) {
+            changedStamp_[pictureCell] = currentStamp_;
+            changedCells_.push_back(static_cast<std::uint32_t>(pictureCell));
+        }
+    }
+    // Shades every cell marked since the last call once, from its |PhaseGrid|
+    // now, and forgets the marks.
+    void ShadeChanged(const EngineSettings& settings);
+
+private:
+    // Each changed cell is listed once, so a cell added to several times is
+    // shaded once. Sized with the bitmap.
+    std::vector<std::uint32_t> changedStamp_;
+    std::vector<std::uint32_t> changedCells_;
+    std::uint32_t currentStamp_ = 1;
 };
 
 } // namespace varnok

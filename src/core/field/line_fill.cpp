@@ -25,7 +25,7 @@ void FillBeamStepLines(Field& field, const EngineSettings& settings, RandomGener
     const double v = value / n;
     const double step = 1.0 / n;
     const double scatter = settings.Scatter;
-    const bool nicePixels = settings.NicePixels > 0;
+    const bool nicePixels = settings.SplitsLineSamples();
     double t = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         const double px = x1 + t * dx + scatter * RandomSigned(random);

@@ -16,7 +16,7 @@ constexpr double kCoordinateLimit = 1e7;
 
 bool UsableVertices(const double* xs, const double* ys, int n)
 {
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 0; i < n; ++i) {
         if (!(std::fabs(xs[i]) <= kCoordinateLimit) || !(std::fabs(ys[i]) <= kCoordinateLimit)) {
             return false;
         }
@@ -38,7 +38,7 @@ void Polygon::AddToCell(int x, int y, double value)
         return;
     }
     if (y < 0) {
-        if (settings_.SurfaceBounce <= 0) {
+        if (!settings_.MirrorsFillAtSurface()) {
             return;
         }
         y = -1 - y;
@@ -51,31 +51,10 @@ void Polygon::AddToCell(int x, int y, double value)
     }
     double& cell = field_.Phase(x, y);
     cell += value;
-    if (!deferShading_) {
+    if (deferShading_) {
+        field_.MarkChanged(x, y);
+    } else {
         PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
-        return;
-    }
-    const std::size_t pictureCell = static_cast<std::size_t>(y) * static_cast<std::size_t>(field_.PictureMaxX + 1) + static_cast<std::size_t>(x);
-    if (field_.TouchStamp[pictureCell] != field_.CurrentStamp) {
-        field_.TouchStamp[pictureCell] = field_.CurrentStamp;
-        field_.Touched.push_back(static_cast<std::uint32_t>(pictureCell));
-    }
-}
-
-// Nothing can look at the picture in the middle of one polygon, so each
-// changed cell is shaded once, from its final value, when the polygon is done.
-void Polygon::ShadeTouched()
-{
-    const std::uint32_t columns = static_cast<std::uint32_t>(field_.PictureMaxX + 1);
-    for (const std::uint32_t pictureCell : field_.Touched) {
-        const int x = static_cast<int>(pictureCell % columns);
-        const int y = static_cast<int>(pictureCell / columns);
-        PutPixel(field_.ScreenBitmap, x, y, std::fabs(field_.Phase(x, y)), settings_);
-    }
-    field_.Touched.clear();
-    if (++field_.CurrentStamp == 0) {
-        std::fill(field_.TouchStamp.begin(), field_.TouchStamp.end(), 0);
-        field_.CurrentStamp = 1;
     }
 }
 
@@ -113,51 +92,8 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
     double column = std::floor(x1);
     double xs = x1;
     for (;;) {
-        const int X = WholeToInt32(column);
         const double xe = (column + 1 < x2) ? column + 1 : x2;
-        double row = 0;
-        double yBot = 0;
-        if (m != 0) {
-            const double yA = y1 + m * (xs - x1);
-            const double yB = y1 + m * (xe - x1);
-            double yTop = 0;
-            double xAt = 0;
-            if (m > 0) {
-                yTop = yA;
-                yBot = yB;
-                xAt = xs;
-            } else {
-                yTop = yB;
-                yBot = yA;
-                xAt = xe;
-            }
-            row = std::floor(yTop);
-            double l = row + 1 - yTop;
-            for (;;) {
-                const bool lastRow = row + 1 > yBot;
-                if (lastRow) {
-                    l = l - (row + 1 - yBot);
-                }
-                const double xNext = xAt + l / m;
-                const double xMid = (xAt + xNext) / 2;
-                const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
-                AddToCell(X, WholeToInt32(row), area * amount);
-                if (lastRow) {
-                    break;
-                }
-                l = 1;
-                row = row + 1;
-                xAt = xNext;
-            }
-        } else {
-            yBot = y1;
-            row = std::floor(y1);
-        }
-        AddToCell(X, WholeToInt32(row), (row + 1 - yBot) * (xe - xs) * amount);
-        const double strip = (xe - xs) * amount;
-        for (double below = row + 1; below <= baseRow; below = below + 1) {
-            AddToCell(X, WholeToInt32(below), strip);
-        }
+        AddColumnStrip(WholeToInt32(column), x1, y1, m, xs, xe, baseRow, amount);
         if (column + 1 < x2) {
             xs = xe;
             column = column + 1;
@@ -167,11 +103,70 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
     }
 }
 
+// The part of the edge over xs..xe in column X: the cells it crosses, the
+// rest of the row below it, then every row below down to baseRow.
+void Polygon::AddColumnStrip(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount)
+{
+    double row = 0;
+    double yBot = 0;
+    if (m != 0) {
+        row = AddCrossedCells(X, x1, y1, m, xs, xe, amount, yBot);
+    } else {
+        yBot = y1;
+        row = std::floor(y1);
+    }
+    AddToCell(X, WholeToInt32(row), (row + 1 - yBot) * (xe - xs) * amount);
+    const double strip = (xe - xs) * amount;
+    for (double below = row + 1; below <= baseRow; below = below + 1) {
+        AddToCell(X, WholeToInt32(below), strip);
+    }
+}
+
+// Row by row down a sloped edge within the strip: each cell gets the part
+// of the strip inside the edge's band in that row that lies below the edge.
+// Returns the last row crossed, with yBot the edge's lower end in the strip.
+double Polygon::AddCrossedCells(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot)
+{
+    const double yA = y1 + m * (xs - x1);
+    const double yB = y1 + m * (xe - x1);
+    double yTop = 0;
+    double xAt = 0;
+    if (m > 0) {
+        yTop = yA;
+        yBot = yB;
+        xAt = xs;
+    } else {
+        yTop = yB;
+        yBot = yA;
+        xAt = xe;
+    }
+    double row = std::floor(yTop);
+    double l = row + 1 - yTop;
+    for (;;) {
+        const bool lastRow = row + 1 > yBot;
+        if (lastRow) {
+            l = l - (row + 1 - yBot);
+        }
+        const double xNext = xAt + l / m;
+        const double xMid = (xAt + xNext) / 2;
+        const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
+        AddToCell(X, WholeToInt32(row), area * amount);
+        if (lastRow) {
+            return row;
+        }
+        l = 1;
+        row = row + 1;
+        xAt = xNext;
+    }
+}
+
 void Polygon::FillPolygon(const double* xs, const double* ys, int n, double value)
 {
+    // Nothing can look at the picture in the middle of one polygon, so each
+    // changed cell is shaded once, from its final value, when it is done.
     deferShading_ = true;
     FillCells(xs, ys, n, value);
-    ShadeTouched();
+    field_.ShadeChanged(settings_);
     deferShading_ = false;
 }
 
@@ -183,34 +178,34 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     if (n == 4) {
         double crossX = 0;
         double crossY = 0;
-        if (SegmentsCross(xs, ys, 1, 2, 3, 4, crossX, crossY)) {
-            const double firstXs[4] = {0, xs[1], crossX, xs[4]};
-            const double firstYs[4] = {0, ys[1], crossY, ys[4]};
+        if (SegmentsCross(xs, ys, 0, 1, 2, 3, crossX, crossY)) {
+            const double firstXs[3] = {xs[0], crossX, xs[3]};
+            const double firstYs[3] = {ys[0], crossY, ys[3]};
             FillCells(firstXs, firstYs, 3, value);
-            const double secondXs[4] = {0, xs[3], xs[2], crossX};
-            const double secondYs[4] = {0, ys[3], ys[2], crossY};
+            const double secondXs[3] = {xs[2], xs[1], crossX};
+            const double secondYs[3] = {ys[2], ys[1], crossY};
             FillCells(secondXs, secondYs, 3, value);
             return;
         }
-        if (SegmentsCross(xs, ys, 1, 4, 2, 3, crossX, crossY)) {
+        if (SegmentsCross(xs, ys, 0, 3, 1, 2, crossX, crossY)) {
             return;
         }
     }
-    int k = 1;
-    for (int i = 2; i <= n; ++i) {
+    int k = 0;
+    for (int i = 1; i < n; ++i) {
         if (ys[i] > ys[k]) {
             k = i;
         }
     }
     const double baseRow = std::floor(ys[k]) + 1;
-    const int prev = (k == 1) ? n : k - 1;
-    const int next = (k == n) ? 1 : k + 1;
+    const int prev = (k == 0) ? n - 1 : k - 1;
+    const int next = (k == n - 1) ? 0 : k + 1;
     const double dx = xs[k] - xs[prev];
     const double dy = ys[k] - ys[prev];
     const double d = dy * (xs[next] - xs[prev]) - dx * (ys[next] - ys[prev]);
     const double s = (d > 0) ? 1.0 : -1.0;
-    for (int e = 1; e <= n; ++e) {
-        const int f = (e == n) ? 1 : e + 1;
+    for (int e = 0; e < n; ++e) {
+        const int f = (e == n - 1) ? 0 : e + 1;
         if (xs[f] > xs[e]) {
             AddEdgeArea(xs[e], ys[e], xs[f], ys[f], baseRow, s * value);
         } else {
@@ -229,15 +224,15 @@ void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& 
     const double wPrev = std::sqrt((a.Depth - d.Depth) * (a.Depth - d.Depth) + (a.Range - d.Range) * (a.Range - d.Range));
     const double w = (wNow + wPrev) / 2;
     const double density = (w == 0) ? 1000 : value / w;
-    const double xs[5] = {0, settings.DistanceScale * a.Range, settings.DistanceScale * b.Range, settings.DistanceScale * c.Range, settings.DistanceScale * d.Range};
-    const double ys[5] = {0, settings.DepthScale * a.Depth, settings.DepthScale * b.Depth, settings.DepthScale * c.Depth, settings.DepthScale * d.Depth};
+    const double xs[4] = {settings.DistanceScale * a.Range, settings.DistanceScale * b.Range, settings.DistanceScale * c.Range, settings.DistanceScale * d.Range};
+    const double ys[4] = {settings.DepthScale * a.Depth, settings.DepthScale * b.Depth, settings.DepthScale * c.Depth, settings.DepthScale * d.Depth};
     Polygon(field, settings).FillPolygon(xs, ys, 4, density);
 }
 
 void FillTestQuadrilateral(Field& field, const EngineSettings& settings)
 {
-    const double xs[5] = {0, 10, 10, 400, 400};
-    const double ys[5] = {0, 50, 250, 300, 10};
+    const double xs[4] = {10, 10, 400, 400};
+    const double ys[4] = {50, 250, 300, 10};
     Polygon(field, settings).FillPolygon(xs, ys, 4, 20 / settings.Brightness);
 }
 

@@ -9,12 +9,12 @@ namespace varnok {
 // Exact-coverage rasteriser: every cell receives value times the area of the
 // polygon inside it (with a sign that only magnitudes hide), clipped cell by
 // cell at the picture's edges and folded at the surface when surface bounce
-// is on. Vertex arrays are numbered from 1 in pixels.
+// is on. Vertices in pixels, numbered from 0.
 class Polygon {
 public:
     Polygon(Field& field, const EngineSettings& settings);
 
-    // n is 3 or 4; xs[1..n], ys[1..n].
+    // n is 3 or 4; xs[0..n-1], ys[0..n-1].
     void FillPolygon(const double* xs, const double* ys, int n, double value);
 
     // Whether segment i1-i2 and segment i3-i4 cross strictly inside both; the
@@ -29,7 +29,8 @@ public:
 
 private:
     void FillCells(const double* xs, const double* ys, int n, double value);
-    void ShadeTouched();
+    void AddColumnStrip(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
+    double AddCrossedCells(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot);
 
     Field& field_;
     const EngineSettings& settings_;

@@ -26,6 +26,18 @@ struct EngineSettings {
     double Brightness = 0;
     double Exponent = 0;
     double RedrawInterval = 0;
+
+    // The on/off settings hold 0 or 1 after a read, but a hand-edited value
+    // keeps the tests each reader has always made of it.
+
+    // A beam that rises above the surface is reflected and goes on: any
+    // value but 0, negative included.
+    bool ReflectsAtSurface() const { return SurfaceBounce != 0; }
+    // The fill folds the part of a step above the surface into the water.
+    bool MirrorsFillAtSurface() const { return SurfaceBounce > 0; }
+    bool UsesLineFill() const { return OldMethod > 0; }
+    bool SplitsLineSamples() const { return NicePixels > 0; }
+    bool SmoothsProfile() const { return SmoothSSP > 0; }
 };
 
 } // namespace varnok

@@ -49,7 +49,7 @@ void DrawSSP(QPainter& painter, const SoundSpeedProfile& profile, const EngineSe
 {
     painter.setPen(QPen(kOverlayYellow, 1));
     painter.setBrush(Qt::NoBrush);
-    const bool smooth = settings.SmoothSSP > 0;
+    const bool smooth = settings.SmoothsProfile();
     const int n = std::max(innerHeight, 0);
     QPolygon curve(n + 1);
     for (int i = 0; i <= n; ++i) {

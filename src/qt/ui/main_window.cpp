@@ -211,7 +211,11 @@ void frmMain::Redraw()
     if (ending_) {
         return;
     }
-    model_.EnsureField(CurrentFieldSize());
+    // A redraw comes again soon and retries; a message box here would only
+    // bring the next redraw, so the caption tells.
+    if (const Status made = model_.EnsureField(CurrentFieldSize()); !made) {
+        SetCaption(made.Message());
+    }
     const QSize inner = picScreen_->InnerSize();
     picture_.SetSize(inner.width(), inner.height());
     picture_.Compose(model_);
@@ -335,7 +339,9 @@ void frmMain::LoadSettings()
     }
     model_.params.SettingsFileName = path;
     LoadSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
-    model_.field.ResetField(CurrentFieldSize());
+    if (const Status made = model_.field.ResetField(CurrentFieldSize()); !made) {
+        model_.params.Messages().Show(made.Message() + ".");
+    }
     m_SSPEditor->FillList();
     ReadParams();
     Redraw();

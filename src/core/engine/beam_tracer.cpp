@@ -1,0 +1,134 @@
+#include "engine/beam_tracer.h"
+
+#include "engine/model.h"
+#include "engine/run_host.h"
+#include "field/line_fill.h"
+#include "field/polygon.h"
+
+namespace varnok {
+
+BeamTracer::BeamTracer(Model& model, RunHost* host)
+    : model_(model)
+    , host_(host)
+    , rays_{model.settings, model.profile, 1.0}
+{
+}
+
+void BeamTracer::TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level)
+{
+    for (;;) {
+        if (Stopped(first)) {
+            return;
+        }
+        RedrawWhenDue();
+        const double value = StepValue(first, second, PhaseOffset);
+        StepRay(rays_, first);
+        StepRay(rays_, second);
+        FillStep(first, second, value);
+        if (Level <= model_.settings.SplitLimit && Widened(first, second)) {
+            Split(first, second, PhaseOffset, Level);
+            return;
+        }
+        if (LeftThePicture(first, second) || EndsAtSurface(first, second)) {
+            return;
+        }
+    }
+}
+
+bool BeamTracer::Stopped(const RayState& first) const
+{
+    // Written as "not below" so that a ray whose state has become NaN (an
+    // infinite speed in a hand-edited profile) ends its beam too.
+    return !(first.PathLength < model_.run.MaxRange) || model_.run.BreakRequested;
+}
+
+void BeamTracer::RedrawWhenDue()
+{
+    if (host_ == nullptr) {
+        return;
+    }
+    RunState& run = model_.run;
+    if (static_cast<float>(host_->ClockSeconds()) > run.NextRedrawTime) {
+        host_->Redraw();
+        run.NextRedrawTime = static_cast<float>(host_->ClockSeconds() + model_.settings.RedrawInterval);
+    }
+}
+
+// The intensity of the coming step, from the state before it; with a
+// frequency set, signed by the phase of the first ray's travel time.
+double BeamTracer::StepValue(const RayState& first, const RayState& second, double phaseOffset) const
+{
+    const EngineSettings& s = model_.settings;
+    double value = (second.Energy + first.Energy) / (second.PathLength + first.PathLength);
+    if (s.Frequency > 0) {
+        value = std::sin((s.Frequency * first.TravelTime + phaseOffset) * 2 * kPi) * value;
+    }
+    return value;
+}
+
+void BeamTracer::FillStep(const RayState& first, const RayState& second, double value)
+{
+    const EngineSettings& s = model_.settings;
+    if (s.UsesLineFill()) {
+        FillBeamStepLines(model_.field, s, model_.random, PositionOf(first), PositionOf(second), value);
+    } else {
+        FillBeamStep(model_.field, s, StepOf(first, second), value);
+    }
+}
+
+// Strictly more than the threshold apart, in pixels.
+bool BeamTracer::Widened(const RayState& first, const RayState& second) const
+{
+    const EngineSettings& s = model_.settings;
+    const double dx = (first.Range - second.Range) * s.DistanceScale;
+    const double dy = (first.Depth - second.Depth) * s.DepthScale;
+    return dx * dx + dy * dy > s.SplitBeamTreshold * s.SplitBeamTreshold;
+}
+
+// Two half-beams on a middle ray, each with half the energy, the half next
+// to the first ray traced to its end first.
+void BeamTracer::Split(RayState& first, RayState& second, double phaseOffset, int level)
+{
+    const double e = (second.Energy + first.Energy) / 4;
+    RayState middle;
+    middle.Energy = e;
+    middle.PathLength = (second.PathLength + first.PathLength) / 2;
+    middle.Range = (first.Range + second.Range) / 2;
+    middle.Depth = (first.Depth + second.Depth) / 2;
+    middle.PrevRange = (first.PrevRange + second.PrevRange) / 2;
+    middle.PrevDepth = (first.PrevDepth + second.PrevDepth) / 2;
+    middle.VelRange = (first.VelRange + second.VelRange) / 2;
+    middle.VelDepth = (first.VelDepth + second.VelDepth) / 2;
+    middle.TravelTime = (first.TravelTime + second.TravelTime) / 2;
+    // The second half starts from the state at the split, while the first
+    // half steps its middle ray in place.
+    RayState middleCopy = middle;
+    first.Energy = e;
+    second.Energy = e;
+    TraceBeam(first, middle, phaseOffset, level + 1);
+    TraceBeam(middleCopy, second, phaseOffset, level + 1);
+}
+
+// Both rays below the last row, or both right of the last column.
+bool BeamTracer::LeftThePicture(const RayState& first, const RayState& second) const
+{
+    const EngineSettings& s = model_.settings;
+    const Field& field = model_.field;
+    if (first.Depth * s.DepthScale > field.PictureMaxY && second.Depth * s.DepthScale > field.PictureMaxY) {
+        return true;
+    }
+    return first.Range * s.DistanceScale > field.PictureMaxX && second.Range * s.DistanceScale > field.PictureMaxX;
+}
+
+// Once both rays are above the surface they are mirrored back into the
+// water, or the beam ends there when surface bounce is off.
+bool BeamTracer::EndsAtSurface(RayState& first, RayState& second) const
+{
+    if (!(first.Depth < 0 && second.Depth < 0)) {
+        return false;
+    }
+    const EngineSettings& s = model_.settings;
+    return !ReflectAtSurface(s, first) || !ReflectAtSurface(s, second);
+}
+
+} // namespace varnok

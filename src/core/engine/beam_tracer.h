@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/ray.h"
+
+namespace varnok {
+
+class Model;
+class RunHost;
+
+// Traces beams of a run: the two rays stepped together, every step
+// deposited into the field, a beam split in two where it widens past the
+// threshold. With a host, a beam also redraws when the redraw time has
+// come, which is where pending events run.
+class BeamTracer {
+public:
+    BeamTracer(Model& model, RunHost* host);
+
+    // Traces the beam between two rays until it ends.
+    void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
+
+private:
+    bool Stopped(const RayState& first) const;
+    void RedrawWhenDue();
+    double StepValue(const RayState& first, const RayState& second, double phaseOffset) const;
+    void FillStep(const RayState& first, const RayState& second, double value);
+    bool Widened(const RayState& first, const RayState& second) const;
+    void Split(RayState& first, RayState& second, double phaseOffset, int level);
+    bool LeftThePicture(const RayState& first, const RayState& second) const;
+    bool EndsAtSurface(RayState& first, RayState& second) const;
+
+    Model& model_;
+    RunHost* host_;
+    RayContext rays_;
+};
+
+} // namespace varnok
