@@ -1,8 +1,16 @@
 #include "engine/profile.h"
 
+#include "engine/ray.h"
+#include "params/engine_settings.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -208,6 +216,93 @@ TEST(ProfileSort, LeavesSlotsAboveCountAlone)
     EXPECT_EQ(profile.Points[3].Speed, 3);
     EXPECT_EQ(profile.Points[0].Depth, 0);
     EXPECT_EQ(profile.Points[0].Speed, 4);
+}
+
+// The depths where intervals begin and end are where a search can go wrong:
+// every point's depth, its neighbours one ULP away and the mirror images.
+std::vector<double> DepthsToProbe(const SoundSpeedProfile& profile, std::mt19937_64& random)
+{
+    std::vector<double> depths = {0.0, -0.0, -0.5, -1.0, -1e-300, 1e300, -1e300, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")};
+    for (int k = 1; k <= profile.Count; ++k) {
+        const double at = profile.Points[static_cast<std::size_t>(k)].Depth;
+        for (const double d : {at, std::nextafter(at, -INFINITY), std::nextafter(at, INFINITY), at - 0.5, at + 0.5}) {
+            depths.push_back(d);
+            depths.push_back(-1 - d);
+        }
+    }
+    std::uniform_real_distribution<double> anywhere(-200, 6000);
+    for (int i = 0; i < 400; ++i) {
+        depths.push_back(anywhere(random));
+    }
+    return depths;
+}
+
+// Profiles of 0 to 60 points with repeated depths, points above the surface
+// and gaps; depths in ascending order.
+SoundSpeedProfile AscendingProfile(std::mt19937_64& random)
+{
+    SoundSpeedProfile profile;
+    const int count = static_cast<int>(random() % 61);
+    std::uniform_real_distribution<double> gap(0, 300);
+    std::uniform_real_distribution<double> speed(1400, 1600);
+    double depth = -20 + gap(random) / 10;
+    for (int i = 0; i < count; ++i) {
+        profile.Append(depth, speed(random));
+        // One point in four repeats the depth before: a jump in the profile.
+        if (random() % 4 != 0) {
+            depth += gap(random);
+        }
+    }
+    return profile;
+}
+
+std::uint64_t Bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+TEST(ProfileLookup, SearchInAscendingProfileFindsTheScansIntervalForEveryDepth)
+{
+    std::mt19937_64 random(17);
+    for (int trial = 0; trial < 300; ++trial) {
+        const SoundSpeedProfile profile = AscendingProfile(random);
+        ASSERT_TRUE(IsAscending(profile));
+        const std::vector<double> depths = DepthsToProbe(profile, random);
+        for (const bool smooth : {false, true}) {
+            // One interval carried through all depths in turn, as a ray does,
+            // and a stale or wild one for every lookup.
+            int carried = 0;
+            for (const double d : depths) {
+                const double scanned = SoundSpeedAt(profile, smooth, d);
+                EXPECT_EQ(Bits(SoundSpeedAtAscending(profile, smooth, d, carried)), Bits(scanned)) << "depth " << d << " trial " << trial;
+                for (int wild : {0, 1, 2, profile.Count, profile.Count + 1, static_cast<int>(random() % 70), -3}) {
+                    EXPECT_EQ(Bits(SoundSpeedAtAscending(profile, smooth, d, wild)), Bits(scanned)) << "depth " << d << " trial " << trial;
+                }
+            }
+        }
+    }
+}
+
+TEST(ProfileLookup, RayStepScansAProfileThatIsNotAscending)
+{
+    // Out of order no interval may hold a depth although a search would find
+    // one: (50, 1500), (10, 1520), (30, 1510).
+    SoundSpeedProfile profile = MakeProfile({{50, 1500}, {10, 1520}, {30, 1510}});
+    EXPECT_FALSE(IsAscending(profile));
+    EngineSettings settings;
+    RayContext context{settings, profile, 1.0};
+    context.NoteProfile();
+    EXPECT_FALSE(context.ProfileAscending);
+    for (const double d : {0.0, 15.0, 20.0, 35.0, 50.0, 70.0, -40.0}) {
+        int interval = 0;
+        EXPECT_EQ(Bits(context.SpeedAt(d, interval)), Bits(SoundSpeedAt(profile, false, d))) << d;
+    }
+    // A NaN depth is in no order either.
+    profile = MakeProfile({{0, 1500}, {std::nan(""), 1510}, {30, 1520}});
+    EXPECT_FALSE(IsAscending(profile));
+    SortProfile(profile = MakeProfile({{50, 1500}, {10, 1520}, {30, 1510}}));
+    context.NoteProfile();
+    EXPECT_TRUE(context.ProfileAscending);
 }
 
 TEST(ProfileStorage, AppendRefusesThe101stPoint)

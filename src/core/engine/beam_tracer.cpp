@@ -50,6 +50,9 @@ void BeamTracer::RedrawWhenDue()
     RunState& run = model_.run;
     if (static_cast<float>(host_->ClockSeconds()) > run.NextRedrawTime) {
         host_->Redraw();
+        // Pending events ran, and a settings file loaded there brings a new
+        // profile.
+        rays_.NoteProfile();
         run.NextRedrawTime = static_cast<float>(host_->ClockSeconds() + model_.settings.RedrawInterval);
     }
 }

@@ -17,6 +17,8 @@ public:
 
     // Traces the beam between two rays until it ends.
     void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
+    // To be called when the profile may have changed since the last beam.
+    void NoteProfile() { rays_.NoteProfile(); }
 
 private:
     bool Stopped(const RayState& first) const;

@@ -38,32 +38,95 @@ struct SoundSpeedProfile {
     }
 };
 
-// The speed of sound at a depth (metres, any sign). smooth selects the
-// S-shaped curve between points (SmoothSSP > 0). Pure, allocation-free.
-inline double SoundSpeedAt(const SoundSpeedProfile& profile, bool smooth, double depth)
+// Above the surface the profile is mirrored: -1 m is looked up at 0 m.
+inline double MirroredDepth(double depth)
 {
-    double d = depth;
-    if (d < 0) {
-        d = -1 - d;
+    return depth < 0 ? -1 - depth : depth;
+}
+
+// The speed at depth d inside the interval from point k - 1 to point k.
+inline double SpeedInInterval(const SSPPoint* p, int k, bool smooth, double d)
+{
+    double f = (d - p[k - 1].Depth) / (p[k].Depth - p[k - 1].Depth);
+    if (smooth) {
+        f = (std::sin((f - 0.5) * kPi) + 1) / 2;
     }
+    return (p[k].Speed - p[k - 1].Speed) * f + p[k - 1].Speed;
+}
+
+// The speed where no interval holds the (mirrored) depth d.
+inline double SpeedOutsideIntervals(const SoundSpeedProfile& profile, double d)
+{
     const SSPPoint* p = profile.Points.data();
-    const int count = profile.Count;
-    for (int k = 2; k <= count; ++k) {
-        if (p[k - 1].Depth <= d && d < p[k].Depth) {
-            double f = (d - p[k - 1].Depth) / (p[k].Depth - p[k - 1].Depth);
-            if (smooth) {
-                f = (std::sin((f - 0.5) * kPi) + 1) / 2;
-            }
-            return (p[k].Speed - p[k - 1].Speed) * f + p[k - 1].Speed;
-        }
-    }
-    if (count <= 0) {
+    if (profile.Count <= 0) {
         return 1550;
     }
     if (d < p[1].Depth) {
         return p[1].Speed;
     }
-    return p[count].Speed;
+    return p[profile.Count].Speed;
+}
+
+// The speed of sound at a depth (metres, any sign). smooth selects the
+// S-shaped curve between points (SmoothSSP > 0). Pure, allocation-free.
+// The first interval k (from the top) with Points[k - 1].Depth <= d <
+// Points[k].Depth is used.
+inline double SoundSpeedAt(const SoundSpeedProfile& profile, bool smooth, double depth)
+{
+    const double d = MirroredDepth(depth);
+    const SSPPoint* p = profile.Points.data();
+    const int count = profile.Count;
+    for (int k = 2; k <= count; ++k) {
+        if (p[k - 1].Depth <= d && d < p[k].Depth) {
+            return SpeedInInterval(p, k, smooth, d);
+        }
+    }
+    return SpeedOutsideIntervals(profile, d);
+}
+
+// Whether every point is at least as deep as the one before (a NaN depth
+// makes a profile not ascending).
+inline bool IsAscending(const SoundSpeedProfile& profile)
+{
+    const SSPPoint* p = profile.Points.data();
+    for (int k = 2; k <= profile.Count; ++k) {
+        if (!(p[k - 1].Depth <= p[k].Depth)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// SoundSpeedAt for an ascending profile, without the scan from the top. In
+// ascending depths at most one interval holds d: the one that ends at the
+// first point deeper than d, unless that is the first point or there is
+// none. interval is the one the previous lookup found (0 for none yet): the
+// rays of a step mostly stay in it.
+inline double SoundSpeedAtAscending(const SoundSpeedProfile& profile, bool smooth, double depth, int& interval)
+{
+    const double d = MirroredDepth(depth);
+    const SSPPoint* p = profile.Points.data();
+    const int count = profile.Count;
+    int k = interval;
+    if (!(k >= 2 && k <= count && p[k - 1].Depth <= d && d < p[k].Depth)) {
+        // The first point deeper than d, in 1..count + 1.
+        int low = 1;
+        int high = count + 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (d < p[middle].Depth) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        if (low < 2 || low > count) {
+            return SpeedOutsideIntervals(profile, d);
+        }
+        k = low;
+        interval = k;
+    }
+    return SpeedInInterval(p, k, smooth, d);
 }
 
 // Selection sort by ascending depth on whole points. Not stable: the order of

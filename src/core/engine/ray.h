@@ -26,12 +26,25 @@ struct RayState {
 
 // What the ray operations read: the settings, the profile and the engine's
 // gradient step (metres), which StepRay sets to 1 at every call.
+// ProfileAscending, noted by NoteProfile whenever the profile may have
+// changed, lets the ray step find its intervals without a scan.
 struct RayContext {
     const EngineSettings& Settings;
     const SoundSpeedProfile& Profile;
     double GradientStep = 1.0;
+    bool ProfileAscending = false;
 
+    void NoteProfile() { ProfileAscending = IsAscending(Profile); }
     double SpeedAt(double depth) const { return SoundSpeedAt(Profile, Settings.SmoothsProfile(), depth); }
+    // The same speed; interval carries the interval from one lookup to the
+    // next.
+    double SpeedAt(double depth, int& interval) const
+    {
+        if (ProfileAscending) {
+            return SoundSpeedAtAscending(Profile, Settings.SmoothsProfile(), depth, interval);
+        }
+        return SoundSpeedAt(Profile, Settings.SmoothsProfile(), depth);
+    }
 };
 
 // Launches a ray from the source at angle (radians from the horizontal,
@@ -59,13 +72,14 @@ inline void StepRay(RayContext& context, RayState& ray)
     }
     const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
     const double gradientStep = context.GradientStep;
+    int interval = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         ray.TravelTime += h;
         const double l = std::sqrt(ray.VelRange * ray.VelRange + ray.VelDepth * ray.VelDepth);
         const double uRange = ray.VelRange / l;
         const double uDepth = ray.VelDepth / l;
-        const double c0 = context.SpeedAt(ray.Depth);
-        const double c1 = context.SpeedAt(ray.Depth + gradientStep * (-uRange));
+        const double c0 = context.SpeedAt(ray.Depth, interval);
+        const double c1 = context.SpeedAt(ray.Depth + gradientStep * (-uRange), interval);
         const double g = (c0 - c1) / gradientStep;
         const double vRange = ray.VelRange + c0 * uDepth * g * h;
         const double vDepth = ray.VelDepth + c0 * (-uRange) * g * h;

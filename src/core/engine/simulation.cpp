@@ -75,6 +75,7 @@ bool Simulation::BeginRun()
     run.BreakRequested = false;
     run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
     run.MaxRange = model_.field.GridMaxX / s.DistanceScale;
+    tracer_.NoteProfile();
     return true;
 }
 
