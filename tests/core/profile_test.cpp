@@ -303,6 +303,16 @@ TEST(ProfileLookup, RayStepScansAProfileThatIsNotAscending)
     SortProfile(profile = MakeProfile({{50, 1500}, {10, 1520}, {30, 1510}}));
     context.NoteProfile();
     EXPECT_TRUE(context.ProfileAscending);
+    // Fewer than two points: one speed everywhere, NaN depths included.
+    for (const int count : {0, 1}) {
+        profile = MakeProfile({{40, 1490}});
+        profile.Count = count;
+        context.NoteProfile();
+        for (const double d : {-50.0, 0.0, 40.0, 90.0, std::nan("")}) {
+            int interval = 0;
+            EXPECT_EQ(Bits(context.SpeedAt(d, interval)), Bits(SoundSpeedAt(profile, true, d))) << d;
+        }
+    }
 }
 
 TEST(ProfileStorage, AppendRefusesThe101stPoint)

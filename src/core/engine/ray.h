@@ -26,20 +26,29 @@ struct RayState {
 
 // What the ray operations read: the settings, the profile and the engine's
 // gradient step (metres), which StepRay sets to 1 at every call.
-// ProfileAscending, noted by NoteProfile whenever the profile may have
-// changed, lets the ray step find its intervals without a scan.
+// What NoteProfile notes of the profile, whenever it may have changed, lets
+// the ray step find its intervals without a scan: whether the depths
+// ascend, and whether there is only one speed (fewer than two points).
 struct RayContext {
     const EngineSettings& Settings;
     const SoundSpeedProfile& Profile;
     double GradientStep = 1.0;
     bool ProfileAscending = false;
+    bool ProfileConstant = false;
 
-    void NoteProfile() { ProfileAscending = IsAscending(Profile); }
+    void NoteProfile()
+    {
+        ProfileAscending = IsAscending(Profile);
+        ProfileConstant = Profile.Count < 2;
+    }
     double SpeedAt(double depth) const { return SoundSpeedAt(Profile, Settings.SmoothsProfile(), depth); }
     // The same speed; interval carries the interval from one lookup to the
     // next.
     double SpeedAt(double depth, int& interval) const
     {
+        if (ProfileConstant) {
+            return SpeedOutsideIntervals(Profile, 0);
+        }
         if (ProfileAscending) {
             return SoundSpeedAtAscending(Profile, Settings.SmoothsProfile(), depth, interval);
         }
