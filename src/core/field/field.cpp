@@ -55,11 +55,12 @@ void Field::ReleaseScreenBitmap()
 
 void Field::ShadeChanged(const EngineSettings& settings)
 {
+    const GrayScale& gray = GrayScaleFor(settings);
     const std::uint32_t columns = static_cast<std::uint32_t>(PictureMaxX + 1);
     for (const std::uint32_t pictureCell : changedCells_) {
         const int x = static_cast<int>(pictureCell % columns);
         const int y = static_cast<int>(pictureCell / columns);
-        PutPixel(ScreenBitmap, x, y, std::fabs(Phase(x, y)), settings);
+        ScreenBitmap.SetGray(x, y, gray.Level(std::fabs(Phase(x, y))));
     }
     changedCells_.clear();
     if (++currentStamp_ == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field/gray_scale.h"
 #include "params/engine_settings.h"
 #include "platform/pixel_buffer.h"
 #include "platform/status.h"
@@ -70,12 +71,21 @@ public:
     // now, and forgets the marks.
     void ShadeChanged(const EngineSettings& settings);
 
+    // The gray scale of the settings' brightness and exponent, found again
+    // only when they change.
+    const GrayScale& GrayScaleFor(const EngineSettings& settings)
+    {
+        grayScale_.Prepare(settings.Brightness, settings.Exponent);
+        return grayScale_;
+    }
+
 private:
     // Each changed cell is listed once, so a cell added to several times is
     // shaded once. Sized with the bitmap.
     std::vector<std::uint32_t> changedStamp_;
     std::vector<std::uint32_t> changedCells_;
     std::uint32_t currentStamp_ = 1;
+    GrayScale grayScale_;
 };
 
 } // namespace varnok

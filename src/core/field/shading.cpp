@@ -4,22 +4,24 @@ namespace varnok {
 
 void AccumulatePhase(Field& field, const EngineSettings& settings)
 {
+    const GrayScale& gray = field.GrayScaleFor(settings);
     for (int y = 0; y <= field.PictureMaxY; ++y) {
         for (int x = 0; x <= field.PictureMaxX; ++x) {
             double& sum = field.Sum(x, y);
             double& phase = field.Phase(x, y);
             sum += std::fabs(phase);
             phase = 0;
-            PutPixel(field.ScreenBitmap, x, y, sum, settings);
+            field.ScreenBitmap.SetGray(x, y, gray.Level(sum));
         }
     }
 }
 
 void ReshadeField(Field& field, const EngineSettings& settings)
 {
+    const GrayScale& gray = field.GrayScaleFor(settings);
     for (int y = 0; y <= field.PictureMaxY; ++y) {
         for (int x = 0; x <= field.PictureMaxX; ++x) {
-            PutPixel(field.ScreenBitmap, x, y, field.Intensity(x, y), settings);
+            field.ScreenBitmap.SetGray(x, y, gray.Level(field.Intensity(x, y)));
         }
     }
 }

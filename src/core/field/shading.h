@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/field.h"
+#include "field/gray_scale.h"
 #include "params/engine_settings.h"
 #include "platform/pixel_buffer.h"
 #include "platform/rounding.h"
@@ -9,25 +10,6 @@
 #include <cstdint>
 
 namespace varnok {
-
-// The one shading rule: intensity to gray through Brightness and Exponent,
-// clamped to 0..255, halves to even; zero, negative and NaN give black.
-inline std::uint8_t GrayLevel(double intensity, double brightness, double exponent)
-{
-    double v = 0;
-    if (intensity > 0) {
-        v = std::pow(intensity, exponent) * brightness;
-        if (v < 0) {
-            v = 0;
-        } else if (v > 255) {
-            v = 255;
-        }
-        if (!(v == v)) {
-            v = 0;
-        }
-    }
-    return static_cast<std::uint8_t>(RoundHalfEven(v));
-}
 
 // Sets pixel (x, y) of the screen bitmap to the gray of the intensity. No
 // bounds check: callers keep 0 <= x <= PictureMaxX and 0 <= y <= PictureMaxY.

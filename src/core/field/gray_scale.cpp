@@ -1,0 +1,60 @@
+#include "field/gray_scale.h"
+
+#include <limits>
+
+namespace varnok {
+
+void GrayScale::Prepare(double brightness, double exponent)
+{
+    if (prepared_ && Bits(brightness) == Bits(brightness_) && Bits(exponent) == Bits(exponent_)) {
+        return;
+    }
+    prepared_ = true;
+    brightness_ = brightness;
+    exponent_ = exponent;
+    exact_ = !(std::isfinite(brightness) && std::isfinite(exponent) && brightness >= 0 && exponent >= 0);
+    if (exact_) {
+        return;
+    }
+    // pow is within about one ULP of the true power, which changes by the
+    // exponent times the relative change of the intensity: an intensity
+    // 16 / exponent ULP from a level's edge (and at least 16) is on the
+    // same side of it with pow as with the true power. pow(x, 0) is exactly
+    // 1.
+    if (exponent == 0) {
+        nearUlps_ = 0;
+    } else {
+        const double ulps = 16 + 16 / exponent;
+        nearUlps_ = ulps < 1e18 ? static_cast<std::uint64_t>(ulps) : std::numeric_limits<std::uint64_t>::max() / 2;
+    }
+    const std::uint64_t infinity = Bits(std::numeric_limits<double>::infinity());
+    least_[0] = 0;
+    std::uint64_t low = 1;
+    for (std::size_t g = 1; g <= 255; ++g) {
+        // The least positive double of level g or more, by bisection over
+        // the bit patterns, starting from the level below.
+        std::uint64_t high = infinity;
+        double atHigh = 0;
+        std::memcpy(&atHigh, &high, sizeof atHigh);
+        if (GrayLevel(atHigh, brightness, exponent) < g) {
+            for (std::size_t rest = g; rest <= 255; ++rest) {
+                least_[rest] = std::numeric_limits<double>::infinity();
+            }
+            break;
+        }
+        while (low < high) {
+            const std::uint64_t middle = low + (high - low) / 2;
+            double value = 0;
+            std::memcpy(&value, &middle, sizeof value);
+            if (GrayLevel(value, brightness, exponent) >= g) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        std::memcpy(&least_[g], &low, sizeof low);
+    }
+    least_[256] = std::numeric_limits<double>::infinity();
+}
+
+} // namespace varnok

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/rounding.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace varnok {
+
+// The one shading rule: intensity to gray through Brightness and Exponent,
+// clamped to 0..255, halves to even; zero, negative and NaN give black.
+inline std::uint8_t GrayLevel(double intensity, double brightness, double exponent)
+{
+    double v = 0;
+    if (intensity > 0) {
+        v = std::pow(intensity, exponent) * brightness;
+        if (v < 0) {
+            v = 0;
+        } else if (v > 255) {
+            v = 255;
+        }
+        if (!(v == v)) {
+            v = 0;
+        }
+    }
+    return static_cast<std::uint8_t>(RoundHalfEven(v));
+}
+
+// GrayLevel of one Brightness and Exponent without a pow per value: the
+// least intensity of every level is found once, with pow itself, and a value
+// is placed among them by a binary search. pow is not correctly rounded, so
+// a value within a few ULP of a level's least intensity takes pow after all:
+// every value gets exactly GrayLevel's level.
+class GrayScale {
+public:
+    // Finds the levels' least intensities unless they are those of this
+    // brightness and exponent already.
+    void Prepare(double brightness, double exponent);
+
+    std::uint8_t Level(double intensity) const
+    {
+        if (!(intensity > 0)) {
+            return 0;
+        }
+        if (exact_) {
+            return GrayLevel(intensity, brightness_, exponent_);
+        }
+        // Levels 0..255; least_[g] is the least intensity of level g or
+        // more (least_[0] = 0).
+        int level = 0;
+        for (int step = 128; step >= 1; step /= 2) {
+            if (least_[static_cast<std::size_t>(level + step)] <= intensity) {
+                level += step;
+            }
+        }
+        const std::uint64_t bits = Bits(intensity);
+        const bool nearLower = level > 0 && bits - Bits(least_[static_cast<std::size_t>(level)]) <= nearUlps_;
+        const bool nearUpper = level < 255 && Bits(least_[static_cast<std::size_t>(level + 1)]) - bits <= nearUlps_;
+        if (nearLower || nearUpper) {
+            return GrayLevel(intensity, brightness_, exponent_);
+        }
+        return static_cast<std::uint8_t>(level);
+    }
+
+private:
+    // Positive doubles order as their bit patterns; the difference of two
+    // patterns counts the ULPs between the values.
+    static std::uint64_t Bits(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    double brightness_ = 0;
+    double exponent_ = 0;
+    bool prepared_ = false;
+    // Values that are not a plain brightness and exponent of at least 0 are
+    // shaded with pow every time.
+    bool exact_ = true;
+    std::uint64_t nearUlps_ = 0;
+    std::array<double, 257> least_{};
+};
+
+} // namespace varnok
