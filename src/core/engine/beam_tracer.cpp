@@ -47,8 +47,15 @@ void BeamTracer::RedrawWhenDue()
     if (host_ == nullptr) {
         return;
     }
+    // A clock reading costs about as much as a sub-step; steps are far
+    // shorter than the redraw interval.
+    if (++stepsSinceClockReading_ < kStepsPerClockReading) {
+        return;
+    }
+    stepsSinceClockReading_ = 0;
     RunState& run = model_.run;
     if (static_cast<float>(host_->ClockSeconds()) > run.NextRedrawTime) {
+        model_.field.ShadeChanged(model_.settings);
         host_->Redraw();
         // Pending events ran, and a settings file loaded there brings a new
         // profile.
@@ -75,7 +82,7 @@ void BeamTracer::FillStep(const RayState& first, const RayState& second, double 
     if (s.UsesLineFill()) {
         FillBeamStepLines(model_.field, s, model_.random, PositionOf(first), PositionOf(second), value);
     } else {
-        FillBeamStep(model_.field, s, StepOf(first, second), value);
+        FillBeamStep(model_.field, s, StepOf(first, second), value, Shading::WhenShown);
     }
 }
 

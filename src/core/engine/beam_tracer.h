@@ -30,9 +30,12 @@ private:
     bool LeftThePicture(const RayState& first, const RayState& second) const;
     bool EndsAtSurface(RayState& first, RayState& second) const;
 
+    static constexpr int kStepsPerClockReading = 8;
+
     Model& model_;
     RunHost* host_;
     RayContext rays_;
+    int stepsSinceClockReading_ = kStepsPerClockReading - 1;
 };
 
 } // namespace varnok

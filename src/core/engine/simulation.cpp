@@ -51,6 +51,7 @@ bool Simulation::Simulate()
             return true;
         }
         if (model_.settings.PhaseCount > 1) {
+            model_.field.ShadeChanged(model_.settings);
             AccumulatePhase(model_.field, model_.settings);
         }
     }
@@ -105,6 +106,7 @@ bool Simulation::TracePhase(int phase)
 
 void Simulation::EndRun()
 {
+    model_.field.ShadeChanged(model_.settings);
     host_.Redraw();
     model_.run.BreakRequested = false;
     model_.run.Running = false;

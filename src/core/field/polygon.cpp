@@ -26,9 +26,10 @@ bool UsableVertices(const double* xs, const double* ys, int n)
 
 } // namespace
 
-Polygon::Polygon(Field& field, const EngineSettings& settings)
+Polygon::Polygon(Field& field, const EngineSettings& settings, Shading shading)
     : field_(field)
     , settings_(settings)
+    , shading_(shading)
 {
 }
 
@@ -166,7 +167,9 @@ void Polygon::FillPolygon(const double* xs, const double* ys, int n, double valu
     // changed cell is shaded once, from its final value, when it is done.
     deferShading_ = true;
     FillCells(xs, ys, n, value);
-    field_.ShadeChanged(settings_);
+    if (shading_ == Shading::Now) {
+        field_.ShadeChanged(settings_);
+    }
     deferShading_ = false;
 }
 
@@ -214,7 +217,7 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     }
 }
 
-void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value)
+void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value, Shading shading)
 {
     const BeamPoint& a = step.FirstBefore;
     const BeamPoint& b = step.FirstAfter;
@@ -226,7 +229,7 @@ void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& 
     const double density = (w == 0) ? 1000 : value / w;
     const double xs[4] = {settings.DistanceScale * a.Range, settings.DistanceScale * b.Range, settings.DistanceScale * c.Range, settings.DistanceScale * d.Range};
     const double ys[4] = {settings.DepthScale * a.Depth, settings.DepthScale * b.Depth, settings.DepthScale * c.Depth, settings.DepthScale * d.Depth};
-    Polygon(field, settings).FillPolygon(xs, ys, 4, density);
+    Polygon(field, settings, shading).FillPolygon(xs, ys, 4, density);
 }
 
 void FillTestQuadrilateral(Field& field, const EngineSettings& settings)

@@ -10,9 +10,14 @@ namespace varnok {
 // polygon inside it (with a sign that only magnitudes hide), clipped cell by
 // cell at the picture's edges and folded at the surface when surface bounce
 // is on. Vertices in pixels, numbered from 0.
+// When the cells a fill changed are shaded: at once, or when the run next
+// shows the picture (Field::ShadeChanged), which shades each of them once
+// however many steps added to it. Nothing can look at the picture between.
+enum class Shading { Now, WhenShown };
+
 class Polygon {
 public:
-    Polygon(Field& field, const EngineSettings& settings);
+    Polygon(Field& field, const EngineSettings& settings, Shading shading = Shading::Now);
 
     // n is 3 or 4; xs[0..n-1], ys[0..n-1].
     void FillPolygon(const double* xs, const double* ys, int n, double value);
@@ -34,12 +39,13 @@ private:
 
     Field& field_;
     const EngineSettings& settings_;
+    Shading shading_;
     bool deferShading_ = false;
 };
 
 // Deposits one beam step over the quadrilateral it swept at value per unit
 // of mean beam width.
-void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value);
+void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value, Shading shading = Shading::Now);
 
 // The fixed test quadrilateral (10, 50), (10, 250), (400, 300), (400, 10)
 // at 20 / Brightness per square pixel.
