@@ -64,7 +64,7 @@ void RunScene(benchmark::State& state, const Scene& scene)
     SilentHost host(FieldSizeForClient(scene.ClientWidth, scene.ClientHeight));
     Simulation simulation(model, host);
     const int threads = static_cast<int>(state.range(0));
-#if __has_include("engine/parallel_run.h")
+#if __has_include("engine/parallel_fan.h")
     simulation.SetThreads(threads);
 #else
     // A build without parallel runs traces on one thread whatever is asked.

@@ -2,6 +2,7 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/step_record.h"
 #include "field/line_fill.h"
 #include "field/polygon.h"
 
@@ -33,6 +34,15 @@ void BeamTracer::TraceBeam(RayState& first, RayState& second, double PhaseOffset
             return;
         }
     }
+}
+
+void BeamTracer::TraceLaunchedBeam(double angle, double deltaAngle, double phaseOffset)
+{
+    RayState first;
+    RayState second;
+    InitRay(rays_, first, (angle - deltaAngle / 2) * kPi / 180);
+    InitRay(rays_, second, (angle + deltaAngle / 2) * kPi / 180);
+    TraceBeam(first, second, phaseOffset, 1);
 }
 
 bool BeamTracer::Stopped(const RayState& first) const
@@ -81,6 +91,8 @@ void BeamTracer::FillStep(const RayState& first, const RayState& second, double 
     const EngineSettings& s = model_.settings;
     if (s.UsesLineFill()) {
         FillBeamStepLines(model_.field, s, model_.random, PositionOf(first), PositionOf(second), value);
+    } else if (recorder_ != nullptr) {
+        recorder_->Record(PolygonOfStep(s, StepOf(first, second), value));
     } else {
         FillBeamStep(model_.field, s, StepOf(first, second), value, Shading::WhenShown);
     }

@@ -6,6 +6,7 @@ namespace varnok {
 
 class Model;
 class RunHost;
+class StepRecorder;
 
 // Traces beams of a run: the two rays stepped together, every step
 // deposited into the field, a beam split in two where it widens past the
@@ -17,8 +18,15 @@ public:
 
     // Traces the beam between two rays until it ends.
     void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
+    // Launches the beam centred on angle (degrees), deltaAngle wide, from
+    // the source and traces it.
+    void TraceLaunchedBeam(double angle, double deltaAngle, double phaseOffset);
+
     // To be called when the profile may have changed since the last beam.
     void NoteProfile() { rays_.NoteProfile(); }
+
+    // With a recorder, the polygon steps are recorded instead of filled.
+    void SetRecorder(StepRecorder* recorder) { recorder_ = recorder; }
 
 private:
     bool Stopped(const RayState& first) const;
@@ -35,6 +43,7 @@ private:
     Model& model_;
     RunHost* host_;
     RayContext rays_;
+    StepRecorder* recorder_ = nullptr;
     int stepsSinceClockReading_ = kStepsPerClockReading - 1;
 };
 

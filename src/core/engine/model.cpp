@@ -4,7 +4,10 @@ namespace varnok {
 
 void Model::StartUp(char decimalSeparator, std::string_view commandLine, const std::function<void(const std::string& path)>& loadSettingsFile)
 {
-    run = RunState{};
+    run.Running = false;
+    run.BreakRequested = false;
+    run.NextRedrawTime = 0;
+    run.MaxRange = 0;
     profile.SetSinglePoint(0, 1550);
     params.CreateParams(decimalSeparator, commandLine, loadSettingsFile);
     params.ReadParams(settings);

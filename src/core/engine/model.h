@@ -7,14 +7,17 @@
 #include "params/param_table.h"
 #include "platform/random_generator.h"
 
+#include <atomic>
+
 namespace varnok {
 
 class MessageSink;
 
 // The state of a run that the window and the engine share.
+// The two flags are atomics: a run's worker threads read them.
 struct RunState {
-    bool Running = false;
-    bool BreakRequested = false;
+    std::atomic<bool> Running = false;
+    std::atomic<bool> BreakRequested = false;
     // Clock reading (seconds) after which the beam tracer redraws.
     float NextRedrawTime = 0;
     // Metres the field covers: the grids' last column over the distance

@@ -1,6 +1,7 @@
 #include "engine/simulation.h"
 
 #include "engine/model.h"
+#include "engine/parallel_fan.h"
 #include "engine/run_host.h"
 #include "engine/run_settings_check.h"
 #include "field/shading.h"
@@ -19,6 +20,8 @@ Simulation::Simulation(Model& model, RunHost& host)
 {
     caption_.reserve(64);
 }
+
+Simulation::~Simulation() = default;
 
 int Simulation::Percentage(double angleRange, double angle)
 {
@@ -45,9 +48,14 @@ bool Simulation::Simulate()
     if (!BeginRun()) {
         return false;
     }
+    if (threads_ > 1) {
+        fan_ = std::make_unique<ParallelFan>(model_, threads_);
+    }
     const int phaseCount = RoundToInt32(model_.settings.PhaseCount);
     for (int i = 0; i <= phaseCount - 1; ++i) {
         if (!TracePhase(i)) {
+            // The workers are joined as the run ends.
+            fan_.reset();
             return true;
         }
         if (model_.settings.PhaseCount > 1) {
@@ -55,6 +63,7 @@ bool Simulation::Simulate()
             AccumulatePhase(model_.field, model_.settings);
         }
     }
+    fan_.reset();
     EndRun();
     return true;
 }
@@ -87,13 +96,16 @@ bool Simulation::TracePhase(int phase)
     const double phaseOffset = phase / s.PhaseCount / 2;
     const double angleRange = s.AngleRange;
     const double deltaAngle = s.DeltaAngle;
-    RayState first;
-    RayState second;
-    double a = -angleRange;
+    if (fan_ && !s.UsesLineFill()) {
+        return TracePhaseOnThreads(prefix, angleRange, deltaAngle, phaseOffset);
+    }
+    return TraceRestOfPhase(prefix, -angleRange, angleRange, deltaAngle, phaseOffset);
+}
+
+bool Simulation::TraceRestOfPhase(const std::string& prefix, double a, double angleRange, double deltaAngle, double phaseOffset)
+{
     while (a <= angleRange) {
-        InitRay(rays_, first, (a - deltaAngle / 2) * kPi / 180);
-        InitRay(rays_, second, (a + deltaAngle / 2) * kPi / 180);
-        tracer_.TraceBeam(first, second, phaseOffset, 1);
+        tracer_.TraceLaunchedBeam(a, deltaAngle, phaseOffset);
         ShowProgress(prefix, Percentage(angleRange, a));
         if (model_.run.BreakRequested) {
             EndRun();
@@ -101,6 +113,49 @@ bool Simulation::TracePhase(int phase)
         }
         a = a + deltaAngle;
     }
+    return true;
+}
+
+// Batches of beams between the redraws; the fan's angles come from the same
+// repeated addition as on one thread.
+bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRange, double deltaAngle, double phaseOffset)
+{
+    RunState& run = model_.run;
+    std::vector<double>& pending = pendingAngles_;
+    pending.clear();
+    double a = -angleRange;
+    const auto refill = [&] {
+        while (pending.size() < ParallelFan::kMaxBatchBeams && a <= angleRange) {
+            pending.push_back(a);
+            a = a + deltaAngle;
+        }
+    };
+    refill();
+    while (!pending.empty()) {
+        const double secondsLeft = run.NextRedrawTime - host_.ClockSeconds();
+        const bool lastBatch = !(a <= angleRange) && pending.size() <= ParallelFan::kMaxBatchBeams;
+        const ParallelFan::Batch batch = fan_->TraceBatch(pending, deltaAngle, phaseOffset, secondsLeft, lastBatch);
+        const double lastAngle = pending[batch.Done - 1];
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(batch.Done));
+        refill();
+        ShowProgress(prefix, Percentage(angleRange, lastAngle));
+        if (batch.TimeUp) {
+            host_.Redraw();
+            run.NextRedrawTime = static_cast<float>(host_.ClockSeconds() + model_.settings.RedrawInterval);
+        }
+        if (run.BreakRequested) {
+            fan_->ShadeChanged();
+            EndRun();
+            return false;
+        }
+        // A settings file loaded during the redraw may ask for the line
+        // method, which runs on this thread.
+        if (model_.settings.UsesLineFill() && !pending.empty()) {
+            fan_->ShadeChanged();
+            return TraceRestOfPhase(prefix, pending.front(), angleRange, deltaAngle, phaseOffset);
+        }
+    }
+    fan_->ShadeChanged();
     return true;
 }
 

@@ -3,17 +3,27 @@
 #include "engine/beam_tracer.h"
 #include "engine/ray.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace varnok {
 
 class Model;
+class ParallelFan;
 class RunHost;
 
 // One run: every phase, the whole fan of beams, each traced to its end.
 class Simulation {
 public:
     Simulation(Model& model, RunHost& host);
+    ~Simulation();
+
+    // How many threads trace the beams of a run (1 at first): the picture
+    // is the same for every count. The line method, which draws from one
+    // random sequence, always runs on one.
+    void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
+    int Threads() const { return threads_; }
 
     // Reads the parameters and runs. A run that the settings make
     // impossible is refused with a message before anything changes; then
@@ -32,6 +42,9 @@ private:
     bool BeginRun();
     // False when a break ended the run during the phase.
     bool TracePhase(int phase);
+    // Beams from angle a on, by repeated addition, on this thread.
+    bool TraceRestOfPhase(const std::string& prefix, double a, double angleRange, double deltaAngle, double phaseOffset);
+    bool TracePhaseOnThreads(const std::string& prefix, double angleRange, double deltaAngle, double phaseOffset);
     void EndRun();
     void ShowProgress(const std::string& prefix, int percentage);
 
@@ -40,6 +53,9 @@ private:
     RayContext rays_;
     BeamTracer tracer_;
     std::string caption_;
+    int threads_ = 1;
+    std::unique_ptr<ParallelFan> fan_;
+    std::vector<double> pendingAngles_;
 };
 
 } // namespace varnok

@@ -29,8 +29,8 @@ Status Field::CreateScreenBitmap(int width, int height)
         PictureMaxY = height - 1;
         const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         changedStamp_.assign(cells, 0);
-        changedCells_.clear();
-        changedCells_.reserve(cells);
+        changedCells_.assign(cells, 0);
+        changedCount_ = 0;
         currentStamp_ = 1;
         return Status::Ok();
     }
@@ -51,18 +51,39 @@ void Field::ReleaseScreenBitmap()
     PictureMaxY = -1;
     changedStamp_.clear();
     changedCells_.clear();
+    changedCount_ = 0;
 }
 
 void Field::ShadeChanged(const EngineSettings& settings)
 {
     const GrayScale& gray = GrayScaleFor(settings);
     const std::uint32_t columns = static_cast<std::uint32_t>(PictureMaxX + 1);
-    for (const std::uint32_t pictureCell : changedCells_) {
+    for (std::size_t i = 0; i < changedCount_; ++i) {
+        const std::uint32_t pictureCell = changedCells_[i];
         const int x = static_cast<int>(pictureCell % columns);
         const int y = static_cast<int>(pictureCell / columns);
         ScreenBitmap.SetGray(x, y, gray.Level(std::fabs(Phase(x, y))));
     }
-    changedCells_.clear();
+    ForgetChanged();
+}
+
+void Field::ShadeStampedRows(int top, int bottom, const GrayScale& gray)
+{
+    const std::size_t columns = static_cast<std::size_t>(PictureMaxX + 1);
+    for (int y = std::max(top, 0); y <= std::min(bottom, PictureMaxY); ++y) {
+        const std::uint32_t* stamps = changedStamp_.data() + static_cast<std::size_t>(y) * columns;
+        for (std::size_t x = 0; x < columns; ++x) {
+            if (stamps[x] == currentStamp_) {
+                const int column = static_cast<int>(x);
+                ScreenBitmap.SetGray(column, y, gray.Level(std::fabs(Phase(column, y))));
+            }
+        }
+    }
+}
+
+void Field::ForgetChanged()
+{
+    changedCount_ = 0;
     if (++currentStamp_ == 0) {
         std::fill(changedStamp_.begin(), changedStamp_.end(), 0);
         currentStamp_ = 1;

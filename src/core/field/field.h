@@ -61,15 +61,22 @@ public:
     // ShadeChanged. Never allocates.
     void MarkChanged(int x, int y)
     {
-        const std::size_t pictureCell = static_cast<std::size_t>(y) * static_cast<std::size_t>(PictureMaxX + 1) + static_cast<std::size_t>(x);
+        const std::size_t pictureCell = PictureCell(x, y);
         if (changedStamp_[pictureCell] != currentStamp_) {
             changedStamp_[pictureCell] = currentStamp_;
-            changedCells_.push_back(static_cast<std::uint32_t>(pictureCell));
+            changedCells_[changedCount_++] = static_cast<std::uint32_t>(pictureCell);
         }
     }
     // Shades every cell marked since the last call once, from its |PhaseGrid|
     // now, and forgets the marks.
     void ShadeChanged(const EngineSettings& settings);
+
+    // The marks of fills that run at the same time on different rows: a
+    // stamp only, found again by ShadeStampedRows row by row. ForgetChanged
+    // ends the marks of both kinds once every row is shaded.
+    void StampChanged(int x, int y) { changedStamp_[PictureCell(x, y)] = currentStamp_; }
+    void ShadeStampedRows(int top, int bottom, const GrayScale& gray);
+    void ForgetChanged();
 
     // The gray scale of the settings' brightness and exponent, found again
     // only when they change.
@@ -79,11 +86,17 @@ public:
         return grayScale_;
     }
 
+    // The gray scale that GrayScaleFor prepared last.
+    const GrayScale& PreparedGrayScale() const { return grayScale_; }
+
 private:
+    std::size_t PictureCell(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(PictureMaxX + 1) + static_cast<std::size_t>(x); }
+
     // Each changed cell is listed once, so a cell added to several times is
-    // shaded once. Sized with the bitmap.
+    // shaded once; the list has room for every picture cell.
     std::vector<std::uint32_t> changedStamp_;
     std::vector<std::uint32_t> changedCells_;
+    std::size_t changedCount_ = 0;
     std::uint32_t currentStamp_ = 1;
     GrayScale grayScale_;
 };

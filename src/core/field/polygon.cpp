@@ -30,12 +30,56 @@ Polygon::Polygon(Field& field, const EngineSettings& settings, Shading shading)
     : field_(field)
     , settings_(settings)
     , shading_(shading)
+    , rowBottom_(field.PictureMaxY)
 {
+}
+
+void Polygon::LimitToRows(int top, int bottom)
+{
+    limited_ = true;
+    rowTop_ = std::max(top, 0);
+    rowBottom_ = std::max(std::min(bottom, field_.PictureMaxY), -1);
+}
+
+bool Polygon::ReachedRows(const double* xs, const double* ys, int n, int& top, int& bottom) const
+{
+    if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
+        return false;
+    }
+    double lowest = ys[0];
+    double highest = ys[0];
+    for (int i = 1; i < n; ++i) {
+        lowest = std::min(lowest, ys[i]);
+        highest = std::max(highest, ys[i]);
+    }
+    // Edges reach down to the row below the lowest vertex.
+    const int first = static_cast<int>(std::floor(lowest));
+    const int last = static_cast<int>(std::floor(highest)) + 1;
+    top = std::max(first, 0);
+    bottom = std::min(last, field_.PictureMaxY);
+    if (first < 0 && settings_.MirrorsFillAtSurface()) {
+        top = 0;
+        bottom = std::max(bottom, std::min(-1 - first, field_.PictureMaxY));
+    }
+    return top <= bottom;
+}
+
+inline void Polygon::AddInside(int x, int y, double value)
+{
+    double& cell = field_.Phase(x, y);
+    cell += value;
+    if (shading_ == Shading::ByRows) {
+        field_.StampChanged(x, y);
+    } else if (deferShading_) {
+        field_.MarkChanged(x, y);
+    } else {
+        PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
+    }
 }
 
 void Polygon::AddToCell(int x, int y, double value)
 {
-    if (x > field_.PictureMaxX || y > field_.PictureMaxY) {
+    if (x > field_.PictureMaxX || y > rowBottom_) {
         return;
     }
     if (y < 0) {
@@ -43,20 +87,14 @@ void Polygon::AddToCell(int x, int y, double value)
             return;
         }
         y = -1 - y;
-        if (y > field_.PictureMaxY) {
+        if (y > rowBottom_) {
             return;
         }
     }
-    if (x < 0) {
+    if (x < 0 || y < rowTop_) {
         return;
     }
-    double& cell = field_.Phase(x, y);
-    cell += value;
-    if (deferShading_) {
-        field_.MarkChanged(x, y);
-    } else {
-        PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
-    }
+    AddInside(x, y, value);
 }
 
 bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
@@ -118,8 +156,18 @@ void Polygon::AddColumnStrip(int X, double x1, double y1, double m, double xs, d
     }
     AddToCell(X, WholeToInt32(row), (row + 1 - yBot) * (xe - xs) * amount);
     const double strip = (xe - xs) * amount;
-    for (double below = row + 1; below <= baseRow; below = below + 1) {
+    double below = row + 1;
+    // Rows above the surface fold one by one; from the surface down the rows
+    // only grow, so only the limited ones need a visit.
+    for (; below <= baseRow && below < 0; below = below + 1) {
         AddToCell(X, WholeToInt32(below), strip);
+    }
+    if (X < 0 || X > field_.PictureMaxX) {
+        return;
+    }
+    const int last = WholeToInt32(std::min(baseRow, static_cast<double>(rowBottom_)));
+    for (int y = std::max(WholeToInt32(below), rowTop_); y <= last; ++y) {
+        AddInside(X, y, strip);
     }
 }
 
@@ -144,6 +192,11 @@ double Polygon::AddCrossedCells(int X, double x1, double y1, double m, double xs
     double row = std::floor(yTop);
     double l = row + 1 - yTop;
     for (;;) {
+        // Every further row lies past the limited rows: the walk would end
+        // in the row of yBot (as yTop <= yBot), depositing nothing more.
+        if (row > rowBottom_) {
+            return std::max(row, std::floor(yBot));
+        }
         const bool lastRow = row + 1 > yBot;
         if (lastRow) {
             l = l - (row + 1 - yBot);
@@ -163,6 +216,11 @@ double Polygon::AddCrossedCells(int X, double x1, double y1, double m, double xs
 
 void Polygon::FillPolygon(const double* xs, const double* ys, int n, double value)
 {
+    int top = 0;
+    int bottom = 0;
+    if (limited_ && (!ReachedRows(xs, ys, n, top, bottom) || bottom < rowTop_ || top > rowBottom_)) {
+        return;
+    }
     // Nothing can look at the picture in the middle of one polygon, so each
     // changed cell is shaded once, from its final value, when it is done.
     deferShading_ = true;
@@ -217,7 +275,7 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     }
 }
 
-void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value, Shading shading)
+StepPolygon PolygonOfStep(const EngineSettings& settings, const BeamStep& step, double value)
 {
     const BeamPoint& a = step.FirstBefore;
     const BeamPoint& b = step.FirstAfter;
@@ -227,9 +285,13 @@ void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& 
     const double wPrev = std::sqrt((a.Depth - d.Depth) * (a.Depth - d.Depth) + (a.Range - d.Range) * (a.Range - d.Range));
     const double w = (wNow + wPrev) / 2;
     const double density = (w == 0) ? 1000 : value / w;
-    const double xs[4] = {settings.DistanceScale * a.Range, settings.DistanceScale * b.Range, settings.DistanceScale * c.Range, settings.DistanceScale * d.Range};
-    const double ys[4] = {settings.DepthScale * a.Depth, settings.DepthScale * b.Depth, settings.DepthScale * c.Depth, settings.DepthScale * d.Depth};
-    Polygon(field, settings, shading).FillPolygon(xs, ys, 4, density);
+    return StepPolygon{{settings.DistanceScale * a.Range, settings.DistanceScale * b.Range, settings.DistanceScale * c.Range, settings.DistanceScale * d.Range},
+        {settings.DepthScale * a.Depth, settings.DepthScale * b.Depth, settings.DepthScale * c.Depth, settings.DepthScale * d.Depth}, density};
+}
+
+void FillBeamStep(Field& field, const EngineSettings& settings, const BeamStep& step, double value, Shading shading)
+{
+    Polygon(field, settings, shading).Fill(PolygonOfStep(settings, step, value));
 }
 
 void FillTestQuadrilateral(Field& field, const EngineSettings& settings)

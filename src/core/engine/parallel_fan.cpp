@@ -1,0 +1,228 @@
+#include "engine/parallel_fan.h"
+
+#include "engine/model.h"
+
+#include <algorithm>
+
+namespace varnok {
+
+namespace {
+
+// Chunks a beam that is not the first unfinished one leaves in the pool,
+// so that the first one can always go on.
+constexpr std::size_t kReservedChunks = 1;
+
+} // namespace
+
+ParallelFan::Worker::Worker(Model& model, StepChunkSource& source)
+    : rows(model.field, model.settings, Shading::ByRows)
+    , tracer(model, nullptr)
+    , recorder(source, rows)
+{
+    tracer.SetRecorder(&recorder);
+}
+
+ParallelFan::ParallelFan(Model& model, int threads)
+    : model_(model)
+    , pool_(threads)
+    , slots_(kMaxBatchBeams)
+    , capacity_(std::max<std::size_t>(kPoolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * 4))
+{
+    for (int i = 0; i < threads; ++i) {
+        workers_.push_back(std::make_unique<Worker>(model, static_cast<StepChunkSource&>(*this)));
+    }
+    chunks_.reserve(capacity_);
+    free_.reserve(capacity_);
+}
+
+ParallelFan::~ParallelFan() = default;
+
+bool ParallelFan::PoolLow() const
+{
+    const std::size_t available = free_.size() + (capacity_ - chunks_.size());
+    return available < static_cast<std::size_t>(pool_.Threads()) * 4;
+}
+
+ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade)
+{
+    angles_ = &angles;
+    deltaAngle_ = deltaAngle;
+    phaseOffset_ = phaseOffset;
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(secondsLeft, 0.0)));
+    batchSize_ = std::min(angles.size(), kMaxBatchBeams);
+    next_ = 0;
+    closed_ = false;
+    lowestUndone_ = 0;
+    filledUpTo_ = 0;
+    for (const std::unique_ptr<Worker>& worker : workers_) {
+        // A settings file loaded while the run showed the picture may have
+        // brought a new profile.
+        worker->tracer.NoteProfile();
+    }
+    pool_.Run([this](int worker) { TraceBeams(worker); });
+    const std::size_t done = std::min(next_.load(), batchSize_);
+    const bool timeUp = std::chrono::steady_clock::now() > deadline_;
+
+    shade_ = shade || timeUp;
+    model_.field.GrayScaleFor(model_.settings);
+    const int rows = model_.field.PictureMaxY + 1;
+    bandCount_ = std::max(1, std::min(rows, pool_.Threads() * 2));
+    bandRows_ = (rows + bandCount_ - 1) / bandCount_;
+    nextBand_ = 0;
+    batchSize_ = done;
+    pool_.Run([this](int) { FillBands(); });
+    if (shade_) {
+        model_.field.ForgetChanged();
+    }
+    for (std::size_t beam = 0; beam < done; ++beam) {
+        ReleaseSlotChunks(slots_[beam]);
+        slots_[beam].Done = false;
+    }
+    return {done, timeUp};
+}
+
+void ParallelFan::ShadeChanged()
+{
+    Field& field = model_.field;
+    const GrayScale& gray = field.GrayScaleFor(model_.settings);
+    const int rows = field.PictureMaxY + 1;
+    const int bands = std::max(1, std::min(rows, pool_.Threads() * 2));
+    const int bandRows = (rows + bands - 1) / bands;
+    std::atomic<int> nextBand{0};
+    pool_.Run([&](int) {
+        for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) {
+            field.ShadeStampedRows(band * bandRows, band * bandRows + bandRows - 1, gray);
+        }
+    });
+    field.ForgetChanged();
+}
+
+void ParallelFan::TraceBeams(int workerIndex)
+{
+    Worker& worker = *workers_[static_cast<std::size_t>(workerIndex)];
+    // Every thread takes one beam before it looks at the time and the pool,
+    // so every batch moves on; a beam taken is always traced.
+    for (;;) {
+        const std::size_t beam = next_.fetch_add(1);
+        if (beam >= batchSize_) {
+            return;
+        }
+        worker.recorder.BeginBeam(beam);
+        worker.tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
+        bool close = closed_.load() || std::chrono::steady_clock::now() > deadline_;
+        {
+            const std::lock_guard lock(mutex_);
+            slots_[beam].Done = true;
+            while (lowestUndone_ < batchSize_ && slots_[lowestUndone_].Done) {
+                ++lowestUndone_;
+            }
+            close = close || PoolLow();
+        }
+        chunkFreed_.notify_all();
+        if (close) {
+            closed_ = true;
+            return;
+        }
+    }
+}
+
+StepChunk* ParallelFan::NextChunk(std::size_t beam)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const bool first = beam == lowestUndone_;
+        const std::size_t available = free_.size() + (capacity_ - chunks_.size());
+        if (available > (first ? 0 : kReservedChunks)) {
+            StepChunk* chunk = nullptr;
+            if (!free_.empty()) {
+                chunk = free_.back();
+                free_.pop_back();
+            } else {
+                chunks_.push_back(std::make_unique<StepChunk>());
+                chunk = chunks_.back().get();
+            }
+            chunk->Count = 0;
+            chunk->Next = nullptr;
+            BeamSlot& slot = slots_[beam];
+            if (slot.Last != nullptr) {
+                slot.Last->Next = chunk;
+            } else {
+                slot.First = chunk;
+            }
+            slot.Last = chunk;
+            return chunk;
+        }
+        closed_ = true;
+        if (first) {
+            FillEarlierAndOwnSteps(beam);
+        } else {
+            chunkFreed_.wait(lock);
+        }
+    }
+}
+
+// Every beam before this one is done; filling them and this beam's steps
+// so far, on this thread, keeps the order of the deposits.
+void ParallelFan::FillEarlierAndOwnSteps(std::size_t beam)
+{
+    Polygon polygon(model_.field, model_.settings, Shading::ByRows);
+    for (; filledUpTo_ <= beam; ++filledUpTo_) {
+        BeamSlot& slot = slots_[filledUpTo_];
+        FillSlot(slot, polygon);
+        ReleaseSlotChunks(slot);
+    }
+    // The beam goes on; what it records from here is filled with the batch.
+    filledUpTo_ = beam;
+    chunkFreed_.notify_all();
+}
+
+void ParallelFan::FillSlot(BeamSlot& slot, Polygon& polygon)
+{
+    for (const StepChunk* chunk = slot.First; chunk != nullptr; chunk = chunk->Next) {
+        for (int i = 0; i < chunk->Count; ++i) {
+            polygon.Fill(chunk->Polygons[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+void ParallelFan::ReleaseSlotChunks(BeamSlot& slot)
+{
+    for (StepChunk* chunk = slot.First; chunk != nullptr;) {
+        StepChunk* next = chunk->Next;
+        free_.push_back(chunk);
+        chunk = next;
+    }
+    slot.First = nullptr;
+    slot.Last = nullptr;
+}
+
+void ParallelFan::FillBands()
+{
+    Field& field = model_.field;
+    const GrayScale& gray = field.PreparedGrayScale();
+    for (;;) {
+        const int band = nextBand_.fetch_add(1);
+        if (band >= bandCount_) {
+            return;
+        }
+        const int top = band * bandRows_;
+        const int bottom = std::min(top + bandRows_ - 1, field.PictureMaxY);
+        Polygon polygon(field, model_.settings, Shading::ByRows);
+        polygon.LimitToRows(top, bottom);
+        for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
+            for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {
+                if (chunk->BottomRow < top || chunk->TopRow > bottom) {
+                    continue;
+                }
+                for (int i = 0; i < chunk->Count; ++i) {
+                    polygon.Fill(chunk->Polygons[static_cast<std::size_t>(i)]);
+                }
+            }
+        }
+        if (shade_) {
+            field.ShadeStampedRows(top, bottom, gray);
+        }
+    }
+}
+
+} // namespace varnok
