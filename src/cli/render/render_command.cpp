@@ -6,6 +6,9 @@
 #include "field/loss_table.h"
 #include "field/readout.h"
 #include "files/atomic_file.h"
+#include "files/bellhop_environment.h"
+#include "files/output_file.h"
+#include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
@@ -91,8 +94,8 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         out << RenderVersion();
         return 0;
     }
-    if (!options.NeedsRun() && options.WriteSettingsPath.empty()) {
-        err << "varnok-render: nothing to do; give -o, --tl, --probe or --write-settings (see --help)\n";
+    if (!options.NeedsRun() && options.WriteSettingsPath.empty() && options.EnvironmentPath.empty()) {
+        err << "varnok-render: nothing to do; give -o, --tl, --probe, --write-settings or --write-env (see --help)\n";
         return kExitFailure;
     }
 
@@ -105,11 +108,48 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             return kExitFailure;
         }
     }
+    if (!options.ProfilePath.empty()) {
+        const ImportedProfile imported = ImportProfileFile(options.ProfilePath, options.ProfileColumns);
+        if (imported.NeedsColumns) {
+            err << imported.MessageText()
+                << "\nSay which column is which with --profile-columns depth,speed (or depth,temperature,salinity or "
+                   "pressure,temperature,salinity).\n";
+            return kExitFailure;
+        }
+        if (!imported.Messages.empty()) {
+            messages.Show(imported.MessageText());
+        }
+        if (!ApplyProfilePoints(imported.Points, model.profile)) {
+            return kExitFailure;
+        }
+    }
+    for (const std::string& assignment : options.Assignments) {
+        const std::size_t equals = assignment.find('=');
+        if (!SetParamFromText(model.params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages)) {
+            return kExitFailure;
+        }
+    }
     // The window sorts the profile whenever its editor refreshes, at the
     // latest before the first run.
     SortProfile(model.profile);
     HeadlessParamControls controls;
     controls.AttachAll(model.params);
+
+    if (!options.EnvironmentPath.empty()) {
+        EngineSettings settings = model.settings;
+        model.params.ReadParams(settings);
+        const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+        const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : options.SettingsPath);
+        BellhopEnvironment environment;
+        if (const Status made = MakeBellhopEnvironment(settings, model.profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
+            err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
+            return kExitRefused;
+        }
+        if (const Status written = WriteOutputFile(options.EnvironmentPath, [&](std::ostream& file) { WriteBellhopEnvironment(file, environment); }); !written) {
+            err << "Could not write the BELLHOP environment " << options.EnvironmentPath << ": " << written.Message() << "\n";
+            return kExitFailure;
+        }
+    }
 
     if (options.NeedsRun()) {
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);

@@ -23,6 +23,16 @@ void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfil
     SSPToText(out, profile, numbers);
 }
 
+bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages)
+{
+    double value = 0;
+    if (!table.Numbers().TextToNumber(valueText, value)) {
+        messages.Show("Could not parse value of " + std::string(name));
+        return false;
+    }
+    return table.SetParamValue(name, value);
+}
+
 void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
 {
     std::string line;
@@ -32,12 +42,7 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
         const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
         const std::string_view name = text.substr(0, colon);
         if (oneColon) {
-            double value = 0;
-            if (table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
-                table.SetParamValue(name, value);
-            } else {
-                messages.Show("Could not parse value of " + std::string(name));
-            }
+            static_cast<void>(SetParamFromText(table, name, text.substr(colon + 1), messages));
         } else if (name == kSSPMarker) {
             SSPFromText(in, profile, table.Numbers(), messages, fileName);
             return;
