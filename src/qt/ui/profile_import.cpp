@@ -18,8 +18,7 @@ std::vector<std::vector<ColumnRole>> ColumnOrders(int columnCount)
     if (columnCount <= 2) {
         return {{Role::Depth, Role::Speed}, {Role::Speed, Role::Depth}};
     }
-    return {{Role::Depth, Role::Temperature, Role::Salinity}, {Role::Pressure, Role::Temperature, Role::Salinity}, {Role::Depth, Role::Speed},
-        {Role::Speed, Role::Depth}};
+    return {{Role::Depth, Role::Temperature, Role::Salinity}, {Role::Pressure, Role::Temperature, Role::Salinity}, {Role::Depth, Role::Speed}, {Role::Speed, Role::Depth}};
 }
 
 QString OrderText(const std::vector<ColumnRole>& roles)
@@ -45,9 +44,8 @@ std::optional<ColumnOptions> AskColumnsWithDialog(QWidget* parent, int columnCou
         items << OrderText(order);
     }
     bool accepted = false;
-    const QString label = QStringLiteral("%1 has %2 columns and no header that names them.\nWhich column is which, from the first?")
-                              .arg(QString::fromStdString(source))
-                              .arg(columnCount);
+    const QString label
+        = QStringLiteral("%1 has %2 columns and no header that names them.\nWhich column is which, from the first?").arg(QString::fromStdString(source)).arg(columnCount);
     const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Columns of the profile"), label, items, 0, false, &accepted);
     if (!accepted) {
         return std::nullopt;
@@ -55,8 +53,8 @@ std::optional<ColumnOptions> AskColumnsWithDialog(QWidget* parent, int columnCou
     ColumnOptions options;
     options.Columns = orders[static_cast<std::size_t>(std::max<qsizetype>(items.indexOf(chosen), 0))];
     if (options.Columns.front() == ColumnRole::Pressure) {
-        const double latitude = QInputDialog::getDouble(parent, QStringLiteral("Latitude of the cast"),
-            QStringLiteral("Latitude in degrees, for the depth of each pressure:"), options.Latitude, -90, 90, 2, &accepted);
+        const double latitude = QInputDialog::getDouble(
+            parent, QStringLiteral("Latitude of the cast"), QStringLiteral("Latitude in degrees, for the depth of each pressure:"), options.Latitude, -90, 90, 2, &accepted);
         if (!accepted) {
             return std::nullopt;
         }

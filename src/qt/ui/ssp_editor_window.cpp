@@ -1,5 +1,6 @@
 #include "ui/ssp_editor_window.h"
 
+#include "files/profile_import.h"
 #include "files/ssp_file.h"
 #include "params/message_sink.h"
 #include "params/param_table.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,11 @@ namespace {
 
 constexpr int kClientWidth = 282;
 constexpr int kClientHeight = 364;
+// Import and Paste sit in the strip between the list and the boxes, so
+// nothing else moves and the window keeps its size.
+constexpr int kImportTop = 290;
+constexpr int kImportWidth = 137;
+constexpr int kImportHeight = 21;
 constexpr int kButtonTop = 336;
 constexpr int kButtonWidth = 65;
 constexpr int kButtonHeight = 25;
@@ -78,6 +85,14 @@ frmSSPEditor::frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileN
     cmdLoad_ = MakeButton("cmdLoad", "Load", 72);
     cmdRemove_ = MakeButton("cmdRemove", "Remove", 144);
     cmdAdd_ = MakeButton("cmdAdd", "Add", 216);
+    cmdImport_ = MakeButton("cmdImport", "Import\u2026", 0);
+    cmdImport_->setGeometry(0, kImportTop, kImportWidth, kImportHeight);
+    cmdImport_->setToolTip(QStringLiteral("Import a table of depth and sound speed, a CTD cast or an Acoustics Toolbox .env file"));
+    cmdPaste_ = MakeButton("cmdPaste", "Paste", 144);
+    cmdPaste_->setGeometry(144, kImportTop, kImportWidth, kImportHeight);
+    cmdPaste_->setToolTip(QStringLiteral("Paste rows of depth and sound speed (or temperature and salinity) copied from a spreadsheet"));
+    clipboard_ = SystemClipboardText;
+    askColumns_ = [this](int columnCount, const std::string& source) { return AskColumnsWithDialog(this, columnCount, source); };
 
     // A selection made by the program is handled exactly like a click.
     connect(lstSSP_, &QListWidget::currentRowChanged, this, &frmSSPEditor::ListClicked);
@@ -85,6 +100,8 @@ frmSSPEditor::frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileN
     connect(cmdRemove_, &QPushButton::clicked, this, &frmSSPEditor::RemoveClicked);
     connect(cmdSave_, &QPushButton::clicked, this, &frmSSPEditor::SaveClicked);
     connect(cmdLoad_, &QPushButton::clicked, this, &frmSSPEditor::LoadClicked);
+    connect(cmdImport_, &QPushButton::clicked, this, &frmSSPEditor::ImportClicked);
+    connect(cmdPaste_, &QPushButton::clicked, this, &frmSSPEditor::PasteClicked);
 
     // The window sees every key first, whichever control has the focus.
     installEventFilter(this);
@@ -95,7 +112,7 @@ frmSSPEditor::frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileN
 
 QPushButton* frmSSPEditor::MakeButton(const char* name, const char* caption, int x)
 {
-    auto* button = new QPushButton(QString::fromLatin1(caption), this);
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
     return button;
@@ -130,8 +147,9 @@ void frmSSPEditor::closeEvent(QCloseEvent* event)
 void frmSSPEditor::SetControlsEnabled(bool state)
 {
     EnsureLoaded();
-    for (QWidget* widget : {static_cast<QWidget*>(edtDepth_), static_cast<QWidget*>(edtSpeed_), static_cast<QWidget*>(cmdAdd_), static_cast<QWidget*>(cmdRemove_),
-             static_cast<QWidget*>(cmdSave_), static_cast<QWidget*>(cmdLoad_), static_cast<QWidget*>(lstSSP_)}) {
+    for (QWidget* widget :
+        {static_cast<QWidget*>(edtDepth_), static_cast<QWidget*>(edtSpeed_), static_cast<QWidget*>(cmdAdd_), static_cast<QWidget*>(cmdRemove_), static_cast<QWidget*>(cmdSave_),
+            static_cast<QWidget*>(cmdLoad_), static_cast<QWidget*>(lstSSP_), static_cast<QWidget*>(cmdImport_), static_cast<QWidget*>(cmdPaste_)}) {
         widget->setEnabled(state);
     }
 }
@@ -228,6 +246,40 @@ void frmSSPEditor::LoadClicked()
     // Also after a cancel: the list then shows whatever the profile holds now.
     FillList();
     emit SSPChanged();
+}
+
+void frmSSPEditor::SetImportSeams(ClipboardText clipboard, ColumnQuestion askColumns)
+{
+    clipboard_ = std::move(clipboard);
+    askColumns_ = std::move(askColumns);
+}
+
+void frmSSPEditor::ImportClicked()
+{
+    const std::string name = getFilename_(FileNameRequest{"open", "Select profile to import", importFileName_, "csv", "Profile tables"});
+    if (name.empty()) {
+        return;
+    }
+    importFileName_ = name;
+    const auto read = [&](const ColumnOptions& options) { return ImportProfileFile(name, options); };
+    if (ImportIntoProfile(name, read, askColumns_, params_.Messages(), profile_)) {
+        FillList();
+        emit SSPChanged();
+    }
+}
+
+void frmSSPEditor::PasteClicked()
+{
+    const std::string text = clipboard_();
+    const std::string source = "The clipboard";
+    const auto read = [&](const ColumnOptions& options) {
+        std::istringstream in(text);
+        return ReadProfileColumns(in, options, source);
+    };
+    if (ImportIntoProfile(source, read, askColumns_, params_.Messages(), profile_)) {
+        FillList();
+        emit SSPChanged();
+    }
 }
 
 void frmSSPEditor::EnterPressed()

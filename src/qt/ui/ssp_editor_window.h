@@ -2,6 +2,7 @@
 
 #include "engine/profile.h"
 #include "ui/file_name_dialog.h"
+#include "ui/profile_import.h"
 
 #include <QWidget>
 
@@ -40,6 +41,10 @@ public:
     // The 1-based number of the point last picked in the list, 0 for none.
     int CurrentPoint() const { return currentPoint_; }
 
+    // Where Paste takes its text and how Import and Paste ask which column
+    // is which (the system clipboard and a dialog unless a test says).
+    void SetImportSeams(ClipboardText clipboard, ColumnQuestion askColumns);
+
 signals:
     void SSPChanged();
 
@@ -55,6 +60,8 @@ private:
     void RemoveClicked();
     void SaveClicked();
     void LoadClicked();
+    void ImportClicked();
+    void PasteClicked();
     void EnterPressed();
     void PreviewKey(int key);
     bool ArrivesAt(QObject* watched) const;
@@ -64,6 +71,9 @@ private:
     SoundSpeedProfile& profile_;
     ParamTable& params_;
     FileNameDialog getFilename_;
+    ClipboardText clipboard_;
+    ColumnQuestion askColumns_;
+    std::string importFileName_;
     bool loaded_ = false;
     int currentPoint_ = 0;
 
@@ -76,6 +86,8 @@ private:
     QPushButton* cmdLoad_;
     QPushButton* cmdRemove_;
     QPushButton* cmdAdd_;
+    QPushButton* cmdImport_;
+    QPushButton* cmdPaste_;
 };
 
 } // namespace varnok
