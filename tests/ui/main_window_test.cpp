@@ -6,7 +6,7 @@
 #include "render/render_options.h"
 #include "ui/options_window.h"
 #include "ui/picture_box.h"
-#include "ui/ssp_editor_window.h"
+#include "ui/profile_editor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,10 +27,10 @@ class MainWindowTest : public QObject {
 private:
     std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<Model> model_;
-    std::unique_ptr<frmMain> window_;
+    std::unique_ptr<MainWindow> window_;
     QTemporaryDir dir_;
 
-    frmMain& Window() { return *window_; }
+    MainWindow& Window() { return *window_; }
     template <typename T> T* Child(const char* name) { return window_->findChild<T*>(QString::fromLatin1(name)); }
 
     std::string WriteScene(const char* name, const std::string& text)
@@ -45,7 +45,7 @@ private:
     {
         window_.reset();
         model_ = std::make_unique<Model>(*messages_);
-        window_ = std::make_unique<frmMain>(*model_, commandLine);
+        window_ = std::make_unique<MainWindow>(*model_, commandLine);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -104,7 +104,7 @@ private slots:
     {
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
-        QCOMPARE(Window().windowTitle(), QString::fromLatin1(frmMain::kProgramCaption));
+        QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         QVERIFY(Child<QPushButton>("cmdSaveImage")->isEnabled());
         QVERIFY(Child<QLineEdit>("edtExponent")->isEnabled());
@@ -154,7 +154,7 @@ private slots:
         Child<QLineEdit>("edtBrightness")->setText(QStringLiteral("0"));
         Child<QPushButton>("cmdRefresh")->click();
         QCOMPARE(model_->settings.Brightness, 0.0);
-        QCOMPARE(Window().windowTitle(), QString::fromLatin1(frmMain::kProgramCaption));
+        QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
         QCOMPARE(Window().Picture().Image().pixelColor(10, 120), QColor(Qt::black));
     }
 
@@ -243,14 +243,14 @@ private slots:
         Child<QPushButton>("cmdOptions")->click();
         QVERIFY(Window().Options().isVisible());
         Child<QPushButton>("cmdSSP")->click();
-        QVERIFY(Window().SSPEditor().isVisible());
+        QVERIFY(Window().Editor().isVisible());
         auto* distanceScale = Window().Options().findChild<QLineEdit*>(QStringLiteral("Textbox10"));
         QVERIFY(distanceScale != nullptr);
         distanceScale->setText(QStringLiteral("0.5"));
         emit Window().Options().OptionsChanged();
         QCOMPARE(model_->settings.DistanceScale, 0.5);
         model_->profile.Append(100, 1600);
-        emit Window().SSPEditor().SSPChanged();
+        emit Window().Editor().SSPChanged();
         // The new point's circle sits at 1600 m/s, 100 pixels left of the
         // 1700 m/s column, at row 100.
         QCOMPARE(Window().Picture().Image().pixelColor(591 - 100 + 3, 100), QColor(255, 255, 0));
@@ -260,17 +260,17 @@ private slots:
     {
         bool optionsDisabled = false;
         bool editorDisabled = false;
-        Window().SSPEditor().show();
+        Window().Editor().show();
         QTimer::singleShot(0, this, [&] {
             optionsDisabled = !Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled();
-            editorDisabled = !Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
+            editorDisabled = !Window().Editor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
             Child<QPushButton>("cmdCompute")->click();
         });
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(optionsDisabled);
         QVERIFY(editorDisabled);
         QVERIFY(Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled());
-        QVERIFY(Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
+        QVERIFY(Window().Editor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
     }
 
     void settingsARunCannotUseStopItInsteadOfHangingIt()

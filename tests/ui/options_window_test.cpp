@@ -22,7 +22,7 @@ private:
     std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<ParamTable> params_;
     std::unique_ptr<HeadlessTextBox> sourceDepth_;
-    std::unique_ptr<frmOptions> options_;
+    std::unique_ptr<OptionsWindow> options_;
     std::unique_ptr<QWidget> elsewhere_;
     EngineSettings settings_;
 
@@ -54,9 +54,9 @@ private slots:
         params_->CreateParams('.');
         sourceDepth_ = std::make_unique<HeadlessTextBox>();
         params_->AttachParamTextbox("Source depth", *sourceDepth_);
-        options_ = std::make_unique<frmOptions>(*params_);
+        options_ = std::make_unique<OptionsWindow>(*params_);
         // The main window's answer to a change: take over the controls.
-        connect(options_.get(), &frmOptions::OptionsChanged, this, [this] { params_->ReadParams(settings_); });
+        connect(options_.get(), &OptionsWindow::OptionsChanged, this, [this] { params_->ReadParams(settings_); });
     }
 
     void cleanup()
@@ -102,7 +102,7 @@ private slots:
     void typedValuesColourTheBoxAndTakeEffectWhenTheBoxIsLeft()
     {
         Show();
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         Edit(10)->setText(QStringLiteral("0,005"));
         QCOMPARE(Background(Edit(10)), QStringLiteral("#ff0000"));
         QCOMPARE(changed.count(), 0);
@@ -121,7 +121,7 @@ private slots:
     void clickingACheckBoxRaisesAChangeAtOnce()
     {
         Show();
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         auto* oldMethod = Child<QCheckBox>(QStringLiteral("checkbox230"));
         QTest::mouseClick(oldMethod, Qt::LeftButton, {}, QPoint(8, oldMethod->height() / 2));
         QCOMPARE(changed.count(), 1);
@@ -147,7 +147,7 @@ private slots:
         Show();
         Edit(10)->setText(QStringLiteral("1.5"));
         sourceDepth_->Type("300");
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         Child<QPushButton>(QStringLiteral("cmdDefaults"))->click();
         QCOMPARE(Edit(10)->text(), QStringLiteral("0.1"));
         QCOMPARE(sourceDepth_->Text(), std::string("120"));
@@ -177,7 +177,7 @@ private slots:
     void aLoadedCheckBoxValueRaisesAChange()
     {
         Show();
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         params_->SetParamValue("old method", 1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(Child<QCheckBox>(QStringLiteral("checkbox230"))->checkState(), Qt::Checked);

@@ -89,7 +89,7 @@ bool Simulation::Simulate()
     return true;
 }
 
-void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level)
+void Simulation::TraceBeam(RayState& first, RayState& second, double phaseOffset, int level)
 {
     const EngineSettings& s = model_.settings;
     RunState& run = model_.run;
@@ -106,7 +106,7 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         }
         double value = (second.Energy + first.Energy) / (second.PathLength + first.PathLength);
         if (s.Frequency > 0) {
-            value = std::sin((s.Frequency * first.TravelTime + PhaseOffset) * 2 * kPi) * value;
+            value = std::sin((s.Frequency * first.TravelTime + phaseOffset) * 2 * kPi) * value;
         }
         StepRay(rays_, first);
         StepRay(rays_, second);
@@ -115,7 +115,7 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         } else {
             FillBeamStep(field, s, StepOf(first, second), value);
         }
-        if (Level <= s.SplitLimit) {
+        if (level <= s.SplitLimit) {
             const double dx = (first.Range - second.Range) * s.DistanceScale;
             const double dy = (first.Depth - second.Depth) * s.DepthScale;
             if (dx * dx + dy * dy > s.SplitBeamTreshold * s.SplitBeamTreshold) {
@@ -135,8 +135,8 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
                 RayState middleCopy = middle;
                 first.Energy = e;
                 second.Energy = e;
-                TraceBeam(first, middle, PhaseOffset, Level + 1);
-                TraceBeam(middleCopy, second, PhaseOffset, Level + 1);
+                TraceBeam(first, middle, phaseOffset, level + 1);
+                TraceBeam(middleCopy, second, phaseOffset, level + 1);
                 return;
             }
         }

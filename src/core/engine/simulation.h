@@ -21,7 +21,7 @@ public:
 
     // Traces the beam between two rays until it ends, splitting it where it
     // widens past the threshold.
-    void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
+    void TraceBeam(RayState& first, RayState& second, double phaseOffset, int level);
 
     // The progress caption after a beam: "Rendering phase 1 of 3 50%".
     static int Percentage(double angleRange, double angle);

@@ -47,7 +47,7 @@ QRect RowRect(double left, double top, double width, double height)
 
 } // namespace
 
-frmOptions::frmOptions(ParamTable& params, QWidget* parent)
+OptionsWindow::OptionsWindow(ParamTable& params, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , params_(params)
 {
@@ -59,23 +59,23 @@ frmOptions::frmOptions(ParamTable& params, QWidget* parent)
     small.setBold(false);
     small.setStyleStrategy(QFont::PreferDefault);
     setFont(small);
-    lblHelp_ = new QLabel(this);
-    lblHelp_->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp_->setGeometry(kHelpLeft, 8, 225, 297);
-    lblHelp_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblHelp_->setLineWidth(1);
-    lblHelp_->setBackgroundRole(QPalette::Base);
-    lblHelp_->setForegroundRole(QPalette::Text);
-    lblHelp_->setAutoFillBackground(true);
-    lblHelp_->setWordWrap(true);
-    lblHelp_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdDefaults_ = new QPushButton(QStringLiteral("Defaults"), this);
-    cmdDefaults_->setObjectName(QStringLiteral("cmdDefaults"));
-    cmdDefaults_->setGeometry(120, 280, 65, 25);
-    connect(cmdDefaults_, &QPushButton::clicked, this, [this] { params_.SetDefaults(); });
+    helpLabel_ = new QLabel(this);
+    helpLabel_->setObjectName(QStringLiteral("lblHelp"));
+    helpLabel_->setGeometry(kHelpLeft, 8, 225, 297);
+    helpLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    helpLabel_->setLineWidth(1);
+    helpLabel_->setBackgroundRole(QPalette::Base);
+    helpLabel_->setForegroundRole(QPalette::Text);
+    helpLabel_->setAutoFillBackground(true);
+    helpLabel_->setWordWrap(true);
+    helpLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    defaultsButton_ = new QPushButton(QStringLiteral("Defaults"), this);
+    defaultsButton_->setObjectName(QStringLiteral("cmdDefaults"));
+    defaultsButton_->setGeometry(120, 280, 65, 25);
+    connect(defaultsButton_, &QPushButton::clicked, this, [this] { params_.SetDefaults(); });
 }
 
-frmOptions::~frmOptions()
+OptionsWindow::~OptionsWindow()
 {
     // The rows' controls go with this window; their parameters stay.
     if (rowsCreated_) {
@@ -86,7 +86,7 @@ frmOptions::~frmOptions()
     }
 }
 
-void frmOptions::EnsureLoaded()
+void OptionsWindow::EnsureLoaded()
 {
     if (!rowsCreated_) {
         CreateRows();
@@ -94,7 +94,7 @@ void frmOptions::EnsureLoaded()
     }
 }
 
-void frmOptions::CreateRows()
+void OptionsWindow::CreateRows()
 {
     double Y = 10;
     const double w = kHelpLeft - 3;
@@ -104,7 +104,7 @@ void frmOptions::CreateRows()
     }
 }
 
-void frmOptions::CreateControl(Param& param, double Y, double w, double lh)
+void OptionsWindow::CreateControl(Param& param, double Y, double w, double lh)
 {
     const QString suffix = QString::fromStdString(params_.Numbers().LocaleText(Y));
     auto* label = new HelpLabel(QString::fromStdString(param.name), param, this);
@@ -142,34 +142,34 @@ void frmOptions::CreateControl(Param& param, double Y, double w, double lh)
     param.SetOwner(this);
 }
 
-void frmOptions::Enable(bool state)
+void OptionsWindow::Enable(bool state)
 {
     EnsureLoaded();
     for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
         params_.Params(i).Enable(state);
     }
-    cmdDefaults_->setEnabled(state);
+    defaultsButton_->setEnabled(state);
 }
 
-void frmOptions::Changed()
+void OptionsWindow::Changed()
 {
     emit OptionsChanged();
 }
 
-void frmOptions::SetHelpText(const std::string& text)
+void OptionsWindow::SetHelpText(const std::string& text)
 {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lblHelp_->setText(shown);
+    helpLabel_->setText(shown);
 }
 
-void frmOptions::showEvent(QShowEvent* event)
+void OptionsWindow::showEvent(QShowEvent* event)
 {
     EnsureLoaded();
     QWidget::showEvent(event);
 }
 
-void frmOptions::closeEvent(QCloseEvent* event)
+void OptionsWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     hide();

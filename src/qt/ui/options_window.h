@@ -20,11 +20,11 @@ class QtTextBox;
 // The options window: one row of controls per options parameter, built the
 // first time the window is loaded, and a help panel for the parameter whose
 // label was clicked or whose box got the focus. Closing only hides it.
-class frmOptions final : public QWidget, public ParamOwner {
+class OptionsWindow final : public QWidget, public ParamOwner {
     Q_OBJECT
 public:
-    explicit frmOptions(ParamTable& params, QWidget* parent = nullptr);
-    ~frmOptions() override;
+    explicit OptionsWindow(ParamTable& params, QWidget* parent = nullptr);
+    ~OptionsWindow() override;
 
     // Creates the rows once; every later call does nothing.
     void EnsureLoaded();
@@ -49,8 +49,8 @@ private:
     void CreateControl(Param& param, double Y, double w, double lh);
 
     ParamTable& params_;
-    QLabel* lblHelp_;
-    QPushButton* cmdDefaults_;
+    QLabel* helpLabel_;
+    QPushButton* defaultsButton_;
     bool rowsCreated_ = false;
     std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
     std::vector<std::unique_ptr<QtCheckBox>> checkBoxes_;
