@@ -3,7 +3,7 @@
 
 #include "engine/model.h"
 #include "field/shading.h"
-#include "params/stream_message_sink.h"
+#include "support/recording_message_sink.h"
 
 #include <QColor>
 #include <QFontDatabase>

@@ -1,9 +1,12 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
-#include "params/stream_message_sink.h"
+#include "engine/run_preparation.h"
+#include "engine/simulation.h"
+#include "files/settings_file.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "support/recording_message_sink.h"
 #include "ui/options_window.h"
 #include "ui/picture_box.h"
 #include "ui/profile_editor.h"
@@ -15,11 +18,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 namespace varnok {
+
+// A run's host without a window: the window's field size, nothing shown.
+class FixedHost final : public RunHost {
+public:
+    explicit FixedHost(FieldSize size)
+        : size_(size)
+    {
+    }
+    FieldSize CurrentFieldSize() override { return size_; }
+    void Redraw() override { }
+    void SetCaption(const std::string&) override { }
+    double ClockSeconds() override { return 0; }
+
+private:
+    FieldSize size_;
+};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -230,12 +250,48 @@ private slots:
     {
         // An out-of-range value from a file stays as it is until the rows
         // exist; the first Compute creates them and clamps it.
-        model_->params.SetParamValue("Angle range", 500);
-        model_->params.SetParamValue("Delta angle", 2);
+        model_->params[ParamId::AngleRange].SetValue(500);
+        model_->params[ParamId::DeltaAngle].SetValue(2);
         QVERIFY(!Window().Options().RowsCreated());
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(Window().Options().RowsCreated());
         QCOMPARE(model_->settings.AngleRange, 80.0);
+    }
+
+    void aRunWithoutAnyWindowMatchesTheWindowsRun()
+    {
+        // Values the controls would clamp, round and tidy, and a profile out
+        // of order, loaded at start-up before any row or list exists.
+        const std::string path = WriteScene("awkward.vnk",
+            "Angle range:500\r\nDelta angle:2\r\nSurface bounce:0.7\r\nSmooth SSP:0,4\r\nExponent:0.30000000000000004\r\nDistance scale:0.5\r\n"
+            "Split limit:2.5\r\n--- SSP ---\r\n100:1500\r\n0:1540\r\n50:1520\r\n");
+        Start(path);
+        QVERIFY(!Window().Options().RowsCreated());
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(messages_->Messages.empty());
+
+        Model headless(*messages_);
+        headless.StartUp('.');
+        QVERIFY(LoadSettingsFile(path, headless.params, headless.profile, headless.messages));
+        QVERIFY(PrepareRun(headless));
+        FixedHost host(Window().CurrentFieldSize());
+        Simulation simulation(headless, host);
+        simulation.Simulate();
+
+        for (const Param& param : headless.params.All()) {
+            QCOMPARE(param.Value(), model_->params[param.Id].Value());
+        }
+        QCOMPARE(headless.settings.AngleRange, 80.0);
+        QCOMPARE(headless.settings.SurfaceBounce, 1.0);
+        QCOMPARE(headless.settings.SmoothSSP, 0.0);
+        QCOMPARE(headless.settings.SplitLimit, model_->settings.SplitLimit);
+        QCOMPARE(headless.profile.Count, model_->profile.Count);
+        for (int i = 1; i <= headless.profile.Count; ++i) {
+            QCOMPARE(headless.profile.Points[static_cast<std::size_t>(i)].Depth, model_->profile.Points[static_cast<std::size_t>(i)].Depth);
+        }
+        QVERIFY(headless.field.PhaseGrid == model_->field.PhaseGrid);
+        QVERIFY(headless.field.SumGrid == model_->field.SumGrid);
+        QVERIFY(std::any_of(headless.field.PhaseGrid.begin(), headless.field.PhaseGrid.end(), [](double cell) { return cell != 0; }));
     }
 
     void optionsAndEditorOpenFromTheirButtonsAndTheirChangesRedraw()
@@ -277,7 +333,7 @@ private slots:
     {
         // A refresh in the middle of a run with a simulation step of 0.
         QTimer::singleShot(0, this, [&] {
-            model_->params.SetParamValue("Simulation step", 0);
+            model_->params[ParamId::SimulationStep].SetValue(0);
             Child<QPushButton>("cmdRefresh")->click();
         });
         Child<QPushButton>("cmdCompute")->click();

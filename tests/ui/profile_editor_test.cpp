@@ -1,7 +1,7 @@
 #include "ui/profile_editor.h"
 
 #include "params/param_table.h"
-#include "params/stream_message_sink.h"
+#include "support/recording_message_sink.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -50,13 +50,13 @@ private:
     {
         editor_.reset();
         messages_ = std::make_unique<RecordingMessageSink>();
-        params_ = std::make_unique<ParamTable>(*messages_);
+        params_ = std::make_unique<ParamTable>();
         params_->CreateParams(decimalSeparator);
         profile_ = SoundSpeedProfile{};
         profile_.SetSinglePoint(0, 1550);
         requests_.clear();
         answer_.clear();
-        editor_ = std::make_unique<ProfileEditor>(profile_, *params_, [this](const FileNameRequest& request) {
+        editor_ = std::make_unique<ProfileEditor>(profile_, *params_, *messages_, [this](const FileNameRequest& request) {
             requests_.push_back(request);
             return answer_;
         });

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
+#include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
 #include "field/polygon.h"
 #include "field/readout.h"
@@ -9,6 +10,7 @@
 #include "params/message_sink.h"
 #include "platform/locale_number.h"
 #include "ui/options_window.h"
+#include "ui/param_binding.h"
 #include "ui/picture_box.h"
 #include "ui/profile_editor.h"
 #include "ui/qt_text_box.h"
@@ -77,7 +79,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request); };
 
-    profileEditor_ = std::make_unique<ProfileEditor>(model_.profile, model_.params, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
+    profileEditor_ = std::make_unique<ProfileEditor>(model_.profile, model_.params, model_.messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     options_ = std::make_unique<OptionsWindow>(model_.params);
     connect(options_.get(), &OptionsWindow::OptionsChanged, this, &MainWindow::OptionsChanged);
     connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, &MainWindow::SSPChanged);
@@ -90,26 +92,21 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
         profileEditor_->raise();
     });
 
-    MessageSink& messages = model_.params.Messages();
-    model_.StartUp(SystemDecimalSeparator(), commandLine, [this, &messages](const std::string& path) { LoadSettingsFile(path, model_.params, model_.profile, messages); });
-    sourceDepthBox_ = std::make_unique<QtTextBox>(sourceDepthEdit_);
-    brightnessBox_ = std::make_unique<QtTextBox>(brightnessEdit_);
-    exponentBox_ = std::make_unique<QtTextBox>(exponentEdit_);
-    model_.params.AttachParamTextbox("Source depth", *sourceDepthBox_);
-    model_.params.AttachParamTextbox("Brightness", *brightnessBox_);
-    model_.params.AttachParamTextbox("Exponent", *exponentBox_);
+    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) { Show(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
+    const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
+    for (const auto& [id, edit] : boxes) {
+        textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
+        boxBindings_.push_back(std::make_unique<ParamBinding>(model_.params[id], model_.params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
+    }
     screen_->SetImage(&picture_.Image());
     resize(688, 561);
 }
 
 MainWindow::~MainWindow()
 {
-    // The boxes go with the window; the parameters must not reach them.
-    for (const char* name : {"Source depth", "Brightness", "Exponent"}) {
-        if (Param* param = model_.params.Find(name)) {
-            param->DetachControl();
-        }
-    }
+    // The bindings go first, so the parameters reach no control of a window
+    // that is closing.
+    boxBindings_.clear();
     options_.reset();
     profileEditor_.reset();
     model_.field.ReleaseScreenBitmap();
@@ -243,6 +240,21 @@ void MainWindow::EnableControls(bool state)
     profileEditor_->SetControlsEnabled(state);
 }
 
+void MainWindow::Show(const Status& status)
+{
+    if (!status) {
+        model_.messages.Show(status.Message());
+    }
+}
+
+void MainWindow::TakeOverControls()
+{
+    options_->TakeOverRows();
+    for (const auto& binding : boxBindings_) {
+        binding->TakeOver();
+    }
+}
+
 void MainWindow::OptionsChanged()
 {
     ReadParams();
@@ -255,14 +267,16 @@ void MainWindow::OptionsChanged()
 void MainWindow::ReadParams()
 {
     const EngineSettings previous = model_.settings;
+    TakeOverControls();
     model_.params.ReadParams(model_.settings);
     if (!model_.run.Running) {
         return;
     }
-    if (const auto refusal = CheckRunSettings(model_.settings, model_.params, model_.profile)) {
+    const Status check = CheckRunSettings(model_.settings, model_.params, model_.profile);
+    if (!check) {
         model_.settings = previous;
         model_.run.BreakRequested = true;
-        model_.params.Messages().Show("The run was stopped: " + *refusal + ". The picture traced so far is kept.");
+        model_.messages.Show("The run was stopped: " + check.Message() + ". The picture traced so far is kept.");
     }
 }
 
@@ -278,10 +292,14 @@ void MainWindow::ComputeClicked()
         return;
     }
     computeButton_->setText(QStringLiteral("Break"));
-    // Disabling loads the options rows and the profile editor, which sorts the
-    // profile, so the first run reads every value through its control.
     EnableControls(false);
-    simulation_.Simulate();
+    TakeOverControls();
+    const Status prepared = PrepareRun(model_);
+    if (prepared) {
+        simulation_.Simulate();
+    } else {
+        Show(prepared);
+    }
     if (ending_) {
         return;
     }
@@ -313,7 +331,7 @@ void MainWindow::SaveImage()
     }
     std::string error;
     if (!SavePictureBmp(picture_.Image(), path, error)) {
-        model_.params.Messages().Show("Could not save the picture to " + path + ": " + error + ". Nothing was written.");
+        model_.messages.Show("Could not save the picture to " + path + ": " + error + ". Nothing was written.");
     }
 }
 
@@ -324,7 +342,9 @@ void MainWindow::SaveSettings()
         return;
     }
     model_.params.SettingsFileName = path;
-    SaveSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
+    // Saved as a read would leave them: what the boxes hold is taken over.
+    TakeOverControls();
+    Show(SaveSettingsFile(path, model_.params, model_.profile));
 }
 
 void MainWindow::LoadSettings()
@@ -334,7 +354,8 @@ void MainWindow::LoadSettings()
         return;
     }
     model_.params.SettingsFileName = path;
-    LoadSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
+    // The field goes also after a failed read, as after any load.
+    Show(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
     model_.field.ResetField(CurrentFieldSize());
     profileEditor_->FillList();
     ReadParams();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,9 @@ class QPushButton;
 namespace varnok {
 
 class Model;
+class ParamBinding;
 class PictureBox;
+class Status;
 class QtTextBox;
 class OptionsWindow;
 class ProfileEditor;
@@ -71,7 +74,12 @@ private:
     void Layout();
     void PictureMouseMoved(double x, double y);
     void EndProgram();
+    // Takes over what every bound box and row holds into its parameter.
+    void TakeOverControls();
+    // Takes over the controls and copies the parameters into the engine.
     void ReadParams();
+    // The message of a failed status, in a box.
+    void Show(const Status& status);
     void OptionsChanged();
     void SSPChanged();
     QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);
@@ -101,9 +109,9 @@ private:
     QPushButton* refreshButton_;
     QPushButton* saveSettingsButton_;
     QPushButton* loadSettingsButton_;
-    std::unique_ptr<QtTextBox> sourceDepthBox_;
-    std::unique_ptr<QtTextBox> brightnessBox_;
-    std::unique_ptr<QtTextBox> exponentBox_;
+    // Source depth, brightness and exponent; the boxes outlive the bindings.
+    std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
+    std::vector<std::unique_ptr<ParamBinding>> boxBindings_;
 };
 
 // The proposed picture name: "Varnok", the local time of day in the user's

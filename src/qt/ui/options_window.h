@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/controls.h"
+#include "ui/controls.h"
 
 #include <QWidget>
 
@@ -13,6 +13,7 @@ class QPushButton;
 namespace varnok {
 
 class Param;
+class ParamBinding;
 class ParamTable;
 class QtCheckBox;
 class QtTextBox;
@@ -33,6 +34,10 @@ public:
     // Enables or disables every row's value control and the Defaults button.
     void Enable(bool state);
 
+    // Takes over what every row holds into its parameter (nothing before
+    // the rows exist).
+    void TakeOverRows();
+
     // ParamOwner
     void Changed() override;
     void SetHelpText(const std::string& text) override;
@@ -46,14 +51,16 @@ protected:
 
 private:
     void CreateRows();
-    void CreateControl(Param& param, double Y, double w, double lh);
+    void CreateControl(Param& param, double y, double width, double lineHeight);
 
     ParamTable& params_;
     QLabel* helpLabel_;
     QPushButton* defaultsButton_;
     bool rowsCreated_ = false;
+    // The controls outlive the bindings to them.
     std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
     std::vector<std::unique_ptr<QtCheckBox>> checkBoxes_;
+    std::vector<std::unique_ptr<ParamBinding>> rows_;
 };
 
 } // namespace varnok

@@ -38,10 +38,11 @@ std::string BoxText(const QLineEdit* edit)
 
 } // namespace
 
-ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, FileNameDialog getFilename, QWidget* parent)
+ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, MessageSink& messages, FileNameDialog getFilename, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , profile_(profile)
     , params_(params)
+    , messages_(messages)
     , getFilename_(std::move(getFilename))
 {
     setObjectName(QStringLiteral("frmSSPEditor"));
@@ -173,7 +174,7 @@ void ProfileEditor::SelectDepth(double depth)
 void ProfileEditor::AddClicked()
 {
     if (profile_.Count >= SoundSpeedProfile::kCapacity) {
-        params_.Messages().Show("The profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the point was not added.");
+        messages_.Show("The profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the point was not added.");
         return;
     }
     // A box that holds no number gives the new point 0 there.
@@ -208,6 +209,13 @@ FileNameRequest ProfileEditor::SSPFileRequest(const char* mode) const
     return FileNameRequest{mode, "Select filename for SSP ", params_.SSPFileName, "txt", "Text files"};
 }
 
+void ProfileEditor::Show(const Status& status)
+{
+    if (!status) {
+        messages_.Show(status.Message());
+    }
+}
+
 void ProfileEditor::SaveClicked()
 {
     const std::string name = getFilename_(SSPFileRequest("save"));
@@ -215,7 +223,7 @@ void ProfileEditor::SaveClicked()
         return;
     }
     params_.SSPFileName = name;
-    SaveSSPFile(name, profile_, params_.Numbers(), params_.Messages());
+    Show(SaveSSPFile(name, profile_, params_.Numbers()));
 }
 
 void ProfileEditor::LoadClicked()
@@ -223,7 +231,7 @@ void ProfileEditor::LoadClicked()
     const std::string name = getFilename_(SSPFileRequest("open"));
     if (!name.empty()) {
         params_.SSPFileName = name;
-        LoadSSPFile(name, profile_, params_.Numbers(), params_.Messages());
+        Show(LoadSSPFile(name, profile_, params_.Numbers(), messages_));
     }
     // Also after a cancel: the list then shows whatever the profile holds now.
     FillList();

@@ -12,7 +12,9 @@ class QPushButton;
 
 namespace varnok {
 
+class MessageSink;
 class ParamTable;
+class Status;
 
 // The profile editor: a list of the points (depth : speed), two boxes for
 // the picked point and four commands. It edits the shared profile in place,
@@ -23,7 +25,7 @@ class ParamTable;
 class ProfileEditor final : public QWidget {
     Q_OBJECT
 public:
-    ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, FileNameDialog getFilename, QWidget* parent = nullptr);
+    ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, MessageSink& messages, FileNameDialog getFilename, QWidget* parent = nullptr);
 
     // Sorts the profile and lists it anew; the list has no selection after.
     void FillList();
@@ -53,6 +55,7 @@ private:
     void SelectDepth(double depth);
     void AddClicked();
     void RemoveClicked();
+    void Show(const Status& status);
     void SaveClicked();
     void LoadClicked();
     void EnterPressed();
@@ -63,6 +66,7 @@ private:
 
     SoundSpeedProfile& profile_;
     ParamTable& params_;
+    MessageSink& messages_;
     FileNameDialog getFilename_;
     bool loaded_ = false;
     int currentPoint_ = 0;
