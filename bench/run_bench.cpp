@@ -2,6 +2,7 @@
 #include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
+#include "field/main_window_layout.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
 #include "platform/clock.h"

@@ -4,6 +4,7 @@
 #include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
+#include "field/main_window_layout.h"
 #include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "picture/picture_image.h"
 
 #include "engine/model.h"
+#include "field/main_window_layout.h"
 #include "field/shading.h"
 #include "support/recording_message_sink.h"
 

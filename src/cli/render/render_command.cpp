@@ -5,6 +5,7 @@
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_table.h"
+#include "field/main_window_layout.h"
 #include "field/readout.h"
 #include "files/atomic_file.h"
 #include "files/settings_file.h"

@@ -3,6 +3,7 @@
 #include "engine/model.h"
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
+#include "field/main_window_layout.h"
 #include "field/polygon.h"
 #include "field/readout.h"
 #include "field/shading.h"
