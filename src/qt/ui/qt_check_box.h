@@ -20,8 +20,6 @@ public:
     void SetEnabled(bool enabled) override;
     void SetEvents(ControlEvents* events) override { events_ = events; }
 
-    QCheckBox* Box() const { return box_; }
-
 private:
     QCheckBox* box_;
     ControlEvents* events_ = nullptr;
