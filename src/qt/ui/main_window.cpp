@@ -93,7 +93,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
         profileEditor_->raise();
     });
 
-    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) { Show(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
+    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) { ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
         textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
@@ -241,7 +241,7 @@ void MainWindow::EnableControls(bool state)
     profileEditor_->SetControlsEnabled(state);
 }
 
-void MainWindow::Show(const Status& status)
+void MainWindow::ReportFailure(const Status& status)
 {
     if (!status) {
         model_.messages.Show(status.Message());
@@ -299,7 +299,7 @@ void MainWindow::ComputeClicked()
     if (prepared) {
         simulation_.Simulate();
     } else {
-        Show(prepared);
+        ReportFailure(prepared);
     }
     if (ending_) {
         return;
@@ -345,7 +345,7 @@ void MainWindow::SaveSettings()
     model_.params.SettingsFileName = path;
     // Saved as a read would leave them: what the boxes hold is taken over.
     TakeOverControls();
-    Show(SaveSettingsFile(path, model_.params, model_.profile));
+    ReportFailure(SaveSettingsFile(path, model_.params, model_.profile));
 }
 
 void MainWindow::LoadSettings()
@@ -356,7 +356,7 @@ void MainWindow::LoadSettings()
     }
     model_.params.SettingsFileName = path;
     // The field goes also after a failed read, as after any load.
-    Show(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
+    ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
     model_.field.ResetField(CurrentFieldSize());
     profileEditor_->FillList();
     ReadParams();

@@ -79,7 +79,7 @@ private:
     // Takes over the controls and copies the parameters into the engine.
     void ReadParams();
     // The message of a failed status, in a box.
-    void Show(const Status& status);
+    void ReportFailure(const Status& status);
     void OptionsChanged();
     void SSPChanged();
     QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);

@@ -209,7 +209,7 @@ FileNameRequest ProfileEditor::SSPFileRequest(const char* mode) const
     return FileNameRequest{mode, "Select filename for SSP ", params_.SSPFileName, "txt", "Text files"};
 }
 
-void ProfileEditor::Show(const Status& status)
+void ProfileEditor::ReportFailure(const Status& status)
 {
     if (!status) {
         messages_.Show(status.Message());
@@ -223,7 +223,7 @@ void ProfileEditor::SaveClicked()
         return;
     }
     params_.SSPFileName = name;
-    Show(SaveSSPFile(name, profile_, params_.Numbers()));
+    ReportFailure(SaveSSPFile(name, profile_, params_.Numbers()));
 }
 
 void ProfileEditor::LoadClicked()
@@ -231,7 +231,7 @@ void ProfileEditor::LoadClicked()
     const std::string name = getFilename_(SSPFileRequest("open"));
     if (!name.empty()) {
         params_.SSPFileName = name;
-        Show(LoadSSPFile(name, profile_, params_.Numbers(), messages_));
+        ReportFailure(LoadSSPFile(name, profile_, params_.Numbers(), messages_));
     }
     // Also after a cancel: the list then shows whatever the profile holds now.
     FillList();

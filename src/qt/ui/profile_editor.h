@@ -55,7 +55,7 @@ private:
     void SelectDepth(double depth);
     void AddClicked();
     void RemoveClicked();
-    void Show(const Status& status);
+    void ReportFailure(const Status& status);
     void SaveClicked();
     void LoadClicked();
     void EnterPressed();
