@@ -93,7 +93,8 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
         profileEditor_->raise();
     });
 
-    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) { ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
+    model_.StartUp(
+        SystemDecimalSeparator(), commandLine, [this](const std::string& path) { ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
         textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
