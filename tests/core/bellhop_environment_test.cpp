@@ -2,7 +2,6 @@
 
 #include "files/fortran_list_input.h"
 #include "params/param_table.h"
-#include "params/stream_message_sink.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,8 +19,7 @@ using ::testing::HasSubstr;
 // The default settings of the program, as a run copies them.
 EngineSettings DefaultSettings()
 {
-    RecordingMessageSink messages;
-    ParamTable table(messages);
+    ParamTable table;
     table.CreateParams('.');
     EngineSettings settings;
     table.ReadParams(settings);

@@ -1,8 +1,8 @@
-#include "ui/ssp_editor_window.h"
+#include "ui/profile_editor.h"
 
 #include "files/sea_water.h"
 #include "params/param_table.h"
-#include "params/stream_message_sink.h"
+#include "support/recording_message_sink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<ParamTable> params_;
     SoundSpeedProfile profile_;
-    std::unique_ptr<frmSSPEditor> editor_;
+    std::unique_ptr<ProfileEditor> editor_;
     std::unique_ptr<QSignalSpy> changed_;
     std::vector<FileNameRequest> requests_;
     std::string fileAnswer_;
@@ -82,7 +82,7 @@ private slots:
     void init()
     {
         messages_ = std::make_unique<RecordingMessageSink>();
-        params_ = std::make_unique<ParamTable>(*messages_);
+        params_ = std::make_unique<ParamTable>();
         params_->CreateParams('.');
         profile_ = SoundSpeedProfile{};
         profile_.SetSinglePoint(0, 1550);
@@ -91,7 +91,7 @@ private slots:
         fileAnswer_.clear();
         clipboard_.clear();
         columnAnswer_.reset();
-        editor_ = std::make_unique<frmSSPEditor>(profile_, *params_, [this](const FileNameRequest& request) {
+        editor_ = std::make_unique<ProfileEditor>(profile_, *params_, *messages_, [this](const FileNameRequest& request) {
             requests_.push_back(request);
             return fileAnswer_;
         });
@@ -100,7 +100,7 @@ private slots:
                 questions_.push_back(Question{columnCount, source});
                 return columnAnswer_;
             });
-        changed_ = std::make_unique<QSignalSpy>(editor_.get(), &frmSSPEditor::SSPChanged);
+        changed_ = std::make_unique<QSignalSpy>(editor_.get(), &ProfileEditor::SSPChanged);
         editor_->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
     }
@@ -265,7 +265,7 @@ private slots:
 
     void pasteTakesTheSystemClipboardByDefault()
     {
-        frmSSPEditor plain(profile_, *params_, [](const FileNameRequest&) { return std::string(); });
+        ProfileEditor plain(profile_, *params_, *messages_, [](const FileNameRequest&) { return std::string(); });
         plain.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plain));
         QGuiApplication::clipboard()->setText(QStringLiteral("depth,speed\n0,1510\n"));

@@ -2,15 +2,16 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_table.h"
+#include "field/main_window_layout.h"
 #include "field/readout.h"
 #include "files/atomic_file.h"
 #include "files/bellhop_environment.h"
 #include "files/output_file.h"
 #include "files/profile_import.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
 #include "platform/clock.h"
@@ -104,7 +105,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     model.StartUp(SystemDecimalSeparator());
     if (!options.SettingsPath.empty()) {
         model.params.SettingsFileName = options.SettingsPath;
-        if (!LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages)) {
+        const Status loaded = LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages);
+        if (!loaded) {
+            messages.Show(loaded.Message());
             return kExitFailure;
         }
     }
@@ -129,15 +132,12 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             return kExitFailure;
         }
     }
-    // The window sorts the profile whenever its editor refreshes, at the
-    // latest before the first run.
-    SortProfile(model.profile);
-    HeadlessParamControls controls;
-    controls.AttachAll(model.params);
+    // Also what --write-settings and --write-env write: sorted and tidied as
+    // for a run.
+    const Status prepared = PrepareRun(model);
 
     if (!options.EnvironmentPath.empty()) {
-        EngineSettings settings = model.settings;
-        model.params.ReadParams(settings);
+        const EngineSettings& settings = model.settings;
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
         const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : options.SettingsPath);
         BellhopEnvironment environment;
@@ -152,14 +152,15 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
 
     if (options.NeedsRun()) {
+        if (!prepared) {
+            messages.Show(prepared.Message());
+            return kExitRefused;
+        }
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
         RenderHost host(size, options.Quiet, err, errIsTerminal);
         Simulation simulation(model, host);
-        const bool ran = simulation.Simulate();
+        simulation.Simulate();
         host.Finish();
-        if (!ran) {
-            return kExitRefused;
-        }
         if (!options.PicturePath.empty()) {
             PictureImage picture;
             picture.SetSize(size.PictureWidth, size.PictureHeight);
@@ -183,7 +184,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         }
     }
     if (!options.WriteSettingsPath.empty()) {
-        if (!SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile, messages)) {
+        const Status saved = SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile);
+        if (!saved) {
+            messages.Show(saved.Message());
             return kExitFailure;
         }
     }
