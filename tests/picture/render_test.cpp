@@ -267,5 +267,16 @@ TEST_F(RenderTest, WriteEnvWritesTheSceneAndRefusesASourceBelowThePicture)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("deep.env"))));
 }
 
+TEST_F(RenderTest, WriteEnvSaysWhenTheProfileNeedsMorePointsThanBellhopReads)
+{
+    std::string profile = "--- SSP ---\r\n";
+    for (int i = 0; i < 100; ++i) {
+        profile += std::to_string(i * 5) + ":" + (i % 2 == 0 ? "1500" : "1600") + "\r\n";
+    }
+    ASSERT_EQ(Render({QuickScene(profile), "--write-env", Path("wavy.env")}), 0) << err.str();
+    EXPECT_NE(err.str().find("reads at most 2001 (MaxSSP)"), std::string::npos) << err.str();
+    EXPECT_NE(ReadFile(Path("wavy.env")).find("'Varnok quick.vnk' ! TITLE"), std::string::npos);
+}
+
 } // namespace
 } // namespace varnok

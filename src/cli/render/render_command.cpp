@@ -18,6 +18,8 @@
 #include "platform/locale_number.h"
 #include "render/render_options.h"
 
+#include <filesystem>
+
 namespace varnok {
 
 namespace {
@@ -139,7 +141,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     if (!options.EnvironmentPath.empty()) {
         const EngineSettings& settings = model.settings;
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
-        const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : options.SettingsPath);
+        const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options.SettingsPath).filename().string());
         BellhopEnvironment environment;
         if (const Status made = MakeBellhopEnvironment(settings, model.profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
             err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
@@ -148,6 +150,11 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         if (const Status written = WriteOutputFile(options.EnvironmentPath, [&](std::ostream& file) { WriteBellhopEnvironment(file, environment); }); !written) {
             err << "Could not write the BELLHOP environment " << options.EnvironmentPath << ": " << written.Message() << "\n";
             return kExitFailure;
+        }
+        if (environment.Profile.size() > kBellhopMostProfilePoints) {
+            messages.Show(options.EnvironmentPath + ": the profile takes " + std::to_string(environment.Profile.size())
+                + " points for BELLHOP's straight lines to stay within 0.01 m/s of it; the Acoustics Toolbox's BELLHOP reads at most " + std::to_string(kBellhopMostProfilePoints)
+                + " (MaxSSP), so it needs a build with more, or \"Smooth SSP\" off.");
         }
     }
 

@@ -13,8 +13,8 @@ constexpr double kMostBeams = 1e7;
 // The profile's breakpoints are approached this close from above, so a jump
 // (two points at one depth) stays a jump.
 constexpr double kJumpWidth = 0.001;
-// Half the tolerance, for the rounding of the samples' depths.
-constexpr double kSampleError = kBellhopProfileTolerance / 2;
+// A little inside the tolerance, for the rounding of the samples' depths.
+constexpr double kSampleError = kBellhopProfileTolerance * 0.9;
 
 void WriteShortest(std::ostream& out, double value)
 {

@@ -5,6 +5,7 @@
 #include "params/engine_settings.h"
 #include "platform/status.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct BellhopEnvironment {
 
 // m/s.
 inline constexpr double kBellhopProfileTolerance = 0.01;
+
+// The most profile points the Acoustics Toolbox's BELLHOP reads (its
+// MaxSSP); a profile sampled more densely needs a build with a larger one.
+inline constexpr std::size_t kBellhopMostProfilePoints = 2001;
 
 // Frequency used when the settings have none: incoherent loss with geometric
 // beams and no attenuation does not depend on it.
