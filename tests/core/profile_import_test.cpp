@@ -83,6 +83,8 @@ TEST(ColumnReader, SeparatorsAndDecimalMarks)
             "0,1500\r\n10.5,1490.25\r\n",
             {{0, 1500}, {10.5, 1490.25}}},
         {"exponents", "0 1.5e3\n1e1 1.49e3\n", {{0, 1500}, {10, 1490}}},
+        {"tabs and spaces mixed", "0\t1500\n10 1490\n20  \t 1480\n", {{0, 1500}, {10, 1490}, {20, 1480}}},
+        {"empty cells at the end of a row", "0;1500;;\n10;1490;\n", {{0, 1500}, {10, 1490}}},
     };
     for (const auto& c : cases) {
         const ImportedProfile imported = Columns(c.text, {ColumnRole::Depth, ColumnRole::Speed});

@@ -146,14 +146,16 @@ std::string_view Unquoted(std::string_view field)
 
 std::vector<std::string_view> Fields(std::string_view text, Separator separator)
 {
-    if (separator == Separator::Blanks) {
+    const char mark = separator == Separator::Tab ? '\t' : separator == Separator::Semicolon ? ';' : ',';
+    // A line without the file's separator (typed by hand among pasted ones)
+    // is read as blank-separated.
+    if (separator == Separator::Blanks || text.find(mark) == std::string_view::npos) {
         std::vector<std::string_view> fields = BlankSeparated(text);
         for (std::string_view& field : fields) {
             field = Unquoted(field);
         }
         return fields;
     }
-    const char mark = separator == Separator::Tab ? '\t' : separator == Separator::Semicolon ? ';' : ',';
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (;;) {
