@@ -95,7 +95,7 @@ TEST(ColumnReader, SeparatorsAndDecimalMarks)
 
 TEST(ColumnReader, HeaderNamesTheColumnsInAnyOrderAndCommentsAreSkipped)
 {
-    const ImportedProfile imported = Columns("# exported from the ship\nTime;Sound velocity (m/s);Depth [m]\n# units row follows\n0;1500,5;0\n1;1499;10\n");
+    const ImportedProfile imported = Columns("# exported from the ship\nTime;Sound velocity (m/s);Depth [m]\ns;m/s;m\n0;1500,5;0\n1;1499;10\n");
     EXPECT_FALSE(imported.NeedsColumns);
     EXPECT_EQ(PairsOf(imported), (Pairs{{0, 1500.5}, {10, 1499}}));
 }

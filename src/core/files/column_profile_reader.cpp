@@ -285,7 +285,7 @@ ColumnIndices IndicesOf(const std::vector<ColumnRole>& roles)
     return indices;
 }
 
-bool Field(const std::vector<std::string_view>& fields, int index, double& value)
+bool NumberInColumn(const std::vector<std::string_view>& fields, int index, double& value)
 {
     return index >= 0 && static_cast<std::size_t>(index) < fields.size() && ReadNumber(fields[static_cast<std::size_t>(index)], value);
 }
@@ -374,19 +374,22 @@ ImportedProfile ReadProfileColumns(std::istream& in, const ColumnOptions& option
     if (!options.Columns.empty()) {
         columns = IndicesOf(options.Columns);
         known = columns.Complete();
-    } else if (firstNumbers > 0) {
-        std::vector<ColumnRole> roles;
-        ColumnIndices named;
-        for (std::size_t i = 0; i < fields[firstNumbers - 1].size(); ++i) {
-            if (const auto role = RoleOfHeader(fields[firstNumbers - 1][i])) {
-                int& index = named.Of(*role);
-                if (index < 0) {
-                    index = static_cast<int>(i);
+    } else {
+        // The header nearest the numbers that names the columns: a row of
+        // units may come between.
+        for (std::size_t header = firstNumbers; header-- > 0 && !known;) {
+            ColumnIndices named;
+            for (std::size_t i = 0; i < fields[header].size(); ++i) {
+                if (const auto role = RoleOfHeader(fields[header][i])) {
+                    int& index = named.Of(*role);
+                    if (index < 0) {
+                        index = static_cast<int>(i);
+                    }
                 }
             }
+            columns = named;
+            known = columns.Complete();
         }
-        columns = named;
-        known = columns.Complete();
     }
     if (!known) {
         ImportedProfile ask;
@@ -405,8 +408,9 @@ ImportedProfile ReadProfileColumns(std::istream& in, const ColumnOptions& option
         double speed = 0;
         double temperature = 0;
         double salinity = 0;
-        const bool hasDepth = columns.Depth >= 0 ? Field(row, columns.Depth, depth) : Field(row, columns.Pressure, depth);
-        const bool hasSpeed = columns.Speed >= 0 ? Field(row, columns.Speed, speed) : Field(row, columns.Temperature, temperature) && Field(row, columns.Salinity, salinity);
+        const bool hasDepth = columns.Depth >= 0 ? NumberInColumn(row, columns.Depth, depth) : NumberInColumn(row, columns.Pressure, depth);
+        const bool hasSpeed = columns.Speed >= 0 ? NumberInColumn(row, columns.Speed, speed)
+                                                 : NumberInColumn(row, columns.Temperature, temperature) && NumberInColumn(row, columns.Salinity, salinity);
         if (!hasDepth || !hasSpeed) {
             badLines.push_back(lines[i].Number);
             continue;

@@ -21,7 +21,7 @@ std::string MessageNumberText(double value, int decimals)
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
     }
     std::string text(buffer, result.ptr);
-    if (text.find('.') != std::string::npos) {
+    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
         while (text.back() == '0') {
             text.pop_back();
         }
