@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(ProgramIcon());
     varnok::MessageBoxSink messages;
     varnok::Model model(messages);
-    varnok::frmMain window(model, commandLine);
+    varnok::MainWindow window(model, commandLine);
     messages.SetParent(&window);
     window.show();
     return QApplication::exec();
