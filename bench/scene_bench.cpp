@@ -5,14 +5,16 @@
 // scripts/bench-scenes) for its peak memory.
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/simulation.h"
+#include "field/main_window_layout.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 #include "platform/clock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <string>
 
 #include <sys/resource.h>
@@ -51,25 +53,21 @@ struct Scene {
 
 void RunScene(benchmark::State& state, const Scene& scene)
 {
-    RecordingMessageSink messages;
+    StreamMessageSink messages(std::cerr);
     Model model(messages);
     model.StartUp('.');
     if (scene.SettingsFile[0] != '\0' && !LoadSettingsFile(std::string(VARNOK_SOURCE_DIR) + "/" + scene.SettingsFile, model.params, model.profile, messages)) {
         state.SkipWithError("settings file not found");
         return;
     }
-    SortProfile(model.profile);
-    HeadlessParamControls controls;
-    controls.AttachAll(model.params);
+    if (!PrepareRun(model)) {
+        state.SkipWithError("the settings were refused");
+        return;
+    }
     SilentHost host(FieldSizeForClient(scene.ClientWidth, scene.ClientHeight));
     Simulation simulation(model, host);
     const int threads = static_cast<int>(state.range(0));
-#if __has_include("engine/parallel_fan.h")
     simulation.SetThreads(threads);
-#else
-    // A build without parallel runs traces on one thread whatever is asked.
-    benchmark::DoNotOptimize(threads);
-#endif
     for (auto _ : state) {
         if (!simulation.Simulate()) {
             state.SkipWithError("the run was refused");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/column_profile_reader.h"
+#include "platform/status.h"
+
 #include <string>
 #include <vector>
 
@@ -19,16 +22,28 @@ struct RenderOptions {
     std::string LossTablePath;
     std::vector<ProbePoint> Probes;
     std::string WriteSettingsPath;
+    // A profile to import in place of the settings file's, and how.
+    std::string ProfilePath;
+    ColumnOptions ProfileColumns;
+    // "NAME=VALUE", applied in order after the settings file.
+    std::vector<std::string> Assignments;
+    std::string EnvironmentPath;
     bool Quiet = false;
     bool Help = false;
+    bool Version = false;
 
     // A run is needed for a picture, a loss table or a probe.
     bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty(); }
 };
 
-// Parses argv[1..]; false with error set for a bad option or value.
-bool ParseRenderArguments(int argc, const char* const* argv, RenderOptions& options, std::string& error);
+// Parses argv[1..] as bytes (a file name that is not UTF-8 stays as given);
+// an error names the option and what was wrong with it.
+Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& options);
 
+// The --help text: every option and the exit statuses.
 std::string RenderUsage();
+
+// The --version line.
+std::string RenderVersion();
 
 } // namespace varnok

@@ -104,7 +104,7 @@ bool BeamTracer::Widened(const RayState& first, const RayState& second) const
     const EngineSettings& s = model_.settings;
     const double dx = (first.Range - second.Range) * s.DistanceScale;
     const double dy = (first.Depth - second.Depth) * s.DepthScale;
-    return dx * dx + dy * dy > s.SplitBeamTreshold * s.SplitBeamTreshold;
+    return dx * dx + dy * dy > s.SplitBeamThreshold * s.SplitBeamThreshold;
 }
 
 // Two half-beams on a middle ray, each with half the energy, the half next

@@ -5,9 +5,9 @@
 #include "engine/run_host.h"
 #include "engine/run_settings_check.h"
 #include "field/shading.h"
-#include "params/message_sink.h"
 #include "platform/rounding.h"
 
+#include <cassert>
 #include <charconv>
 
 namespace varnok {
@@ -43,10 +43,10 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
     host_.SetCaption(caption_);
 }
 
-bool Simulation::Simulate()
+Status Simulation::Simulate()
 {
-    if (!BeginRun()) {
-        return false;
+    if (Status begun = BeginRun(); !begun) {
+        return begun;
     }
     if (threads_ > 1) {
         fan_ = std::make_unique<ParallelFan>(model_, threads_);
@@ -56,7 +56,7 @@ bool Simulation::Simulate()
         if (!TracePhase(i)) {
             // The workers are joined as the run ends.
             fan_.reset();
-            return true;
+            return Status::Ok();
         }
         if (model_.settings.PhaseCount > 1) {
             model_.field.ShadeChanged(model_.settings);
@@ -65,28 +65,23 @@ bool Simulation::Simulate()
     }
     fan_.reset();
     EndRun();
-    return true;
+    return Status::Ok();
 }
 
-bool Simulation::BeginRun()
+Status Simulation::BeginRun()
 {
     EngineSettings& s = model_.settings;
     RunState& run = model_.run;
-    model_.params.ReadParams(s);
-    if (const auto refusal = CheckRunSettings(s, model_.params, model_.profile)) {
-        model_.params.Messages().Show("Cannot compute: " + *refusal + ". The picture and the settings are kept.");
-        return false;
-    }
+    assert(CheckRunSettings(s, model_.params, model_.profile).IsOk());
     if (const Status made = model_.field.ResetField(host_.CurrentFieldSize()); !made) {
-        model_.params.Messages().Show("Cannot compute: " + made.Message() + ". The settings are kept.");
-        return false;
+        return Status::Error("Cannot compute: " + made.Message() + ". The settings are kept.");
     }
     run.Running = true;
     run.BreakRequested = false;
     run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
     run.MaxRange = model_.field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();
-    return true;
+    return Status::Ok();
 }
 
 bool Simulation::TracePhase(int phase)
@@ -167,9 +162,9 @@ void Simulation::EndRun()
     model_.run.Running = false;
 }
 
-void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level)
+void Simulation::TraceBeam(RayState& first, RayState& second, double phaseOffset, int level)
 {
-    tracer_.TraceBeam(first, second, PhaseOffset, Level);
+    tracer_.TraceBeam(first, second, phaseOffset, level);
 }
 
 } // namespace varnok

@@ -2,6 +2,7 @@
 
 #include "engine/beam_tracer.h"
 #include "engine/ray.h"
+#include "platform/status.h"
 
 #include <memory>
 #include <string>
@@ -25,21 +26,21 @@ public:
     void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
     int Threads() const { return threads_; }
 
-    // Reads the parameters and runs. A run that the settings make
-    // impossible is refused with a message before anything changes; then
-    // false is returned. A broken run returns true and keeps what it traced.
-    bool Simulate();
+    // Runs with the engine settings as PrepareRun left them. A broken run
+    // keeps what it traced. Fails, before anything is traced, only when the
+    // picture cannot be made.
+    [[nodiscard]] Status Simulate();
 
     // Traces the beam between two rays until it ends, splitting it where it
     // widens past the threshold.
-    void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
+    void TraceBeam(RayState& first, RayState& second, double phaseOffset, int level);
 
     // The progress after the beam at angle (degrees) of a fan of
     // -angleRange..angleRange, in percent, rounded halves to even.
     static int Percentage(double angleRange, double angle);
 
 private:
-    bool BeginRun();
+    Status BeginRun();
     // False when a break ended the run during the phase.
     bool TracePhase(int phase);
     // Beams from angle a on, by repeated addition, on this thread.

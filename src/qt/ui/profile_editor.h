@@ -2,6 +2,7 @@
 
 #include "engine/profile.h"
 #include "ui/file_name_dialog.h"
+#include "ui/profile_import.h"
 
 #include <QWidget>
 
@@ -12,18 +13,20 @@ class QPushButton;
 
 namespace varnok {
 
+class MessageSink;
 class ParamTable;
+class Status;
 
 // The profile editor: a list of the points (depth : speed), two boxes for
-// the picked point and four commands. It edits the shared profile in place,
+// the picked point, four commands, and Import and Paste of a measured profile. It edits the shared profile in place,
 // keeps it sorted by depth and announces every change so that the picture's
 // profile curve follows. The window watches every key before the focused
 // control gets it: Enter writes the boxes into the picked point, Up and Down
 // walk the list.
-class frmSSPEditor final : public QWidget {
+class ProfileEditor final : public QWidget {
     Q_OBJECT
 public:
-    frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileNameDialog getFilename, QWidget* parent = nullptr);
+    ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, MessageSink& messages, FileNameDialog getFilename, QWidget* parent = nullptr);
 
     // Sorts the profile and lists it anew; the list has no selection after.
     void FillList();
@@ -33,12 +36,16 @@ public:
     // and the boxes start empty with no point picked.
     void EnsureLoaded();
 
-    // Locks or unlocks the seven controls, as around a run; the keys keep
-    // working.
+    // Locks or unlocks the seven controls and Import and Paste, as around a
+    // run; the keys keep working.
     void SetControlsEnabled(bool state);
 
     // The 1-based number of the point last picked in the list, 0 for none.
     int CurrentPoint() const { return currentPoint_; }
+
+    // Where Paste takes its text and how Import and Paste ask which column
+    // is which (the system clipboard and a dialog unless a test says).
+    void SetImportSeams(ClipboardText clipboard, ColumnQuestion askColumns);
 
 signals:
     void SSPChanged();
@@ -53,8 +60,11 @@ private:
     void SelectDepth(double depth);
     void AddClicked();
     void RemoveClicked();
+    void ReportFailure(const Status& status);
     void SaveClicked();
     void LoadClicked();
+    void ImportClicked();
+    void PasteClicked();
     void EnterPressed();
     void PreviewKey(int key);
     bool ArrivesAt(QObject* watched) const;
@@ -63,19 +73,25 @@ private:
 
     SoundSpeedProfile& profile_;
     ParamTable& params_;
+    MessageSink& messages_;
     FileNameDialog getFilename_;
+    ClipboardText clipboard_;
+    ColumnQuestion askColumns_;
+    std::string importFileName_;
     bool loaded_ = false;
     int currentPoint_ = 0;
 
-    QListWidget* lstSSP_;
-    QLabel* lblDepth_;
-    QLineEdit* edtDepth_;
-    QLabel* lblSpeed_;
-    QLineEdit* edtSpeed_;
-    QPushButton* cmdSave_;
-    QPushButton* cmdLoad_;
-    QPushButton* cmdRemove_;
-    QPushButton* cmdAdd_;
+    QListWidget* pointList_;
+    QLabel* depthLabel_;
+    QLineEdit* depthEdit_;
+    QLabel* speedLabel_;
+    QLineEdit* speedEdit_;
+    QPushButton* saveButton_;
+    QPushButton* loadButton_;
+    QPushButton* removeButton_;
+    QPushButton* addButton_;
+    QPushButton* importButton_;
+    QPushButton* pasteButton_;
 };
 
 } // namespace varnok
