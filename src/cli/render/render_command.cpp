@@ -4,6 +4,7 @@
 #include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
+#include "engine/worker_pool.h"
 #include "field/loss_table.h"
 #include "field/main_window_layout.h"
 #include "field/readout.h"
@@ -166,6 +167,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
         RenderHost host(size, options.Quiet, err, errIsTerminal);
         Simulation simulation(model, host);
+        simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::MachineThreads());
         const Status ran = simulation.Simulate();
         host.Finish();
         if (!ran) {

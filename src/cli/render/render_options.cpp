@@ -15,6 +15,7 @@ namespace {
 constexpr int kMinClientWidth = 97;
 constexpr int kMinClientHeight = 5;
 constexpr int kMaxClientSize = 16384;
+constexpr int kMaxThreads = 1024;
 
 constexpr const char* kExitStatuses = "Exit status: 0 done, 1 settings refused, 2 bad option or unreadable or\n"
                                       "unwritable file.";
@@ -32,6 +33,7 @@ struct RawArguments {
     std::vector<std::string> Probes;
     std::string ProfileColumns;
     std::string Latitude;
+    std::string Threads;
 };
 
 Status ParseSize(std::string_view text, RenderOptions& options)
@@ -113,6 +115,10 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "write the scene as a BELLHOP environment file: incoherent loss\n"
            "with geometric hat beams at the pixels of the --tl table")
         ->type_name("FILE.env");
+    app.add_option("--threads", raw.Threads,
+           "threads that trace the beams (default: one per core; 1 runs\n"
+           "on the calling thread alone); the picture is the same for any")
+        ->type_name("N");
     app.add_flag("-q,--quiet", options.Quiet, "no progress on standard error");
 }
 
@@ -162,6 +168,13 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
             return Status::Error("--profile-columns: " + error);
         }
         options.ProfileColumns.Columns = *roles;
+    }
+    if (!raw.Threads.empty()) {
+        int threads = 0;
+        if (!ParseWhole(std::string_view(raw.Threads), threads) || threads < 1 || threads > kMaxThreads) {
+            return Status::Error("--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" + raw.Threads + "\"");
+        }
+        options.Threads = threads;
     }
     if (!raw.Latitude.empty()) {
         double latitude = 0;

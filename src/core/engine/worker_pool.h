@@ -22,6 +22,13 @@ public:
 
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
+    // One thread per core of the machine, at least one.
+    static int MachineThreads()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores == 0 ? 1 : static_cast<int>(cores);
+    }
+
     // Runs job(worker) on every thread, worker 0 being the caller, and
     // returns when all have returned.
     void Run(const std::function<void(int worker)>& job);

@@ -3,6 +3,7 @@
 #include "engine/model.h"
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
+#include "engine/worker_pool.h"
 #include "field/main_window_layout.h"
 #include "field/polygon.h"
 #include "field/readout.h"
@@ -50,6 +51,9 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     : model_(model)
     , simulation_(model, *this)
 {
+    // Beams are traced on every core between the redraws; events run only
+    // in the redraws, while no worker runs.
+    simulation_.SetThreads(WorkerPool::MachineThreads());
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Varnok"));
     screen_ = new PictureBox(this);
