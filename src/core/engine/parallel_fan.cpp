@@ -12,6 +12,15 @@ namespace {
 // so that the first one can always go on.
 constexpr std::size_t kReservedChunks = 1;
 
+// Room a batch keeps for each thread's beam in progress before it takes no
+// new beam: most beams need fewer chunks, so the first unfinished beam
+// rarely has to fill on its own thread.
+constexpr std::size_t kChunksPerBeamInFlight = 32;
+
+// Bands of rows per thread: more bands even out the work of rows that many
+// beams cross, fewer fill fewer polygons twice at a band's edge.
+constexpr int kBandsPerThread = 2;
+
 } // namespace
 
 ParallelFan::Worker::Worker(Model& model, StepChunkSource& source)
@@ -26,7 +35,7 @@ ParallelFan::ParallelFan(Model& model, int threads)
     : model_(model)
     , pool_(threads)
     , slots_(kMaxBatchBeams)
-    , capacity_(std::max<std::size_t>(kPoolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * 4))
+    , capacity_(std::max<std::size_t>(kPoolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * kChunksPerBeamInFlight * 2))
 {
     for (int i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<Worker>(model, static_cast<StepChunkSource&>(*this)));
@@ -40,7 +49,7 @@ ParallelFan::~ParallelFan() = default;
 bool ParallelFan::PoolLow() const
 {
     const std::size_t available = free_.size() + (capacity_ - chunks_.size());
-    return available < static_cast<std::size_t>(pool_.Threads()) * 4;
+    return available < static_cast<std::size_t>(pool_.Threads()) * kChunksPerBeamInFlight;
 }
 
 ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade)
@@ -65,11 +74,9 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
 
     shade_ = shade || timeUp;
     model_.field.GrayScaleFor(model_.settings);
-    const int rows = model_.field.PictureMaxY + 1;
-    bandCount_ = std::max(1, std::min(rows, pool_.Threads() * 2));
-    bandRows_ = (rows + bandCount_ - 1) / bandCount_;
-    nextBand_ = 0;
     batchSize_ = done;
+    PlanBands();
+    nextBand_ = 0;
     pool_.Run([this](int) { FillBands(); });
     if (shade_) {
         model_.field.ForgetChanged();
@@ -138,7 +145,9 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
                 chunk = free_.back();
                 free_.pop_back();
             } else {
-                chunks_.push_back(std::make_unique<StepChunk>());
+                // Left unwritten here: the worker's writes touch its pages,
+                // outside the lock.
+                chunks_.push_back(std::make_unique_for_overwrite<StepChunk>());
                 chunk = chunks_.back().get();
             }
             chunk->Count = 0;
@@ -196,6 +205,49 @@ void ParallelFan::ReleaseSlotChunks(BeamSlot& slot)
     slot.Last = nullptr;
 }
 
+// Bands of about equal work: the work of a row is taken as the number of
+// recorded polygons that reach it.
+void ParallelFan::PlanBands()
+{
+    const int rows = model_.field.PictureMaxY + 1;
+    bandTops_.clear();
+    if (rows <= 0) {
+        bandTops_.push_back(0);
+        bandTops_.push_back(0);
+        bandCount_ = 1;
+        return;
+    }
+    rowLoad_.assign(static_cast<std::size_t>(rows) + 1, 0);
+    long long total = 0;
+    for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
+        for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {
+            for (int i = 0; i < chunk->Count; ++i) {
+                const std::size_t at = static_cast<std::size_t>(i);
+                const int top = std::clamp(chunk->TopRows[at], 0, rows - 1);
+                const int bottom = std::clamp(chunk->BottomRows[at], top, rows - 1);
+                ++rowLoad_[static_cast<std::size_t>(top)];
+                --rowLoad_[static_cast<std::size_t>(bottom) + 1];
+                total += bottom - top + 1;
+            }
+        }
+    }
+    const int wanted = std::max(1, std::min(rows, pool_.Threads() * kBandsPerThread));
+    const long long share = total / wanted + 1;
+    bandTops_.push_back(0);
+    long long reaching = 0;
+    long long load = 0;
+    for (int row = 0; row < rows; ++row) {
+        reaching += rowLoad_[static_cast<std::size_t>(row)];
+        load += reaching;
+        if (load >= share && row + 1 < rows) {
+            bandTops_.push_back(row + 1);
+            load = 0;
+        }
+    }
+    bandTops_.push_back(rows);
+    bandCount_ = static_cast<int>(bandTops_.size()) - 1;
+}
+
 void ParallelFan::FillBands()
 {
     Field& field = model_.field;
@@ -205,8 +257,8 @@ void ParallelFan::FillBands()
         if (band >= bandCount_) {
             return;
         }
-        const int top = band * bandRows_;
-        const int bottom = std::min(top + bandRows_ - 1, field.PictureMaxY);
+        const int top = bandTops_[static_cast<std::size_t>(band)];
+        const int bottom = bandTops_[static_cast<std::size_t>(band) + 1] - 1;
         Polygon polygon(field, model_.settings, Shading::ByRows);
         polygon.LimitToRows(top, bottom);
         for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
@@ -214,8 +266,18 @@ void ParallelFan::FillBands()
                 if (chunk->BottomRow < top || chunk->TopRow > bottom) {
                     continue;
                 }
-                for (int i = 0; i < chunk->Count; ++i) {
-                    polygon.Fill(chunk->Polygons[static_cast<std::size_t>(i)]);
+                for (int start = 0; start < chunk->Count; start += StepChunk::kGroup) {
+                    const std::size_t group = static_cast<std::size_t>(start / StepChunk::kGroup);
+                    if (chunk->GroupBottomRows[group] < top || chunk->GroupTopRows[group] > bottom) {
+                        continue;
+                    }
+                    const int end = std::min(start + StepChunk::kGroup, chunk->Count);
+                    for (int i = start; i < end; ++i) {
+                        const std::size_t at = static_cast<std::size_t>(i);
+                        if (chunk->BottomRows[at] >= top && chunk->TopRows[at] <= bottom) {
+                            polygon.FillReaching(chunk->Polygons[at]);
+                        }
+                    }
                 }
             }
         }

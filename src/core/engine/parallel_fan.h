@@ -28,7 +28,7 @@ class Model;
 class ParallelFan final : private StepChunkSource {
 public:
     static constexpr std::size_t kMaxBatchBeams = 4096;
-    static constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kPoolBytes = std::size_t{24} << 20;
 
     ParallelFan(Model& model, int threads);
     ~ParallelFan();
@@ -58,7 +58,9 @@ private:
         StepChunk* Last = nullptr;
         bool Done = false;
     };
-    struct Worker {
+    // A cache line of its own: a worker's tracer writes its ray context at
+    // every step.
+    struct alignas(64) Worker {
         Worker(Model& model, StepChunkSource& source);
         Polygon rows;
         BeamTracer tracer;
@@ -67,6 +69,7 @@ private:
 
     StepChunk* NextChunk(std::size_t beam) override;
     void TraceBeams(int worker);
+    void PlanBands();
     void FillBands();
     void FillEarlierAndOwnSteps(std::size_t beam);
     void FillSlot(BeamSlot& slot, Polygon& polygon);
@@ -87,7 +90,9 @@ private:
     std::atomic<bool> closed_{false};
     std::atomic<int> nextBand_{0};
     int bandCount_ = 0;
-    int bandRows_ = 0;
+    // Band b is rows bandTops_[b] to bandTops_[b + 1] - 1.
+    std::vector<int> bandTops_;
+    std::vector<long long> rowLoad_;
     bool shade_ = false;
 
     // Guarded by mutex_.

@@ -12,8 +12,15 @@ namespace varnok {
 // them, with the picture rows they can reach.
 struct StepChunk {
     static constexpr int kCapacity = 128;
+    // Polygons in groups of this many share the rows they reach, so a fill
+    // of a few rows skips whole groups.
+    static constexpr int kGroup = 16;
 
     std::array<StepPolygon, kCapacity> Polygons;
+    std::array<int, kCapacity> TopRows;
+    std::array<int, kCapacity> BottomRows;
+    std::array<int, kCapacity / kGroup> GroupTopRows;
+    std::array<int, kCapacity / kGroup> GroupBottomRows;
     int Count = 0;
     int TopRow = 0;
     int BottomRow = -1;
@@ -56,8 +63,19 @@ public:
         if (chunk_ == nullptr || chunk_->Count == StepChunk::kCapacity) {
             chunk_ = source_.NextChunk(beam_);
         }
-        chunk_->Polygons[static_cast<std::size_t>(chunk_->Count)] = polygon;
-        if (chunk_->Count == 0) {
+        const std::size_t i = static_cast<std::size_t>(chunk_->Count);
+        const std::size_t group = i / StepChunk::kGroup;
+        chunk_->Polygons[i] = polygon;
+        chunk_->TopRows[i] = top;
+        chunk_->BottomRows[i] = bottom;
+        if (i % StepChunk::kGroup == 0) {
+            chunk_->GroupTopRows[group] = top;
+            chunk_->GroupBottomRows[group] = bottom;
+        } else {
+            chunk_->GroupTopRows[group] = std::min(chunk_->GroupTopRows[group], top);
+            chunk_->GroupBottomRows[group] = std::max(chunk_->GroupBottomRows[group], bottom);
+        }
+        if (i == 0) {
             chunk_->TopRow = top;
             chunk_->BottomRow = bottom;
         } else {

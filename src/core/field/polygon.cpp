@@ -231,6 +231,16 @@ void Polygon::FillPolygon(const double* xs, const double* ys, int n, double valu
     deferShading_ = false;
 }
 
+void Polygon::FillReaching(const StepPolygon& polygon)
+{
+    deferShading_ = true;
+    FillCells(polygon.Xs, polygon.Ys, 4, polygon.Density);
+    if (shading_ == Shading::Now) {
+        field_.ShadeChanged(settings_);
+    }
+    deferShading_ = false;
+}
+
 void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
 {
     if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {

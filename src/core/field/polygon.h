@@ -40,6 +40,9 @@ public:
     bool ReachedRows(const double* xs, const double* ys, int n, int& top, int& bottom) const;
 
     void Fill(const StepPolygon& polygon) { FillPolygon(polygon.Xs, polygon.Ys, 4, polygon.Density); }
+    // Fill for a polygon whose ReachedRows are known to meet the limited
+    // rows.
+    void FillReaching(const StepPolygon& polygon);
 
     // n is 3 or 4; xs[0..n-1], ys[0..n-1].
     void FillPolygon(const double* xs, const double* ys, int n, double value);
