@@ -253,6 +253,44 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
 }
 
+// On several threads the window's events, in the redraw, run while no
+// worker traces: a field rebuilt there takes the rest of the beams, a break
+// there ends the run at once with its flags cleared.
+TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRun)
+{
+    Set(ParamId::SourceDepth, 50);
+    Set(ParamId::AngleRange, 40);
+    Set(ParamId::DeltaAngle, 0.05);
+    FakeHost host(FieldSizeForClient(300, 200));
+    // Every reading is a second later: the redraw is due after every batch.
+    host.tick = 1;
+    int redrawsInRun = 0;
+    host.onRedraw = [&] {
+        if (!model.run.Running) {
+            return;
+        }
+        ++redrawsInRun;
+        if (redrawsInRun == 3) {
+            EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(150, 100)));
+        }
+        if (redrawsInRun == 6) {
+            model.run.BreakRequested = true;
+        }
+    };
+    Simulation simulation(model, host);
+    simulation.SetThreads(4);
+    ASSERT_TRUE(PrepareRun(model));
+    EXPECT_TRUE(simulation.Simulate());
+    EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
+    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+    // The redraw of the break, then none.
+    EXPECT_EQ(redrawsInRun, 7);
+    ASSERT_FALSE(host.captions.empty());
+    EXPECT_NE(host.captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_FALSE(model.run.Running);
+    EXPECT_FALSE(model.run.BreakRequested);
+}
+
 struct RefusedSetting {
     ParamId Id;
     double Value;

@@ -1,3 +1,4 @@
+#include "engine/worker_pool.h"
 #include "files/sea_water.h"
 #include "params/number_text.h"
 #include "platform/version.h"
@@ -192,6 +193,8 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
         {{"--profile-columns", "depth", "-o", "x.bmp"}, "--profile-columns"},
         {{"--latitude", "north", "-o", "x.bmp"}, "--latitude"},
         {{"--latitude", "91", "-o", "x.bmp"}, "--latitude"},
+        {{"--threads", "0", "-o", "x.bmp"}, "--threads needs a whole number from 1"},
+        {{"--threads", "all", "-o", "x.bmp"}, "--threads needs a whole number from 1"},
         {{"--set", "Source depth", "-o", "x.bmp"}, "--set needs NAME=VALUE"},
         {{"--set", "Nonsense=1", "--write-settings", "x.vnk"}, "Parameter Nonsense not found"},
         {{"--set", "Source depth=deep", "--write-settings", "x.vnk"}, "Could not parse value of Source depth"},
@@ -212,6 +215,34 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
         }
         EXPECT_EQ(status, 2) << c.Complaint;
         EXPECT_NE(err.str().find(c.Complaint), std::string::npos) << err.str();
+    }
+}
+
+// The picture and the loss table may not depend on how many threads trace
+// the beams: every example, as a whole window's run, on one, two and every
+// core, at the default size and at one that is not a multiple of the bands.
+TEST_F(RenderTest, EveryExampleGivesTheSameBytesOnOneTwoAndAllThreads)
+{
+    const std::string all = std::to_string(WorkerPool::MachineThreads());
+    const QStringList examples = QDir(QStringLiteral(VARNOK_EXAMPLES_DIR)).entryList({QStringLiteral("*.vnk")}, QDir::Files, QDir::Name);
+    ASSERT_GE(examples.size(), 4);
+    for (const QString& example : examples) {
+        const std::string scene = std::string(VARNOK_EXAMPLES_DIR) + "/" + example.toStdString();
+        for (const char* size : {"688x561", "331x203"}) {
+            std::string picture;
+            std::string table;
+            for (const std::string& threads : {std::string("1"), std::string("2"), all}) {
+                ASSERT_EQ(Render({scene, "--size", size, "--threads", threads, "-o", Path("p.bmp"), "--tl", Path("t.csv"), "-q"}), 0) << err.str();
+                if (threads == "1") {
+                    picture = ReadFile(Path("p.bmp"));
+                    table = ReadFile(Path("t.csv"));
+                    ASSERT_GT(picture.size(), 1000u);
+                } else {
+                    EXPECT_TRUE(ReadFile(Path("p.bmp")) == picture) << example.toStdString() << " at " << size << " on " << threads << " threads";
+                    EXPECT_TRUE(ReadFile(Path("t.csv")) == table) << example.toStdString() << " at " << size << " on " << threads << " threads";
+                }
+            }
+        }
     }
 }
 
