@@ -23,8 +23,7 @@ void BeamTracer::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         }
         RedrawWhenDue();
         const double value = StepValue(first, second, PhaseOffset);
-        StepRay(rays_, first);
-        StepRay(rays_, second);
+        StepRayPair(rays_, first, second);
         FillStep(first, second, value);
         if (Level <= model_.settings.SplitLimit && Widened(first, second)) {
             Split(first, second, PhaseOffset, Level);

@@ -101,6 +101,77 @@ inline void StepRay(RayContext& context, RayState& ray)
     }
 }
 
+using RayPair = double __attribute__((vector_size(16)));
+
+inline RayPair SquareRoots(RayPair value)
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_sqrtpd(value);
+#else
+    return RayPair{std::sqrt(value[0]), std::sqrt(value[1])};
+#endif
+}
+
+// StepRay on the two rays of a beam at once: each ray's operations are the
+// same as StepRay's, in the same order, two at a time in a 2-wide vector
+// (whose square root and division are as exact as one at a time).
+inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
+{
+    using Pair = RayPair;
+    const EngineSettings& s = context.Settings;
+    first.PrevRange = first.Range;
+    first.PrevDepth = first.Depth;
+    second.PrevRange = second.Range;
+    second.PrevDepth = second.Depth;
+    context.GradientStep = 1.0;
+    const std::int32_t n = SubStepCount(s);
+    if (n < 1) {
+        return;
+    }
+    const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
+    const double gradientStep = context.GradientStep;
+    const Pair hh = {h, h};
+    const Pair steps = {gradientStep, gradientStep};
+    Pair travelTime = {first.TravelTime, second.TravelTime};
+    Pair velRange = {first.VelRange, second.VelRange};
+    Pair velDepth = {first.VelDepth, second.VelDepth};
+    Pair range = {first.Range, second.Range};
+    Pair depth = {first.Depth, second.Depth};
+    Pair pathLength = {first.PathLength, second.PathLength};
+    int firstInterval = 0;
+    int secondInterval = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        travelTime += hh;
+        const Pair l = SquareRoots(velRange * velRange + velDepth * velDepth);
+        const Pair uRange = velRange / l;
+        const Pair uDepth = velDepth / l;
+        const Pair c0 = {context.SpeedAt(depth[0], firstInterval), context.SpeedAt(depth[1], secondInterval)};
+        const Pair normalDepth = depth + steps * (-uRange);
+        const Pair c1 = {context.SpeedAt(normalDepth[0], firstInterval), context.SpeedAt(normalDepth[1], secondInterval)};
+        const Pair g = (c0 - c1) / steps;
+        const Pair vRange = velRange + c0 * uDepth * g * hh;
+        const Pair vDepth = velDepth + c0 * (-uRange) * g * hh;
+        const Pair bentLength = SquareRoots(vRange * vRange + vDepth * vDepth);
+        velRange = c0 * vRange / bentLength;
+        velDepth = c0 * vDepth / bentLength;
+        range += hh * velRange;
+        depth += hh * velDepth;
+        pathLength += hh * bentLength;
+    }
+    first.TravelTime = travelTime[0];
+    second.TravelTime = travelTime[1];
+    first.VelRange = velRange[0];
+    second.VelRange = velRange[1];
+    first.VelDepth = velDepth[0];
+    second.VelDepth = velDepth[1];
+    first.Range = range[0];
+    second.Range = range[1];
+    first.Depth = depth[0];
+    second.Depth = depth[1];
+    first.PathLength = pathLength[0];
+    second.PathLength = pathLength[1];
+}
+
 // Mirrors the ray at the surface; true when the beam may go on (surface
 // bounce not 0).
 inline bool ReflectAtSurface(const EngineSettings& settings, RayState& ray)

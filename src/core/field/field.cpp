@@ -29,7 +29,7 @@ Status Field::CreateScreenBitmap(int width, int height)
         PictureMaxY = height - 1;
         const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         changedStamp_.assign(cells, 0);
-        changedCells_.assign(cells, 0);
+        changedCells_ = std::make_unique_for_overwrite<std::uint32_t[]>(cells);
         changedCount_ = 0;
         currentStamp_ = 1;
         return Status::Ok();
@@ -50,7 +50,7 @@ void Field::ReleaseScreenBitmap()
     PictureMaxX = -1;
     PictureMaxY = -1;
     changedStamp_.clear();
-    changedCells_.clear();
+    changedCells_.reset();
     changedCount_ = 0;
 }
 

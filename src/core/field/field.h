@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace varnok {
@@ -95,7 +96,9 @@ private:
     // Each changed cell is listed once, so a cell added to several times is
     // shaded once; the list has room for every picture cell.
     std::vector<std::uint32_t> changedStamp_;
-    std::vector<std::uint32_t> changedCells_;
+    // Left unwritten until used: a run on several threads never lists a
+    // cell, and its pages then cost no memory.
+    std::unique_ptr<std::uint32_t[]> changedCells_;
     std::size_t changedCount_ = 0;
     std::uint32_t currentStamp_ = 1;
     GrayScale grayScale_;
