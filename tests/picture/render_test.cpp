@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace varnok {
 namespace {
@@ -195,6 +199,62 @@ TEST_F(RenderTest, UnwritablePictureExitsWithTwo)
 {
     EXPECT_EQ(Render({QuickScene(), "--size", "200x100", "-o", "/nonexistent-folder/p.bmp", "-q"}), 2);
     EXPECT_NE(err.str().find("/nonexistent-folder/p.bmp"), std::string::npos) << err.str();
+}
+
+// Every output of the renderer goes through the same writer: a link is
+// followed, a name is kept byte for byte, a protected file is refused.
+TEST_F(RenderTest, EveryOutputFollowsTheSameRules)
+{
+    namespace fs = std::filesystem;
+    const std::string scene = QuickScene();
+    for (const char* option : {"-o", "--tl", "--write-settings"}) {
+        SCOPED_TRACE(option);
+        fs::remove_all(Path("out"));
+        fs::create_directories(Path("out"));
+        const std::string target = Path("out/target");
+        const std::string link = Path("out/link");
+        WriteFile(target, "old");
+        fs::create_symlink("target", link);
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", option, link}), 0) << err.str();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_NE(ReadFile(target), "old");
+
+        const std::string strange = Path("out") + "/caf\xe9";
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", option, strange}), 0) << err.str();
+        EXPECT_FALSE(ReadFile(strange).empty());
+
+        const std::string locked = Path("out/locked");
+        WriteFile(locked, "old");
+        ::chmod(locked.c_str(), 0444);
+        err.str("");
+        EXPECT_EQ(Render({scene, "--size", "200x100", "-q", option, locked}), 2);
+        EXPECT_NE(err.str().find("Existing file " + locked + " is not writable"), std::string::npos) << err.str();
+        EXPECT_EQ(ReadFile(locked), "old");
+        ::chmod(locked.c_str(), 0644);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Path("out"))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"caf\xe9", "link", "locked", "target"}));
+    }
+}
+
+TEST_F(RenderTest, PictureIsPngForAPngNameAndBmpOtherwise)
+{
+    const std::string scene = QuickScene();
+    for (const char* name : {"p.png", "p.PNG", "p.Png"}) {
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", "-o", Path(name)}), 0) << err.str();
+        EXPECT_EQ(ReadFile(Path(name)).substr(0, 4), "\x89PNG") << name;
+    }
+    for (const char* name : {"p.bmp", "p.png.bmp", "p", "png"}) {
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", "-o", Path(name)}), 0) << err.str();
+        EXPECT_EQ(ReadFile(Path(name)).substr(0, 2), "BM") << name;
+    }
+    const QImage png(QString::fromStdString(Path("p.png")));
+    const QImage bmp(QString::fromStdString(Path("p.bmp")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

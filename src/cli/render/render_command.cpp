@@ -5,7 +5,7 @@
 #include "engine/simulation.h"
 #include "field/loss_table.h"
 #include "field/readout.h"
-#include "files/atomic_file.h"
+#include "files/output_file.h"
 #include "files/settings_file.h"
 #include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
@@ -120,17 +120,17 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             PictureImage picture;
             picture.SetSize(size.PictureWidth, size.PictureHeight);
             picture.Compose(model);
-            std::string error;
-            if (!SavePictureBmp(picture.Image(), options.PicturePath, error)) {
-                err << "Could not write the picture " << options.PicturePath << ": " << error << "\n";
+            const Status saved = SavePicture(picture.Image(), options.PicturePath);
+            if (!saved) {
+                err << "Could not write the picture " << options.PicturePath << ": " << saved.Message() << ". The file was not changed.\n";
                 return kExitFailure;
             }
         }
         if (!options.LossTablePath.empty()) {
-            std::string error;
             const auto write = [&](std::ostream& file) { WriteLossTable(file, model.field, model.settings, model.TLReference); };
-            if (!WriteFileReplacing(options.LossTablePath, write, error)) {
-                err << "Could not write the loss table " << options.LossTablePath << ": " << error << "\n";
+            const Status saved = WriteOutputFile(options.LossTablePath, write);
+            if (!saved) {
+                err << "Could not write the loss table " << options.LossTablePath << ": " << saved.Message() << ". The file was not changed.\n";
                 return kExitFailure;
             }
         }

@@ -1,6 +1,6 @@
 #include "files/settings_file.h"
 
-#include "files/atomic_file.h"
+#include "files/output_file.h"
 #include "files/ssp_file.h"
 #include "files/text_lines.h"
 
@@ -49,10 +49,9 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
 
 bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages)
 {
-    std::string error;
-    if (!WriteFileReplacing(
-            path, [&](std::ostream& out) { SettingsToText(out, table, profile); }, error)) {
-        messages.Show("Could not save the settings to " + path + ": " + error + ". The file was not changed.");
+    const Status written = WriteOutputFile(path, [&](std::ostream& out) { SettingsToText(out, table, profile); });
+    if (!written) {
+        messages.Show("Could not save the settings to " + path + ": " + written.Message() + ". The file was not changed.");
         return false;
     }
     return true;

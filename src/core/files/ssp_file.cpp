@@ -1,6 +1,6 @@
 #include "files/ssp_file.h"
 
-#include "files/atomic_file.h"
+#include "files/output_file.h"
 #include "files/text_lines.h"
 
 #include <cerrno>
@@ -77,10 +77,9 @@ void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText&
 
 bool SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
 {
-    std::string error;
-    if (!WriteFileReplacing(
-            path, [&](std::ostream& out) { SSPToText(out, profile, numbers); }, error)) {
-        messages.Show("Could not save the profile to " + path + ": " + error + ". The file was not changed.");
+    const Status written = WriteOutputFile(path, [&](std::ostream& out) { SSPToText(out, profile, numbers); });
+    if (!written) {
+        messages.Show("Could not save the profile to " + path + ": " + written.Message() + ". The file was not changed.");
         return false;
     }
     return true;

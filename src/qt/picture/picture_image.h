@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/status.h"
+
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 
@@ -37,8 +40,20 @@ private:
     QFont font_;
 };
 
-// Writes the image as a 24-bit Windows bitmap, replacing the file only when
-// the whole picture was written. On failure error says why.
-bool SavePictureBmp(const QImage& image, const std::string& path, std::string& error);
+enum class PictureFormat {
+    Bmp,
+    Png,
+};
+
+// PNG for a name that ends in ".png" in any letter case, BMP otherwise.
+PictureFormat PictureFormatFor(const std::string& path);
+
+// The image as the bytes of a file: a 24-bit Windows bitmap or a PNG with
+// the same pixels. False with error set when it cannot be encoded (memory).
+bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes, std::string& error);
+
+// Encodes the image in the format its name asks for and writes it through
+// the one output writer, with the name exactly as given.
+Status SavePicture(const QImage& image, const std::string& path);
 
 } // namespace varnok

@@ -311,9 +311,9 @@ void frmMain::SaveImage()
     if (path.empty()) {
         return;
     }
-    std::string error;
-    if (!SavePictureBmp(picture_.Image(), path, error)) {
-        model_.params.Messages().Show("Could not save the picture to " + path + ": " + error + ". Nothing was written.");
+    const Status saved = SavePicture(picture_.Image(), path);
+    if (!saved) {
+        model_.params.Messages().Show("Could not save the picture to " + path + ": " + saved.Message() + ". The file was not changed.");
     }
 }
 
