@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace varnok {
@@ -53,7 +54,9 @@ Status ParseProbe(std::string_view text, RenderOptions& options)
 {
     const std::size_t comma = text.find(',');
     ProbePoint probe;
-    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), probe.X) || !ParseWhole(text.substr(comma + 1), probe.Y)) {
+    // from_chars reads "nan" and "inf" too, which no pixel is.
+    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), probe.X) || !ParseWhole(text.substr(comma + 1), probe.Y) || !std::isfinite(probe.X)
+        || !std::isfinite(probe.Y)) {
         return Status::Error("--probe needs X,Y in picture pixels, such as 100,120, not \"" + std::string(text) + "\"");
     }
     options.Probes.push_back(probe);
@@ -71,7 +74,10 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "settings file to load (parameters and profile); without one, the defaults\n"
            "and the single-point profile 0 m, 1550 m/s are used")
         ->type_name("");
-    app.add_option("-o,--output", options.PicturePath, "write the picture with its overlays as a 24-bit BMP,\nas \"Save image\" writes it")->type_name("FILE");
+    app.add_option("-o,--output", options.PicturePath,
+           "write the picture with its overlays as a 24-bit BMP, as\n"
+           "\"Save image\" writes it; a PNG when FILE ends in .png")
+        ->type_name("FILE");
     app.add_option("--size", raw.Size, "main window client size in pixels (default 688x561;\nthe picture is 96 pixels narrower and 4 lower)")->type_name("WxH");
     app.add_option("--tl", options.LossTablePath,
            "write the transmission loss of every picture pixel as CSV:\n"
@@ -108,10 +114,11 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
         return Status::Error(error.what());
     }
     for (const CLI::Option* option : app.get_options()) {
-        if (option->count() > 0 && !option->get_positional() && option->get_expected_min() > 0) {
+        if (option->count() > 0 && option->get_expected_min() > 0) {
             for (const std::string& value : option->results()) {
                 if (value.empty()) {
-                    return Status::Error(option->get_name() + " needs a non-empty value");
+                    // An empty settings name would otherwise quietly render the defaults.
+                    return Status::Error(option->get_positional() ? std::string("the settings file name is empty") : option->get_name() + " needs a non-empty value");
                 }
             }
         }
