@@ -1,7 +1,10 @@
 #include "engine/simulation.h"
 
 #include "engine/model.h"
+#include "engine/profile_reach.h"
 #include "engine/run_host.h"
+#include "engine/run_settings_check.h"
+#include "engine/run_work_estimate.h"
 #include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 
@@ -280,6 +283,132 @@ TEST_F(SimulationTest, ProfileWithoutSpeedAtTheSourceIsRefused)
         ASSERT_EQ(messages.Messages.size(), 1u);
         EXPECT_NE(messages.Messages[0].find("sound speed at the source depth of 120 m"), std::string::npos) << messages.Messages[0];
     }
+}
+
+// Runs refused: settings whose run would not end in reasonable time, and
+// profiles that stop rays in the depths a run reaches.
+TEST_F(SimulationTest, RunsThatWouldNotEndAreRefusedNamingTheCause)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, double>> settings;
+        Points profile; // empty: the start-up profile
+        const char* complaint;
+    } cases[] = {
+        {"angle step lost in rounding", {{"Delta angle", 1e-15}}, {}, "Delta angle is 1E-15, too small to change an angle of 80 degrees"},
+        {"angle step lost at a small range", {{"Angle range", 1}, {"Delta angle", 1e-17}}, {}, "too small to change an angle of 1 degrees"},
+        {"too many beams", {{"Delta angle", 1e-14}}, {}, "the fan would have about 2 × 10^16 beams"},
+        {"path that never grows", {{"Display step", 1e-20}}, {}, "Display step is 1E-20: a beam would take about 7 × 10^22 display steps"},
+        {"sub-steps without end", {{"Simulation step", 1e-300}}, {}, "a display step would take about 2 × 10^9 sub-steps"},
+        {"speed 0 below the source", {}, {{0, 1500}, {200, 0}}, "point 2 (200 m, 0 m/s) cannot be used"},
+        {"negative speed between points", {}, {{0, 1500}, {100, 1500}, {150, -3}, {300, 1500}}, "point 3 (150 m, -3 m/s)"},
+        {"speed 0 at the surface", {}, {{0, 0}, {100, 1500}}, "point 1 (0 m, 0 m/s)"},
+        {"speed 0 above the first point", {}, {{50, 0}, {60, 1500}}, "point 1 (50 m, 0 m/s)"},
+        {"speed 0 past the last point but inside the picture", {}, {{0, 1500}, {300, 1500}, {400, 0}}, "point 3 (400 m, 0 m/s)"},
+        {"infinite speed", {}, {{0, 1500}, {300, 1500}, {400, INFINITY}}, "point 3 (400 m, Infinity m/s)"},
+        {"speed that is not a number", {}, {{0, 1500}, {300, 1500}, {400, std::nan("")}}, "point 3 (400 m, NaN m/s)"},
+        {"smooth curve to a speed of 0", {{"Smooth SSP", 1}}, {{0, 1500}, {300, 0}}, "point 2 (300 m, 0 m/s)"},
+        {"profile out of depth order", {}, {{0, 1500}, {5000, 0}, {100, 1500}}, "point 2 (5000 m, 0 m/s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Messages.clear();
+        model.StartUp('.');
+        for (const auto& [name, value] : c.settings) {
+            Set(name, value);
+        }
+        if (!c.profile.empty()) {
+            model.profile.Count = 0;
+            for (const auto& [depth, speed] : c.profile) {
+                model.profile.Append(depth, speed);
+            }
+        }
+        FakeHost host(FieldSizeForClient(688, 561));
+        model.field.ResetField(host.CurrentFieldSize());
+        model.field.Phase(5, 5) = 42;
+        Simulation simulation(model, host);
+        EXPECT_FALSE(simulation.Simulate());
+        ASSERT_EQ(messages.Messages.size(), 1u);
+        EXPECT_NE(messages.Messages[0].find(c.complaint), std::string::npos) << messages.Messages[0];
+        EXPECT_EQ(model.field.Phase(5, 5), 42);
+        EXPECT_TRUE(host.captions.empty());
+    }
+}
+
+TEST_F(SimulationTest, LongButFiniteRunsAndUnreachedSpeedsAreAllowed)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, double>> settings;
+        Points profile;
+        bool warned;
+    } cases[] = {
+        {"defaults", {}, {}, false},
+        {"Split limit 20 with a 0.01 pixel threshold", {{"Split limit", 20}, {"Split beam treshold", 0.01}}, {}, false},
+        {"Phase count 100", {{"Phase count", 100}}, {}, false},
+        {"many phases of a fine fan", {{"Phase count", 100}, {"Delta angle", 0.01}}, {}, true},
+        {"speed 0 far below the picture", {}, {{0, 1500}, {1000, 1500}, {5000, 0}}, false},
+        {"speed falling to 0 only past the picture", {}, {{0, 1500}, {3000, 1500}, {4000, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.StartUp('.');
+        for (const auto& [name, value] : c.settings) {
+            Set(name, value);
+        }
+        if (!c.profile.empty()) {
+            model.profile.Count = 0;
+            for (const auto& [depth, speed] : c.profile) {
+                model.profile.Append(depth, speed);
+            }
+        }
+        model.params.ReadParams(model.settings);
+        const FieldSize size = FieldSizeForClient(688, 561);
+        const auto refusal = CheckRunSettings(model.settings, model.params, model.profile, size);
+        EXPECT_FALSE(refusal.has_value()) << *refusal;
+        EXPECT_EQ(RunWorkWarning(model.settings, model.params, size).has_value(), c.warned);
+    }
+}
+
+TEST(RunWorkEstimateTest, DefaultRunAndCountsInWords)
+{
+    EngineSettings s;
+    s.PhaseCount = 1;
+    s.AngleRange = 80;
+    s.DeltaAngle = 0.1;
+    s.DistanceScale = 0.1;
+    s.DisplayStep = 1;
+    s.SimulationStep = 1;
+    const RunWorkEstimate work = EstimateRunWork(s, FieldSizeForClient(688, 561));
+    EXPECT_EQ(work.BeamsPerPhase, 1601);
+    EXPECT_EQ(work.StepsPerBeam, 688);
+    EXPECT_EQ(work.SubStepsPerStep, 11);
+    EXPECT_EQ(work.RaySubSteps, 2.0 * 1601 * 688 * 11);
+    const std::pair<double, const char*> counts[]
+        = {{0, "0"}, {1601, "1601"}, {999999, "999999"}, {1e6, "10^6"}, {3.2e17, "3 × 10^17"}, {9.7e12, "10^13"}, {2.5e9, "3 × 10^9"}, {INFINITY, "infinitely many"}};
+    for (const auto& [count, text] : counts) {
+        EXPECT_EQ(ApproximateCount(count), text) << count;
+    }
+}
+
+// Defence in depth behind the profile check: a speed that is positive but
+// next to nothing holds the rays, and their beam ends instead of the run
+// going on for ever.
+TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressEnds)
+{
+    model.profile.Count = 0;
+    model.profile.Append(0, 1500);
+    model.profile.Append(100, 1e-5);
+    Set("Smooth SSP", 0);
+    Set("Source depth", 150);
+    Set("Angle range", 2);
+    Set("Delta angle", 1);
+    FakeHost host(FieldSizeForClient(300, 300));
+    Simulation simulation(model, host);
+    EXPECT_TRUE(simulation.Simulate());
+    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
 }
 
 TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)

@@ -1,6 +1,8 @@
 #include "engine/run_settings_check.h"
 
 #include "engine/profile.h"
+#include "engine/profile_reach.h"
+#include "engine/run_work_estimate.h"
 #include "params/engine_settings.h"
 #include "params/param_table.h"
 
@@ -79,6 +81,17 @@ std::optional<std::string> CheckRunSettings(const EngineSettings& s, const Param
             + " m/s, but a run needs a positive speed there (check the sound speed profile)";
     }
     return std::nullopt;
+}
+
+std::optional<std::string> CheckRunSettings(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size)
+{
+    if (auto refusal = CheckRunSettings(s, params, profile)) {
+        return refusal;
+    }
+    if (auto refusal = CheckRunWork(s, params, size)) {
+        return refusal;
+    }
+    return CheckProfileReach(s, params, profile, size);
 }
 
 } // namespace varnok

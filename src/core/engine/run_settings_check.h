@@ -1,5 +1,7 @@
 #pragma once
 
+#include "field/field.h"
+
 #include <optional>
 #include <string>
 
@@ -14,5 +16,10 @@ struct SoundSpeedProfile;
 // run cannot go on (naming the parameter and its allowed range), nothing
 // when it may.
 std::optional<std::string> CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile);
+
+// The same, and for a field of this size also a run that would not end in
+// reasonable time (CheckRunWork) and a profile that stops rays somewhere in
+// the depths a run reaches (CheckProfileReach).
+std::optional<std::string> CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size);
 
 } // namespace varnok

@@ -46,7 +46,7 @@ bool Simulation::Simulate()
     EngineSettings& s = model_.settings;
     RunState& run = model_.run;
     model_.params.ReadParams(s);
-    if (const auto refusal = CheckRunSettings(s, model_.params, model_.profile)) {
+    if (const auto refusal = CheckRunSettings(s, model_.params, model_.profile, host_.CurrentFieldSize())) {
         model_.params.Messages().Show("Cannot compute: " + *refusal + ". The picture and the settings are kept.");
         return false;
     }
@@ -108,8 +108,15 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         if (s.Frequency > 0) {
             value = std::sin((s.Frequency * first.TravelTime + PhaseOffset) * 2 * kPi) * value;
         }
+        const double pathBefore = first.PathLength;
         StepRay(rays_, first);
         StepRay(rays_, second);
+        // No progress: the first ray's path, whose length ends the beam at the
+        // range limit, grew by less than a millionth of a display step (a ray
+        // held where the speed is next to nothing).
+        if (!(first.PathLength - pathBefore >= s.DisplayStep / s.DistanceScale * 1e-6)) {
+            return;
+        }
         if (s.OldMethod > 0) {
             FillBeamStepLines(field, s, model_.random, PositionOf(first), PositionOf(second), value);
         } else {

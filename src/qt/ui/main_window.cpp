@@ -259,7 +259,7 @@ void frmMain::ReadParams()
     if (!model_.run.Running) {
         return;
     }
-    if (const auto refusal = CheckRunSettings(model_.settings, model_.params, model_.profile)) {
+    if (const auto refusal = CheckRunSettings(model_.settings, model_.params, model_.profile, CurrentFieldSize())) {
         model_.settings = previous;
         model_.run.BreakRequested = true;
         model_.params.Messages().Show("The run was stopped: " + *refusal + ". The picture traced so far is kept.");
