@@ -1,5 +1,6 @@
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "render/signal_watch.h"
 
 #include <QGuiApplication>
 
@@ -33,11 +34,13 @@ int main(int argc, char** argv)
     if (options.Help || options.Version) {
         return varnok::RunRender(options, std::cout, std::cerr, false);
     }
+    // Before Qt starts threads of its own, so that none of them takes a signal.
+    varnok::SignalWatch interrupts;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qInstallMessageHandler(QuietQtMessages);
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
-    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, &interrupts);
 }

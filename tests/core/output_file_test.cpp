@@ -391,7 +391,6 @@ TEST(OutputFileResources, FullDeviceSaysSo)
 // neither a temporary file nor a changed target.
 TEST(OutputFileSignals, SignalDuringTheWriteLeavesNoTemporaryFile)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         for (const char* name : {"existing.txt", "new.txt"}) {

@@ -84,10 +84,36 @@ TEST(SspFileTextLines, SplitsAtEveryKindOfLineEnd)
     }
 }
 
-TEST(SspFileTextLines, HugeLineIsOneLine)
+TEST(SspFileTextLines, LineUpToTheLimitIsOneLineAndALongerOneStopsTheReading)
 {
-    const std::string huge(8 * 1024 * 1024, 'x');
-    EXPECT_EQ(AllLines(huge + "\r\nend"), (std::vector<std::string>{huge, "end"}));
+    const std::string longest(kMaxLineLength, 'x');
+    EXPECT_EQ(AllLines(longest + "\r\nend"), (std::vector<std::string>{longest, "end"}));
+
+    // As from /dev/zero: no line end ever comes, so reading must stop.
+    std::istringstream in("first\n" + longest + "y\r\nafter");
+    std::string line;
+    bool tooLong = true;
+    ASSERT_TRUE(ReadTextLine(in, line, tooLong));
+    EXPECT_EQ(line, "first");
+    EXPECT_FALSE(tooLong);
+    EXPECT_FALSE(ReadTextLine(in, line, tooLong));
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(line.size(), kMaxLineLength);
+    EXPECT_FALSE(in.bad());
+}
+
+TEST(SspFileTextLines, ControlCharactersAreEscapedForMessages)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text: 1,5", "plain text: 1,5"},
+        {std::string("a\0b", 3), "a\\0b"},
+        {"tab\tcr\rlf\n", "tab\\tcr\\rlf\\n"},
+        {"\x1b[2Jescape\x7f", "\\x1B[2Jescape\\x7F"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(EscapeControlCharacters(text), escaped);
+    }
 }
 
 TEST(SspFileTextLines, ReadErrorEndsReadingWithABadStream)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -272,6 +275,134 @@ TEST_F(RenderTest, PictureIsPngForAPngNameAndBmpOtherwise)
     const QImage bmp(QString::fromStdString(Path("p.bmp")));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
+}
+
+// Runs refused: settings and profiles that would make a run go on for ever.
+TEST_F(RenderTest, RunsThatWouldNotEndExitWithOneAndSaySo)
+{
+    const struct {
+        const char* lines;
+        const char* complaint;
+    } cases[] = {
+        {"Delta angle:1e-15\r\n", "Delta angle is 1E-15, too small to change an angle of 80 degrees"},
+        {"Delta angle:1e-12\r\n", "about 2 × 10^14 beams"},
+        {"Display step:1e-20\r\n", "Display step is 1E-20"},
+        {"Simulation step:1e-300\r\n", "Simulation step is 1E-300"},
+        {"--- SSP ---\r\n0:1500\r\n200:0\r\n", "point 2 (200 m, 0 m/s)"},
+        {"--- SSP ---\r\n0:1500\r\n300:-1500\r\n", "point 2 (300 m, -1500 m/s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        err.str("");
+        const std::string path = Path("refused.vnk");
+        WriteFile(path, c.lines);
+        EXPECT_EQ(Render({path, "-o", Path("never.bmp"), "-q"}), 1);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.bmp"))));
+    }
+}
+
+// Resources and bad files: what is no settings file is refused, and so is
+// an empty name; a byte-order mark is no reason to refuse.
+TEST_F(RenderTest, FilesWithNothingUsableExitWithTwo)
+{
+    std::string random(4096, '\0');
+    unsigned state = 12345;
+    for (char& c : random) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("Angle range:10\r\nDelta angle:0.5\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::string utf16WithoutMark = utf16.substr(2);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* complaint;
+    } cases[] = {
+        {"random bytes", random, "holds no settings"},
+        {"UTF-16 text", utf16, "is UTF-16 text"},
+        {"UTF-16 text without a mark", utf16WithoutMark, "holds no settings"},
+        {"empty file", "", "holds no settings"},
+        {"line without an end", std::string(3 * 1024 * 1024, 'x'), "is longer than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.str("");
+        const std::string path = Path("bad.vnk");
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(Render({path, "--write-settings", Path("never.vnk"), "-q"}), 2);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str().substr(0, 2000);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.vnk"))));
+        EXPECT_LT(err.str().size(), 4000u) << "one message per bad line";
+    }
+
+    err.str("");
+    WriteFile(Path("bom.vnk"),
+        "\xEF\xBB\xBF"
+        "Angle range:5\r\n");
+    ASSERT_EQ(Render({Path("bom.vnk"), "--write-settings", Path("out.vnk")}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(ReadFile(Path("out.vnk")).find("Angle range:5\r\n"), std::string::npos);
+}
+
+// The renderer as a program of its own, for signals and memory limits.
+class RenderProgramTest : public RenderTest {
+protected:
+    void Start(QProcess& process, const QStringList& arguments, const QString& program = QStringLiteral(VARNOK_RENDER_EXE))
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+};
+
+TEST_F(RenderProgramTest, SignalEndsTheRunWithoutOutput)
+{
+    const std::string scene = Path("long.vnk");
+    // About a million beams: far longer than the test waits.
+    WriteFile(scene, "Delta angle:0.0002\r\n");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string picture = Path("picture.bmp");
+        WriteFile(picture, "old picture");
+        QProcess process;
+        Start(process, {QString::fromStdString(scene), QStringLiteral("-o"), QString::fromStdString(picture), QStringLiteral("--tl"), dir.filePath("table.csv")});
+        // Wait for the run's first progress line, then interrupt it.
+        process.setReadChannel(QProcess::StandardError);
+        ASSERT_TRUE(process.waitForReadyRead(30000));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_NE(process.readAllStandardError().indexOf("nothing was written"), -1);
+        EXPECT_EQ(ReadFile(picture), "old picture");
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("long.vnk"), QStringLiteral("picture.bmp")}));
+    }
+}
+
+TEST_F(RenderProgramTest, HugePictureWithoutTheMemoryForItExitsWithTwo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    QProcess process;
+    // 1.5 GiB of address space: enough to start, far from the 6 GiB needed.
+    Start(process,
+        {QStringLiteral("-c"), QStringLiteral("ulimit -v 1500000 && exec \"$0\" \"$@\""), QStringLiteral(VARNOK_RENDER_EXE), QStringLiteral("--size"),
+            QStringLiteral("16384x16384"), QStringLiteral("-q"), QStringLiteral("-o"), dir.filePath("huge.bmp")},
+        QStringLiteral("/bin/sh"));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString complaint = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2) << complaint.toStdString();
+    EXPECT_TRUE(complaint.contains(QStringLiteral("not enough memory for a 16288 × 16380 picture (about "))) << complaint.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("huge.bmp")));
+#endif
 }
 
 } // namespace

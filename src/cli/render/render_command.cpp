@@ -2,6 +2,7 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_work_estimate.h"
 #include "engine/simulation.h"
 #include "field/loss_table.h"
 #include "field/readout.h"
@@ -13,6 +14,12 @@
 #include "platform/clock.h"
 #include "platform/locale_number.h"
 #include "render/render_options.h"
+#include "render/signal_watch.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <new>
 
 namespace varnok {
 
@@ -25,8 +32,10 @@ constexpr int kExitFailure = 2;
 // as text on standard error.
 class RenderHost final : public RunHost {
 public:
-    RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal)
-        : size_(size)
+    RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal, RunState& run, SignalWatch* interrupts)
+        : run_(run)
+        , interrupts_(interrupts)
+        , size_(size)
         , quiet_(quiet)
         , err_(err)
         , terminal_(terminal)
@@ -34,11 +43,14 @@ public:
     }
 
     FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override { }
+    // The run comes here every redraw interval and after every beam, which
+    // is often enough to stop soon after a signal.
+    void Redraw() override { StopOnSignal(); }
     double ClockSeconds() override { return clock_.Seconds(); }
 
     void SetCaption(const std::string& text) override
     {
+        StopOnSignal();
         if (quiet_) {
             return;
         }
@@ -69,6 +81,15 @@ public:
     }
 
 private:
+    void StopOnSignal()
+    {
+        if (interrupts_ != nullptr && interrupts_->Caught() != 0) {
+            run_.BreakRequested = true;
+        }
+    }
+
+    RunState& run_;
+    SignalWatch* interrupts_;
     FieldSize size_;
     bool quiet_;
     std::ostream& err_;
@@ -79,9 +100,19 @@ private:
     SteadyClock clock_;
 };
 
+// What a run and its picture hold in memory at once: the two grids, the
+// screen bitmap with its list of changed cells, the picture and its encoding.
+std::uint64_t RenderMemoryMiB(const FieldSize& size)
+{
+    const auto cells = [](int width, int height) { return static_cast<std::uint64_t>(std::max(width, 0) + 1) * static_cast<std::uint64_t>(std::max(height, 0) + 1); };
+    const std::uint64_t grids = 2 * sizeof(double) * cells(size.ClientWidth, size.ClientHeight);
+    const std::uint64_t picture = (3 + 4 + 4 + 4 + 3) * cells(size.PictureWidth, size.PictureHeight);
+    return (grids + picture + (1u << 20) - 1) >> 20;
+}
+
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, SignalWatch* interrupts)
 {
     if (options.Help) {
         out << RenderUsage();
@@ -101,7 +132,12 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     model.StartUp(SystemDecimalSeparator());
     if (!options.SettingsPath.empty()) {
         model.params.SettingsFileName = options.SettingsPath;
-        if (!LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages)) {
+        SettingsReadSummary read;
+        if (!LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages, &read)) {
+            return kExitFailure;
+        }
+        if (!read.AnythingUsable()) {
+            err << "varnok-render: " << options.SettingsPath << " holds no settings (no parameter line and no profile section); nothing was rendered or written\n";
             return kExitFailure;
         }
     }
@@ -111,19 +147,55 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     HeadlessParamControls controls;
     controls.AttachAll(model.params);
 
-    if (options.NeedsRun()) {
-        const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
-        RenderHost host(size, options.Quiet, err, errIsTerminal);
-        Simulation simulation(model, host);
-        const bool ran = simulation.Simulate();
-        host.Finish();
-        if (!ran) {
-            return kExitRefused;
+    const auto interrupted = [&]() -> int {
+        const int signal = interrupts != nullptr ? interrupts->Caught() : 0;
+        if (signal != 0) {
+            err << "varnok-render: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; nothing was written\n";
+            return 128 + signal;
         }
+        return 0;
+    };
+
+    const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+    PictureImage picture;
+    try {
+        if (options.NeedsRun()) {
+            model.params.ReadParams(model.settings);
+            if (const auto warning = RunWorkWarning(model.settings, model.params, size)) {
+                err << "varnok-render: " << *warning << "\n";
+            }
+            RenderHost host(size, options.Quiet, err, errIsTerminal, model.run, interrupts);
+            Simulation simulation(model, host);
+            const bool ran = simulation.Simulate();
+            host.Finish();
+            if (const int status = interrupted()) {
+                return status;
+            }
+            if (!ran) {
+                return kExitRefused;
+            }
+            if (!options.PicturePath.empty()) {
+                if (!picture.SetSize(size.PictureWidth, size.PictureHeight)) {
+                    throw std::bad_alloc();
+                }
+                picture.Compose(model);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        err << "varnok-render: not enough memory for a " << size.PictureWidth << " × " << size.PictureHeight << " picture (about " << RenderMemoryMiB(size) << " MiB needed)\n";
+        return kExitFailure;
+    }
+
+    if (const int status = interrupted()) {
+        return status;
+    }
+    // From here a signal ends the program at once; the writer leaves no
+    // temporary file, and the outputs not yet written stay as they were.
+    if (interrupts != nullptr) {
+        interrupts->Release();
+    }
+    if (options.NeedsRun()) {
         if (!options.PicturePath.empty()) {
-            PictureImage picture;
-            picture.SetSize(size.PictureWidth, size.PictureHeight);
-            picture.Compose(model);
             const Status saved = SavePicture(picture.Image(), options.PicturePath);
             if (!saved) {
                 err << "Could not write the picture " << options.PicturePath << ": " << saved.Message() << ". The file was not changed.\n";

@@ -2,19 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace varnok {
 
 void Field::ResetField(const FieldSize& size)
 {
-    GridMaxX = std::max(size.ClientWidth, 0);
-    GridMaxY = std::max(size.ClientHeight, 0);
-    const std::size_t cells = static_cast<std::size_t>(GridMaxX + 1) * static_cast<std::size_t>(GridMaxY + 1);
-    // Replace, never resize in place: assign() keeps no old value.
-    PhaseGrid.assign(cells, 0.0);
-    SumGrid.assign(cells, 0.0);
+    const int maxX = std::max(size.ClientWidth, 0);
+    const int maxY = std::max(size.ClientHeight, 0);
+    const std::size_t cells = static_cast<std::size_t>(maxX + 1) * static_cast<std::size_t>(maxY + 1);
+    // Built aside first: when memory runs out (std::bad_alloc) the old field
+    // is kept whole.
+    std::vector<double> phase(cells, 0.0);
+    std::vector<double> sum(cells, 0.0);
+    PixelBuffer bitmap;
+    // The bitmap must never reach outside the grids, whose cells it shades.
+    const bool fits = size.PictureWidth - 1 <= maxX && size.PictureHeight - 1 <= maxY && PixelBuffer::IsAddressable(size.PictureWidth, size.PictureHeight);
+    const bool created = fits && bitmap.Create(size.PictureWidth, size.PictureHeight);
+    if (fits && !created) {
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint32_t> touchStamp;
+    std::vector<std::uint32_t> touched;
+    if (created) {
+        const std::size_t pictureCells = static_cast<std::size_t>(size.PictureWidth) * static_cast<std::size_t>(size.PictureHeight);
+        touchStamp.assign(pictureCells, 0);
+        touched.reserve(pictureCells);
+    }
+    GridMaxX = maxX;
+    GridMaxY = maxY;
+    PhaseGrid = std::move(phase);
+    SumGrid = std::move(sum);
     ReleaseScreenBitmap();
-    CreateScreenBitmap(size.PictureWidth, size.PictureHeight);
+    if (!created) {
+        return;
+    }
+    ScreenBitmap = std::move(bitmap);
+    PictureMaxX = size.PictureWidth - 1;
+    PictureMaxY = size.PictureHeight - 1;
+    TouchStamp = std::move(touchStamp);
+    Touched = std::move(touched);
+    CurrentStamp = 1;
 }
 
 bool Field::CreateScreenBitmap(int width, int height)

@@ -24,7 +24,8 @@ struct FieldSize {
 class Field {
 public:
     // New all-zero grids at the client size and a new black bitmap at the
-    // picture size; the previous contents are dropped.
+    // picture size; the previous contents are dropped. Throws std::bad_alloc
+    // when the memory cannot be had, and then keeps the old field whole.
     void ResetField(const FieldSize& size);
 
     // A failed creation leaves no bitmap and PictureMaxX = PictureMaxY = -1,

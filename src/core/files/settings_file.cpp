@@ -4,6 +4,7 @@
 #include "files/ssp_file.h"
 #include "files/text_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,65 @@ void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfil
     SSPToText(out, profile, numbers);
 }
 
-void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
+namespace {
+
+// Passes the first kMaxLineMessages messages on and counts the rest.
+class LineMessages {
+public:
+    LineMessages(MessageSink& messages, SettingsReadSummary& summary)
+        : messages_(messages)
+        , summary_(summary)
+    {
+    }
+    void Show(const std::string& text)
+    {
+        if (++summary_.BadLines <= kMaxLineMessages) {
+            messages_.Show(text);
+        }
+    }
+    void Finish(const std::string& fileName)
+    {
+        const int skipped = summary_.BadLines - kMaxLineMessages;
+        if (skipped > 0) {
+            messages_.Show(fileName + ": " + std::to_string(skipped) + " more " + (skipped == 1 ? "line" : "lines") + " that could not be used " + (skipped == 1 ? "was" : "were")
+                + " skipped without a message.");
+        }
+    }
+
+private:
+    MessageSink& messages_;
+    SettingsReadSummary& summary_;
+};
+
+// As SetParamValue matches names: letter case aside.
+bool IsParameterName(const ParamTable& table, std::string_view name)
 {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (int i = 1; i <= table.ParamCount(); ++i) {
+        const std::string& known = table.Params(i).name;
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
+{
+    SettingsReadSummary summary;
+    if (StartsAsUtf16(in)) {
+        messages.Show(fileName + " is UTF-16 text, which is no settings file of this program: save it as plain (ASCII or UTF-8) text. Nothing was read from it.");
+        return summary;
+    }
+    SkipByteOrderMark(in);
+    LineMessages lineMessages(messages, summary);
     std::string line;
-    while (ReadTextLine(in, line)) {
+    bool tooLong = false;
+    int lineNumber = 0;
+    while (ReadTextLine(in, line, tooLong)) {
+        ++lineNumber;
         const std::string_view text(line);
         const std::size_t colon = text.find(':');
         const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
@@ -34,17 +90,31 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
         if (oneColon) {
             double value = 0;
             if (table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
-                table.SetParamValue(name, value);
+                if (IsParameterName(table, name)) {
+                    table.SetParamValue(name, value);
+                    ++summary.ParametersSet;
+                } else {
+                    // The table's own message, but counted and escaped.
+                    lineMessages.Show("Parameter " + EscapeControlCharacters(name) + " not found");
+                }
             } else {
-                messages.Show("Could not parse value of " + std::string(name));
+                lineMessages.Show("Could not parse value of " + EscapeControlCharacters(name));
             }
         } else if (name == kSSPMarker) {
             SSPFromText(in, profile, table.Numbers(), messages, fileName);
-            return;
+            summary.ProfileRead = true;
+            lineMessages.Finish(fileName);
+            return summary;
         } else {
-            messages.Show("Unknown line " + line);
+            lineMessages.Show("Unknown line " + EscapeControlCharacters(line));
         }
     }
+    lineMessages.Finish(fileName);
+    if (tooLong) {
+        messages.Show(fileName + ": line " + std::to_string(lineNumber + 1) + " is longer than " + std::to_string(kMaxLineLength / (1024 * 1024))
+            + " MiB, which no settings line is; reading stopped there, and the lines before it were applied.");
+    }
+    return summary;
 }
 
 bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages)
@@ -57,7 +127,7 @@ bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpe
     return true;
 }
 
-bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages)
+bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, SettingsReadSummary* summary)
 {
     const std::string kept = ". The settings and the profile were kept.";
     std::error_code code;
@@ -73,7 +143,10 @@ bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProf
         return false;
     }
     errno = 0;
-    SettingsFromText(in, table, profile, messages, path);
+    const SettingsReadSummary read = SettingsFromText(in, table, profile, messages, path);
+    if (summary != nullptr) {
+        *summary = read;
+    }
     if (in.bad()) {
         messages.Show("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
         return false;

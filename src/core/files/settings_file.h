@@ -18,10 +18,30 @@ inline constexpr const char* kSSPMarker = "--- SSP ---";
 // attached controls are taken over, clamped and tidied first.
 void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfile& profile);
 
+// What reading a settings file found.
+struct SettingsReadSummary {
+    // Lines that set a parameter.
+    int ParametersSet = 0;
+    // The marker line was reached and the profile replaced.
+    bool ProfileRead = false;
+    // Lines that were reported and skipped.
+    int BadLines = 0;
+
+    // A file that set nothing is no settings file (random bytes, UTF-16).
+    bool AnythingUsable() const { return ParametersSet > 0 || ProfileRead; }
+};
+
+// At most this many bad lines get a message of their own; one more message
+// then says how many more were skipped.
+inline constexpr int kMaxLineMessages = 10;
+
 // Applies the lines from the stream's position to its end: parameter lines
 // through SetParamValue, and from the marker line on the profile. Bad lines
-// are reported one by one and skipped.
-void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName);
+// are reported (the first kMaxLineMessages one by one, with control
+// characters escaped) and skipped. A UTF-8 byte-order mark at the start is
+// skipped; UTF-16 text and a line longer than kMaxLineLength stop the
+// reading with a message.
+SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName);
 
 // False, with a message, when the file could not be replaced; the old file
 // is then untouched.
@@ -29,6 +49,6 @@ bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpe
 
 // False, with a message, when the file could not be opened; the parameters
 // and the profile are then unchanged.
-bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages);
+bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, SettingsReadSummary* summary = nullptr);
 
 } // namespace varnok

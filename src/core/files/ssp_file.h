@@ -16,7 +16,8 @@ void SSPToText(std::ostream& out, const SoundSpeedProfile& profile, const Number
 // Replaces the profile with the points of the lines from the stream's
 // position to its end; lines that hold no point are skipped silently. Points
 // beyond the profile's capacity are dropped with one message naming fileName.
-// On a read error the profile is left as it was.
+// On a read error, and at a line longer than kMaxLineLength (with a
+// message), the profile is left as it was.
 void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages, const std::string& fileName);
 
 // False, with a message, when the file could not be replaced; the old file
@@ -24,7 +25,7 @@ void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText&
 bool SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
 
 // False, with a message, when the file could not be read; the profile is
-// then unchanged.
+// then unchanged. A UTF-8 byte-order mark at the start is skipped.
 bool LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
 
 } // namespace varnok

@@ -42,7 +42,7 @@ PictureImage::PictureImage()
 {
 }
 
-void PictureImage::SetSize(int width, int height)
+bool PictureImage::SetSize(int width, int height)
 {
     if (width < 0) {
         width = 0;
@@ -50,10 +50,17 @@ void PictureImage::SetSize(int width, int height)
     if (height < 0) {
         height = 0;
     }
-    if (image_.width() != width || image_.height() != height) {
-        image_ = QImage(width, height, QImage::Format_RGB32);
-        image_.fill(Qt::black);
+    if (image_.width() == width && image_.height() == height) {
+        return true;
     }
+    QImage image(width, height, QImage::Format_RGB32);
+    // Qt gives a null image when the memory cannot be had.
+    if (image.isNull() && width > 0 && height > 0) {
+        return false;
+    }
+    image.fill(Qt::black);
+    image_ = std::move(image);
+    return true;
 }
 
 void PictureImage::Compose(const Model& model)

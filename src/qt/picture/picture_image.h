@@ -28,8 +28,9 @@ public:
     PictureImage();
 
     // The inner size of the picture area; the image is replaced when it
-    // changes and cleared at the next Compose.
-    void SetSize(int width, int height);
+    // changes and cleared at the next Compose. False, with the old image
+    // kept, when there is not enough memory for the new one.
+    bool SetSize(int width, int height);
     const QImage& Image() const { return image_; }
 
     // Clears to black, copies the screen bitmap and draws the overlays.
