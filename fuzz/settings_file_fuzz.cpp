@@ -1,9 +1,12 @@
-// Feeds arbitrary bytes to the settings file reader, then checks the run's
-// settings check on what was read and that saving is stable: a file written
-// from the loaded state reads back to the same state.
+// Feeds arbitrary bytes to the settings file reader, runs the run's checks
+// (settings, work, profile reach) on what was read, and checks that saving
+// is stable: a file written from the loaded state reads back to the same
+// state.
 
 #include "engine/profile.h"
 #include "engine/run_settings_check.h"
+#include "engine/run_work_estimate.h"
+#include "field/main_window_layout.h"
 #include "files/settings_file.h"
 #include "fuzz_check.h"
 #include "params/engine_settings.h"
@@ -39,7 +42,7 @@ std::string Saved(varnok::ParamTable& table, const varnok::SoundSpeedProfile& pr
 void LoadAndCheck(const std::string& text, char separator)
 {
     CountingSink messages;
-    varnok::ParamTable table(messages);
+    varnok::ParamTable table;
     table.CreateParams(separator);
     varnok::SoundSpeedProfile profile;
     profile.SetSinglePoint(0, 1550);
@@ -49,11 +52,15 @@ void LoadAndCheck(const std::string& text, char separator)
 
     varnok::EngineSettings settings;
     table.ReadParams(settings);
-    (void)varnok::CheckRunSettings(settings, table, profile);
+    // The run's checks on whatever was read, as a run of the default window
+    // would make them.
+    varnok::SortProfile(profile);
+    (void)varnok::CheckRunSettings(settings, table, profile, varnok::FieldSizeForClient(688, 561));
+    (void)varnok::RunWorkWarning(settings, table, varnok::FieldSizeForClient(688, 561));
 
     const std::string first = Saved(table, profile);
     CountingSink reloadMessages;
-    varnok::ParamTable reloaded(reloadMessages);
+    varnok::ParamTable reloaded;
     reloaded.CreateParams(separator);
     varnok::SoundSpeedProfile reloadedProfile;
     std::istringstream again(first);

@@ -2,13 +2,14 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/run_work_estimate.h"
 #include "engine/simulation.h"
 #include "field/loss_table.h"
+#include "field/main_window_layout.h"
 #include "field/readout.h"
 #include "files/output_file.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
 #include "platform/clock.h"
@@ -133,7 +134,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     if (!options.SettingsPath.empty()) {
         model.params.SettingsFileName = options.SettingsPath;
         SettingsReadSummary read;
-        if (!LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages, &read)) {
+        const Status loaded = LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages, &read);
+        if (!loaded) {
+            messages.Show(loaded.Message());
             return kExitFailure;
         }
         if (!read.AnythingUsable()) {
@@ -141,12 +144,6 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             return kExitFailure;
         }
     }
-    // The window sorts the profile whenever its editor refreshes, at the
-    // latest before the first run.
-    SortProfile(model.profile);
-    HeadlessParamControls controls;
-    controls.AttachAll(model.params);
-
     const auto interrupted = [&]() -> int {
         const int signal = interrupts != nullptr ? interrupts->Caught() : 0;
         if (signal != 0) {
@@ -157,22 +154,24 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     };
 
     const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+    // Also what --write-settings writes: sorted and tidied as for a run.
+    const Status prepared = PrepareRun(model, size);
     PictureImage picture;
     try {
         if (options.NeedsRun()) {
-            model.params.ReadParams(model.settings);
+            if (!prepared) {
+                messages.Show(prepared.Message());
+                return kExitRefused;
+            }
             if (const auto warning = RunWorkWarning(model.settings, model.params, size)) {
                 err << "varnok-render: " << *warning << "\n";
             }
             RenderHost host(size, options.Quiet, err, errIsTerminal, model.run, interrupts);
             Simulation simulation(model, host);
-            const bool ran = simulation.Simulate();
+            simulation.Simulate();
             host.Finish();
             if (const int status = interrupted()) {
                 return status;
-            }
-            if (!ran) {
-                return kExitRefused;
             }
             if (!options.PicturePath.empty()) {
                 if (!picture.SetSize(size.PictureWidth, size.PictureHeight)) {
@@ -215,7 +214,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         }
     }
     if (!options.WriteSettingsPath.empty()) {
-        if (!SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile, messages)) {
+        const Status saved = SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile);
+        if (!saved) {
+            messages.Show(saved.Message());
             return kExitFailure;
         }
     }

@@ -44,7 +44,7 @@ DepthSpan ReachableDepths(const EngineSettings& s, const FieldSize& size)
     return DepthSpan{-1, bottom};
 }
 
-std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, const DepthSpan& span)
+std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, bool smooth, const DepthSpan& span)
 {
     const int count = profile.Count;
     if (count <= 0) {
@@ -60,8 +60,9 @@ std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, cons
         return std::nullopt;
     }
     // Above the first point its speed holds, below the last point the last
-    // speed; between two points the speed runs between theirs (linearly or
-    // along the smooth curve), so it is positive wherever both ends are.
+    // speed; between two points the speed runs monotonically from one to the
+    // other (linearly or along the smooth curve), so over the part of an
+    // interval inside the span its lowest value is at one end of that part.
     if (span.Top < p[1].Depth && !Usable(p[1].Speed)) {
         return 1;
     }
@@ -75,28 +76,34 @@ std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, cons
         if (!overlaps) {
             continue;
         }
-        if (!Usable(upper.Speed)) {
-            return k - 1;
+        const bool badUpper = !Usable(upper.Speed);
+        const bool badLower = !Usable(lower.Speed);
+        if (!badUpper && !badLower) {
+            continue;
         }
-        if (!Usable(lower.Speed)) {
-            return k;
+        // The interval's lower end is never looked up itself, but the speed
+        // comes as close to it as the rays like.
+        const double first = span.Top <= upper.Depth ? upper.Speed : SoundSpeedAt(profile, smooth, span.Top);
+        const double last = span.Bottom >= lower.Depth ? lower.Speed : SoundSpeedAt(profile, smooth, span.Bottom);
+        if (!Usable(first) || !Usable(last)) {
+            return badUpper ? k - 1 : k;
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> CheckProfileReach(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size)
+Status CheckProfileReach(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size)
 {
     const DepthSpan span = ReachableDepths(s, size);
-    const std::optional<int> point = PointWithUnusableSpeed(profile, span);
+    const std::optional<int> point = PointWithUnusableSpeed(profile, s.SmoothSSP > 0, span);
     if (!point) {
-        return std::nullopt;
+        return Status::Ok();
     }
     const NumberText& numbers = params.Numbers();
     const SSPPoint& bad = profile.Points[static_cast<std::size_t>(*point)];
-    return "the sound speed profile's point " + std::to_string(*point) + " (" + numbers.LocaleText(bad.Depth) + " m, " + numbers.LocaleText(bad.Speed)
+    return Status::Error("the sound speed profile's point " + std::to_string(*point) + " (" + numbers.LocaleText(bad.Depth) + " m, " + numbers.LocaleText(bad.Speed)
         + " m/s) cannot be used in the depths a run reaches (" + numbers.LocaleText(span.Top) + " m to " + numbers.LocaleText(span.Bottom)
-        + " m): a run needs a positive, finite speed at every depth there, or its rays stop";
+        + " m): a run needs a positive, finite speed at every depth there, or its rays stop");
 }
 
 } // namespace varnok

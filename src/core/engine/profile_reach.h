@@ -2,6 +2,7 @@
 
 #include "engine/profile.h"
 #include "field/field.h"
+#include "platform/status.h"
 
 #include <optional>
 #include <string>
@@ -23,12 +24,12 @@ DepthSpan ReachableDepths(const EngineSettings& settings, const FieldSize& size)
 
 // The profile point (1-based) that gives a speed of 0 or below, or one that
 // is not finite (or whose depth is not finite), somewhere in span, interpolation between points and the
-// smooth curve included; nothing when every speed there is positive and
-// finite. A profile out of depth order is judged by all its points.
-std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, const DepthSpan& span);
+// smooth curve (smooth) included; nothing when every speed there is
+// positive and finite. A profile out of depth order is judged by all its points.
+std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, bool smooth, const DepthSpan& span);
 
-// Why the profile cannot be run at these settings (naming the point), or
-// nothing when it can.
-std::optional<std::string> CheckProfileReach(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size);
+// An error, naming the point, when the profile cannot be run at these
+// settings.
+[[nodiscard]] Status CheckProfileReach(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size);
 
 } // namespace varnok

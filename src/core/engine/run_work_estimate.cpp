@@ -69,18 +69,18 @@ bool AngleStepIsLost(double angleRange, double deltaAngle)
     return top + deltaAngle == top || -top + deltaAngle == -top;
 }
 
-std::optional<std::string> CheckRunWork(const EngineSettings& s, const ParamTable& params, const FieldSize& size)
+Status CheckRunWork(const EngineSettings& s, const ParamTable& params, const FieldSize& size)
 {
     if (AngleStepIsLost(s.AngleRange, s.DeltaAngle)) {
-        return ParameterText(params, "Delta angle", s.DeltaAngle) + ", too small to change an angle of " + params.Numbers().LocaleText(std::fabs(s.AngleRange))
-            + " degrees: the fan would never advance";
+        return Status::Error(ParameterText(params, "Delta angle", s.DeltaAngle) + ", too small to change an angle of " + params.Numbers().LocaleText(std::fabs(s.AngleRange))
+            + " degrees: the fan would never advance");
     }
     const RunWorkEstimate work = EstimateRunWork(s, size);
     if (!(work.RaySubSteps <= kMaxRaySubSteps)) {
-        return Cause(work, s, params) + ", about " + ApproximateCount(work.RaySubSteps) + " ray sub-steps in all, more than the " + ApproximateCount(kMaxRaySubSteps)
-            + " a run may take";
+        return Status::Error(Cause(work, s, params) + ", about " + ApproximateCount(work.RaySubSteps) + " ray sub-steps in all, more than the " + ApproximateCount(kMaxRaySubSteps)
+            + " a run may take");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::optional<std::string> RunWorkWarning(const EngineSettings& s, const ParamTable& params, const FieldSize& size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/field.h"
+#include "platform/status.h"
 
 #include <optional>
 #include <string>
@@ -36,10 +37,9 @@ RunWorkEstimate EstimateRunWork(const EngineSettings& settings, const FieldSize&
 // largest: the fan would never advance.
 bool AngleStepIsLost(double angleRange, double deltaAngle);
 
-// Why a run of these settings would not end in reasonable time (naming the
-// parameter that makes it so and the estimate in words), nothing when it
-// would.
-std::optional<std::string> CheckRunWork(const EngineSettings& settings, const ParamTable& params, const FieldSize& size);
+// An error when a run of these settings would not end in reasonable time,
+// naming the parameter that makes it so and the estimate in words.
+[[nodiscard]] Status CheckRunWork(const EngineSettings& settings, const ParamTable& params, const FieldSize& size);
 
 // A warning for a run that is allowed but long, nothing otherwise.
 std::optional<std::string> RunWorkWarning(const EngineSettings& settings, const ParamTable& params, const FieldSize& size);

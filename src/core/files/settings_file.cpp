@@ -13,12 +13,11 @@
 
 namespace varnok {
 
-void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfile& profile)
+void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeedProfile& profile)
 {
     const NumberText& numbers = table.Numbers();
-    for (int i = 1; i <= table.ParamCount(); ++i) {
-        Param& param = table.Params(i);
-        out << param.name << ':' << numbers.NumberToText(param.value()) << "\r\n";
+    for (const Param& param : table.All()) {
+        out << param.Name << ':' << numbers.NumberToText(param.Value()) << "\r\n";
     }
     out << kSSPMarker << "\r\n";
     SSPToText(out, profile, numbers);
@@ -54,19 +53,6 @@ private:
     SettingsReadSummary& summary_;
 };
 
-// As SetParamValue matches names: letter case aside.
-bool IsParameterName(const ParamTable& table, std::string_view name)
-{
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (int i = 1; i <= table.ParamCount(); ++i) {
-        const std::string& known = table.Params(i).name;
-        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); })) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
@@ -89,16 +75,13 @@ SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundS
         const std::string_view name = text.substr(0, colon);
         if (oneColon) {
             double value = 0;
-            if (table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
-                if (IsParameterName(table, name)) {
-                    table.SetParamValue(name, value);
-                    ++summary.ParametersSet;
-                } else {
-                    // The table's own message, but counted and escaped.
-                    lineMessages.Show("Parameter " + EscapeControlCharacters(name) + " not found");
-                }
-            } else {
+            if (!table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
                 lineMessages.Show("Could not parse value of " + EscapeControlCharacters(name));
+            } else if (Param* param = table.FindIgnoringCase(name)) {
+                param->SetValue(value);
+                ++summary.ParametersSet;
+            } else {
+                lineMessages.Show("Parameter " + EscapeControlCharacters(name) + " not found");
             }
         } else if (name == kSSPMarker) {
             SSPFromText(in, profile, table.Numbers(), messages, fileName);
@@ -117,30 +100,27 @@ SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundS
     return summary;
 }
 
-bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages)
+Status SaveSettingsFile(const std::string& path, const ParamTable& table, const SoundSpeedProfile& profile)
 {
     const Status written = WriteOutputFile(path, [&](std::ostream& out) { SettingsToText(out, table, profile); });
     if (!written) {
-        messages.Show("Could not save the settings to " + path + ": " + written.Message() + ". The file was not changed.");
-        return false;
+        return Status::Error("Could not save the settings to " + path + ": " + written.Message() + ". The file was not changed.");
     }
-    return true;
+    return Status::Ok();
 }
 
-bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, SettingsReadSummary* summary)
+Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, SettingsReadSummary* summary)
 {
     const std::string kept = ". The settings and the profile were kept.";
     std::error_code code;
     // A folder opens like a file here and only fails on the first read.
     if (std::filesystem::is_directory(path, code)) {
-        messages.Show("Could not open the settings file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
-        return false;
+        return Status::Error("Could not open the settings file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        messages.Show("Could not open the settings file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
-        return false;
+        return Status::Error("Could not open the settings file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
     }
     errno = 0;
     const SettingsReadSummary read = SettingsFromText(in, table, profile, messages, path);
@@ -148,10 +128,9 @@ bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProf
         *summary = read;
     }
     if (in.bad()) {
-        messages.Show("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
-        return false;
+        return Status::Error("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
     }
-    return true;
+    return Status::Ok();
 }
 
 } // namespace varnok
