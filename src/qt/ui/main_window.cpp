@@ -78,7 +78,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &MainWindow::EndProgram);
 
-    fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request); };
+    fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request, fileNameDialogContext_); };
 
     profileEditor_ = std::make_unique<ProfileEditor>(model_.profile, model_.params, model_.messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     options_ = std::make_unique<OptionsWindow>(model_.params);

@@ -91,6 +91,7 @@ private:
     Simulation simulation_;
     SteadyClock clock_;
     FileNameDialog fileNameDialog_;
+    FileNameDialogContext fileNameDialogContext_;
     bool ending_ = false;
     std::unique_ptr<ProfileEditor> profileEditor_;
     std::unique_ptr<OptionsWindow> options_;
