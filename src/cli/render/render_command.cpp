@@ -101,14 +101,12 @@ private:
     SteadyClock clock_;
 };
 
-// What a run and its picture hold in memory at once: the two grids, the
-// screen bitmap with its list of changed cells, the picture and its encoding.
+// What a run and its picture hold in memory at once: the field, the picture
+// and its encoding.
 std::uint64_t RenderMemoryMiB(const FieldSize& size)
 {
-    const auto cells = [](int width, int height) { return static_cast<std::uint64_t>(std::max(width, 0) + 1) * static_cast<std::uint64_t>(std::max(height, 0) + 1); };
-    const std::uint64_t grids = 2 * sizeof(double) * cells(size.ClientWidth, size.ClientHeight);
-    const std::uint64_t picture = (3 + 4 + 4 + 4 + 3) * cells(size.PictureWidth, size.PictureHeight);
-    return (grids + picture + (1u << 20) - 1) >> 20;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
+    return (FieldBytes(size) + (4 + 3) * pixels + (1u << 20) - 1) >> 20;
 }
 
 } // namespace

@@ -6,6 +6,14 @@
 
 namespace varnok {
 
+std::uint64_t FieldBytes(const FieldSize& size)
+{
+    const auto count = [](int value) { return static_cast<std::uint64_t>(std::max(value, 0)); };
+    const std::uint64_t cells = (count(size.ClientWidth) + 1) * (count(size.ClientHeight) + 1);
+    const std::uint64_t pixels = count(size.PictureWidth) * count(size.PictureHeight);
+    return 2 * sizeof(double) * cells + (3 + 2 * sizeof(std::uint32_t)) * pixels;
+}
+
 void Field::ResetField(const FieldSize& size)
 {
     const int maxX = std::max(size.ClientWidth, 0);

@@ -17,6 +17,10 @@ struct FieldSize {
     int PictureHeight = 0;
 };
 
+// The bytes a field of this size holds: the two grids, the screen bitmap and
+// its list of changed cells.
+std::uint64_t FieldBytes(const FieldSize& size);
+
 // The two intensity grids, one 64-bit float per pixel, and the screen bitmap
 // they are shaded into. Grid cell (x, y), x = 0..GridMaxX, y = 0..GridMaxY,
 // is element y * (GridMaxX + 1) + x. The intensity of a cell is

@@ -25,6 +25,8 @@
 #include <QShortcut>
 #include <QTime>
 
+#include <new>
+
 namespace varnok {
 
 namespace {
@@ -101,6 +103,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
         boxBindings_.push_back(std::make_unique<ParamBinding>(model_.params[id], model_.params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
     }
     screen_->SetImage(&picture_.Image());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(688, 561);
 }
 
@@ -141,10 +144,8 @@ QLineEdit* MainWindow::MakeEdit(const char* name)
     return edit;
 }
 
-void MainWindow::Layout()
+void MainWindow::Layout(int w, int h)
 {
-    const int w = width();
-    const int h = height();
     if (w == 0 && h == 0) {
         return;
     }
@@ -177,7 +178,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (isMinimized()) {
         return;
     }
-    Layout();
+    Layout(width(), height());
     Redraw();
 }
 
@@ -210,9 +211,20 @@ void MainWindow::Redraw()
     if (ending_) {
         return;
     }
-    model_.EnsureField(CurrentFieldSize());
+    bool fitted = true;
+    try {
+        model_.EnsureField(CurrentFieldSize());
+    } catch (const std::bad_alloc&) {
+        fitted = false;
+    }
     const QSize inner = screen_->InnerSize();
-    picture_.SetSize(inner.width(), inner.height());
+    // Else the picture of the old size stays, drawn at the top left.
+    fitted = picture_.SetSize(inner.width(), inner.height()) && fitted;
+    if (fitted) {
+        memoryReported_ = QSize();
+    } else {
+        ReportMemory(CurrentFieldSize());
+    }
     picture_.Compose(model_);
     screen_->SetImage(&picture_.Image());
     // Outside a run the event loop shows the picture; inside one this is
@@ -220,6 +232,18 @@ void MainWindow::Redraw()
     if (model_.run.Running) {
         QCoreApplication::processEvents();
     }
+}
+
+void MainWindow::ReportMemory(const FieldSize& size)
+{
+    // A window dragged bigger asks again at every step; one message will do.
+    if (memoryReported_ == QSize(size.PictureWidth, size.PictureHeight)) {
+        return;
+    }
+    memoryReported_ = QSize(size.PictureWidth, size.PictureHeight);
+    const std::uint64_t bytes = FieldBytes(size) + 4 * static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
+    model_.messages.Show("Not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
+        + std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB needed). The picture shown is kept.");
 }
 
 void MainWindow::SetCaption(const std::string& text)
@@ -298,7 +322,16 @@ void MainWindow::ComputeClicked()
     TakeOverControls();
     const Status prepared = PrepareRun(model_, CurrentFieldSize());
     if (prepared) {
-        simulation_.Simulate();
+        try {
+            simulation_.Simulate();
+        } catch (const std::bad_alloc&) {
+            // Only the new field's allocation can fail, before any beam.
+            model_.run.Running = false;
+            model_.run.BreakRequested = false;
+            // Asked for by a click: said again even at a size already reported.
+            memoryReported_ = QSize();
+            ReportMemory(CurrentFieldSize());
+        }
     } else {
         ReportFailure(prepared);
     }
@@ -358,7 +391,11 @@ void MainWindow::LoadSettings()
     model_.params.SettingsFileName = path;
     // The field goes also after a failed read, as after any load.
     ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
-    model_.field.ResetField(CurrentFieldSize());
+    try {
+        model_.field.ResetField(CurrentFieldSize());
+    } catch (const std::bad_alloc&) {
+        ReportMemory(CurrentFieldSize());
+    }
     profileEditor_->FillList();
     ReadParams();
     Redraw();

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "ui/file_name_dialog.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -70,8 +71,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+public:
+    // The smallest inner size at which every control is usable: the column
+    // from Compute down to Refresh, a gap, the two settings buttons, and a
+    // picture at least one pixel wide.
+    static constexpr int kMinimumWidth = 97;
+    static constexpr int kMinimumHeight = 310;
+
+    // Moves the controls for an inner size of w x h, any size down to 0
+    // (at 0 x 0, minimised, nothing moves); resizes call it.
+    void Layout(int w, int h);
+
 private:
-    void Layout();
+    // Says once per size that the field or picture of this size does not
+    // fit in memory; what is shown stays.
+    void ReportMemory(const FieldSize& size);
     void PictureMouseMoved(double x, double y);
     void EndProgram();
     // Takes over what every bound box and row holds into its parameter.
@@ -92,6 +106,7 @@ private:
     SteadyClock clock_;
     FileNameDialog fileNameDialog_;
     FileNameDialogContext fileNameDialogContext_;
+    QSize memoryReported_;
     bool ending_ = false;
     std::unique_ptr<ProfileEditor> profileEditor_;
     std::unique_ptr<OptionsWindow> options_;
