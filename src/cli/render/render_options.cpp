@@ -17,8 +17,9 @@ constexpr int kMinClientWidth = 97;
 constexpr int kMinClientHeight = 5;
 constexpr int kMaxClientSize = 16384;
 
-constexpr const char* kExitStatuses = "Exit status: 0 done, 1 settings refused, 2 bad option or unreadable or\n"
-                                      "unwritable file.";
+constexpr const char* kExitStatuses = "Exit status: 0 done, 1 settings refused (a run that would not end), 2 bad\n"
+                                      "option, unreadable or unwritable file, a file with no settings, or not\n"
+                                      "enough memory; 130 or 143 stopped by SIGINT or SIGTERM (nothing written).";
 
 template <typename Number> bool ParseWhole(std::string_view text, Number& value)
 {
