@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/column_profile_reader.h"
 #include "platform/status.h"
 
 #include <string>
@@ -21,6 +22,12 @@ struct RenderOptions {
     std::string LossTablePath;
     std::vector<ProbePoint> Probes;
     std::string WriteSettingsPath;
+    // A profile to import in place of the settings file's, and how.
+    std::string ProfilePath;
+    ColumnOptions ProfileColumns;
+    // "NAME=VALUE", applied in order after the settings file.
+    std::vector<std::string> Assignments;
+    std::string EnvironmentPath;
     bool Quiet = false;
     bool Help = false;
     bool Version = false;

@@ -23,17 +23,33 @@ void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeed
     SSPToText(out, profile, numbers);
 }
 
+bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages)
+{
+    double value = 0;
+    if (!table.Numbers().TextToNumber(valueText, value)) {
+        messages.Show("Could not parse value of " + EscapeControlCharacters(name));
+        return false;
+    }
+    Param* param = table.FindIgnoringCase(name);
+    if (param == nullptr) {
+        messages.Show("Parameter " + EscapeControlCharacters(name) + " not found");
+        return false;
+    }
+    param->SetValue(value);
+    return true;
+}
+
 namespace {
 
 // Passes the first kMaxLineMessages messages on and counts the rest.
-class LineMessages {
+class LineMessages final : public MessageSink {
 public:
     LineMessages(MessageSink& messages, SettingsReadSummary& summary)
         : messages_(messages)
         , summary_(summary)
     {
     }
-    void Show(const std::string& text)
+    void Show(const std::string& text) override
     {
         if (++summary_.BadLines <= kMaxLineMessages) {
             messages_.Show(text);
@@ -74,14 +90,8 @@ SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundS
         const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
         const std::string_view name = text.substr(0, colon);
         if (oneColon) {
-            double value = 0;
-            if (!table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
-                lineMessages.Show("Could not parse value of " + EscapeControlCharacters(name));
-            } else if (Param* param = table.FindIgnoringCase(name)) {
-                param->SetValue(value);
+            if (SetParamFromText(table, name, text.substr(colon + 1), lineMessages)) {
                 ++summary.ParametersSet;
-            } else {
-                lineMessages.Show("Parameter " + EscapeControlCharacters(name) + " not found");
             }
         } else if (name == kSSPMarker) {
             SSPFromText(in, profile, table.Numbers(), messages, fileName);
