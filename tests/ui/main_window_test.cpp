@@ -306,6 +306,18 @@ private slots:
         QVERIFY(windowBytes == renderBytes);
     }
 
+    void saveImageWritesAPngForAPngName()
+    {
+        const std::string png = dir_.filePath(QStringLiteral("picture.PNG")).toStdString();
+        Window().SetFileNameDialog([&](const FileNameRequest&) { return png; });
+        Child<QPushButton>("cmdSaveImage")->click();
+        std::ifstream file(png, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        QVERIFY(bytes.rfind("\x89PNG", 0) == 0);
+        QCOMPARE(QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32), Window().Picture().Image().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(messages_->Messages.empty());
+    }
+
     void cancelledDialogsChangeNothing()
     {
         Window().SetFileNameDialog([](const FileNameRequest&) { return std::string(); });
