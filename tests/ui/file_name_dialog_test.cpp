@@ -1,5 +1,6 @@
 #include "ui/file_name_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -115,6 +116,11 @@ private slots:
                 edit->setText(c.typed);
                 static_cast<QDialog*>(dialog)->accept();
                 stayedOpen = dialog->isVisible();
+                // A user types into the focused box, which drops the list's
+                // selection of the refused file; here that is done by hand.
+                for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+                    view->clearSelection();
+                }
                 edit->setText(dir.filePath(QStringLiteral("good.vnk")));
                 static_cast<QDialog*>(dialog)->accept();
             });
