@@ -340,13 +340,13 @@ TEST(OutputFileProtected, ReplacedFileKeepsModeOwnerAndGroup)
     const std::string path = folder.File("owned.txt");
     WriteBytes(path, "old");
     ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
-    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02754), 0);
     const Status status = WriteOutputFile(path, std::string_view("new"));
     ASSERT_TRUE(status.IsOk()) << status.Message();
     const struct stat info = StatOf(path);
     EXPECT_EQ(info.st_uid, 1234u);
     EXPECT_EQ(info.st_gid, 5678u);
-    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(info.st_mode & 07777, 02754u) << "the set-group-ID bit too";
     EXPECT_EQ(ReadBytes(path), "new");
 }
 

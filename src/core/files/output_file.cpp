@@ -361,15 +361,17 @@ Status Replace(const std::string& target, const struct stat* existing, const Wri
     int error = WriteThrough(file.Get(), write, failure);
     bool inPlace = existing != nullptr && existing->st_nlink > 1;
     if (error == 0 && existing != nullptr) {
-        if (::fchmod(file.Get(), existing->st_mode & 07777) != 0) {
-            error = errno;
-        } else if (::fchown(file.Get(), existing->st_uid, existing->st_gid) != 0) {
+        // Owner first: a change of owner clears the set-user-ID bits.
+        if (::fchown(file.Get(), existing->st_uid, existing->st_gid) != 0) {
             if (errno == EPERM) {
                 // A new file cannot carry the old owner or group here.
                 inPlace = true;
             } else {
                 error = errno;
             }
+        }
+        if (error == 0 && !inPlace && ::fchmod(file.Get(), existing->st_mode & 07777) != 0) {
+            error = errno;
         }
     }
     if (error == 0 && ::fsync(file.Get()) != 0) {
