@@ -25,13 +25,12 @@ int main(int argc, char** argv)
 {
     // Our options are read before Qt takes its own out of argv.
     varnok::RenderOptions options;
-    std::string error;
-    if (!varnok::ParseRenderArguments(argc, argv, options, error)) {
-        std::cerr << "varnok-render: " << error << "\n"
+    if (const varnok::Status parsed = varnok::ParseRenderArguments(argc, argv, options); !parsed) {
+        std::cerr << "varnok-render: " << parsed.Message() << "\n"
                   << "Try 'varnok-render --help'.\n";
         return 2;
     }
-    if (options.Help) {
+    if (options.Help || options.Version) {
         return varnok::RunRender(options, std::cout, std::cerr, false);
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

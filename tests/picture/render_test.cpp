@@ -1,3 +1,4 @@
+#include "platform/version.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 
@@ -43,9 +44,8 @@ protected:
             argv.push_back(word.c_str());
         }
         RenderOptions options;
-        std::string error;
-        if (!ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options, error)) {
-            err << error;
+        if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options); !parsed) {
+            err << parsed.Message();
             return 2;
         }
         return RunRender(options, out, err, false);
@@ -67,9 +67,23 @@ protected:
 TEST_F(RenderTest, HelpNamesEveryOption)
 {
     EXPECT_EQ(Render({"--help"}), 0);
-    for (const char* option : {"-o", "--size", "--tl", "--probe", "--write-settings", "-q", "--help"}) {
+    for (const char* option : {"-o", "--size", "--tl", "--probe", "--write-settings", "-q", "--help", "--version", "Exit status"}) {
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
+}
+
+TEST_F(RenderTest, VersionNamesTheProgram)
+{
+    EXPECT_EQ(Render({"--version"}), 0);
+    EXPECT_EQ(out.str(), std::string("varnok-render ") + VersionText() + "\n");
+}
+
+TEST_F(RenderTest, FileNamesKeepTheirBytes)
+{
+    // Not UTF-8: a Latin-1 e acute.
+    const std::string name = Path("caf\xe9.vnk");
+    ASSERT_EQ(Render({"--write-settings", name}), 0) << err.str();
+    EXPECT_FALSE(ReadFile(name).empty());
 }
 
 TEST_F(RenderTest, WritesThePictureAtTheWindowsPictureSize)
@@ -163,12 +177,13 @@ struct BadCommand {
 TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
 {
     const std::vector<BadCommand> cases = {
-        {{"--frobnicate"}, "unknown option"},
+        {{"--frobnicate"}, "--frobnicate"},
         {{"--size", "12"}, "--size"},
         {{"--size", "50x50", "-o", "x.bmp"}, "out of range"},
         {{"--probe", "1;2", "-o", "x.bmp"}, "--probe"},
-        {{"-o"}, "needs a value"},
-        {{"a.vnk", "b.vnk", "-o", "x.bmp"}, "only one settings file"},
+        {{"-o"}, "-o"},
+        {{"-o", ""}, "needs a non-empty value"},
+        {{"a.vnk", "b.vnk", "-o", "x.bmp"}, "b.vnk"},
         {{}, "nothing to do"},
         {{"/nonexistent/scene.vnk", "-o", "x.bmp"}, "/nonexistent/scene.vnk"},
     };
@@ -179,12 +194,11 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
             argv.push_back(word.c_str());
         }
         RenderOptions options;
-        std::string error;
         int status = 2;
-        if (ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options, error)) {
+        if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options)) {
             status = RunRender(options, out, err, false);
         } else {
-            err << error;
+            err << parsed.Message();
         }
         EXPECT_EQ(status, 2) << c.Complaint;
         EXPECT_NE(err.str().find(c.Complaint), std::string::npos) << err.str();

@@ -87,6 +87,10 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         out << RenderUsage();
         return 0;
     }
+    if (options.Version) {
+        out << RenderVersion();
+        return 0;
+    }
     if (!options.NeedsRun() && options.WriteSettingsPath.empty()) {
         err << "varnok-render: nothing to do; give -o, --tl, --probe or --write-settings (see --help)\n";
         return kExitFailure;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/status.h"
+
 #include <string>
 #include <vector>
 
@@ -21,14 +23,20 @@ struct RenderOptions {
     std::string WriteSettingsPath;
     bool Quiet = false;
     bool Help = false;
+    bool Version = false;
 
     // A run is needed for a picture, a loss table or a probe.
     bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty(); }
 };
 
-// Parses argv[1..]; false with error set for a bad option or value.
-bool ParseRenderArguments(int argc, const char* const* argv, RenderOptions& options, std::string& error);
+// Parses argv[1..] as bytes (a file name that is not UTF-8 stays as given);
+// an error names the option and what was wrong with it.
+Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& options);
 
+// The --help text: every option and the exit statuses.
 std::string RenderUsage();
+
+// The --version line.
+std::string RenderVersion();
 
 } // namespace varnok
