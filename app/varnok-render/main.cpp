@@ -1,9 +1,11 @@
 #include "render/render_command.h"
 #include "render/render_options.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -38,6 +40,12 @@ int main(int argc, char** argv)
     }
     qInstallMessageHandler(QuietQtMessages);
     int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
+    // The figures are widgets; a plain render keeps the lighter start-up.
+    std::unique_ptr<QGuiApplication> application;
+    if (options.NeedsWidgets()) {
+        application = std::make_unique<QApplication>(qtArgc, argv);
+    } else {
+        application = std::make_unique<QGuiApplication>(qtArgc, argv);
+    }
     return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
 }

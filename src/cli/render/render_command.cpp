@@ -3,9 +3,16 @@
 #include "engine/model.h"
 #include "engine/run_host.h"
 #include "engine/simulation.h"
+#include "field/loss_grid.h"
+#include "field/loss_slice.h"
 #include "field/loss_table.h"
 #include "field/readout.h"
+#include "figure/figure_axes.h"
+#include "figure/figure_file.h"
+#include "figure/loss_figure.h"
+#include "figure/slice_figure.h"
 #include "files/atomic_file.h"
+#include "files/output_file.h"
 #include "files/settings_file.h"
 #include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
@@ -13,6 +20,8 @@
 #include "platform/clock.h"
 #include "platform/locale_number.h"
 #include "render/render_options.h"
+
+#include <qcustomplot.h>
 
 namespace varnok {
 
@@ -79,6 +88,77 @@ private:
     SteadyClock clock_;
 };
 
+// An empty grid of the picture's shape, for placing depths and ranges before the run.
+LossGrid PictureShape(const FieldSize& size, const EngineSettings& settings)
+{
+    LossGrid shape;
+    shape.Columns = size.PictureWidth;
+    shape.Rows = size.PictureHeight;
+    shape.DistanceScale = settings.DistanceScale;
+    shape.DepthScale = settings.DepthScale;
+    return shape;
+}
+
+// Every slice asked for, in the order given, depths first; the message names
+// the option of a position outside the picture.
+Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vector<LossSlice>* slices)
+{
+    for (const double depth : options.SliceDepths) {
+        const auto row = RowOfDepth(grid, depth);
+        if (!row) {
+            return Status::Error("--slice-depth " + ShortestText(depth) + " is outside the picture: its depths run from 0 to " + ShortestText(grid.MaxDepth()) + " m");
+        }
+        if (slices != nullptr) {
+            slices->push_back(SliceAtRow(grid, *row));
+        }
+    }
+    for (const double range : options.SliceRanges) {
+        const auto column = ColumnOfRange(grid, range);
+        if (!column) {
+            return Status::Error("--slice-range " + ShortestText(range) + " is outside the picture: its ranges run from 0 to " + ShortestText(grid.MaxRange()) + " m");
+        }
+        if (slices != nullptr) {
+            slices->push_back(SliceAtColumn(grid, *column));
+        }
+    }
+    return Status::Ok();
+}
+
+// The figures and the slice table of the finished run.
+Status WriteLossOutputs(const RenderOptions& options, const Model& model)
+{
+    const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
+    const QString title = SettingsTitle(options.SettingsPath);
+    if (!options.FigurePath.empty()) {
+        QCustomPlot plot;
+        BuildLossFigure(plot, grid, LossFigureSettings{title, model.settings.SourceDepth, options.ColourRange});
+        if (Status status = WriteFigureFile(plot, options.FigurePath, options.FigureWidth, options.FigureHeight, title); !status) {
+            return status;
+        }
+    }
+    if (!options.HasSlices()) {
+        return Status::Ok();
+    }
+    std::vector<LossSlice> slices;
+    if (Status status = FindSlices(options, grid, &slices); !status) {
+        return status;
+    }
+    if (!options.SliceTablePath.empty()) {
+        const Status written = WriteOutputFile(options.SliceTablePath, [&slices](std::ostream& file) { WriteSliceTable(file, slices); });
+        if (!written) {
+            return Status::Error("Could not write the slice table " + options.SliceTablePath + ": " + written.Message() + ". Nothing was written.");
+        }
+    }
+    if (!options.SliceFigurePath.empty()) {
+        QCustomPlot plot;
+        BuildSliceFigure(plot, slices, grid.MaxRange(), title);
+        if (Status status = WriteFigureFile(plot, options.SliceFigurePath, options.FigureWidth, options.FigureHeight, title); !status) {
+            return status;
+        }
+    }
+    return Status::Ok();
+}
+
 } // namespace
 
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
@@ -92,7 +172,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         return 0;
     }
     if (!options.NeedsRun() && options.WriteSettingsPath.empty()) {
-        err << "varnok-render: nothing to do; give -o, --tl, --probe or --write-settings (see --help)\n";
+        err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range or --write-settings (see --help)\n";
         return kExitFailure;
     }
 
@@ -113,6 +193,13 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
 
     if (options.NeedsRun()) {
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+        // A slice outside the picture is refused before the run, not after it.
+        EngineSettings planned = model.settings;
+        model.params.ReadParams(planned);
+        if (Status status = FindSlices(options, PictureShape(size, planned), nullptr); !status) {
+            err << "varnok-render: " << status.Message() << "\n";
+            return kExitFailure;
+        }
         RenderHost host(size, options.Quiet, err, errIsTerminal);
         Simulation simulation(model, host);
         const bool ran = simulation.Simulate();
@@ -137,6 +224,10 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 err << "Could not write the loss table " << options.LossTablePath << ": " << error << "\n";
                 return kExitFailure;
             }
+        }
+        if (Status status = WriteLossOutputs(options, model); !status) {
+            err << status.Message() << "\n";
+            return kExitFailure;
         }
         for (const ProbePoint& probe : options.Probes) {
             out << ReadoutCaption(model.field, model.settings, model.params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';

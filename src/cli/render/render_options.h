@@ -1,7 +1,9 @@
 #pragma once
 
+#include "field/loss_grid.h"
 #include "platform/status.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,25 @@ struct RenderOptions {
     std::string LossTablePath;
     std::vector<ProbePoint> Probes;
     std::string WriteSettingsPath;
+    // The loss figure, the slices at these depths and ranges (metres) and
+    // their table and figure; both figures are drawn at the figure size.
+    std::string FigurePath;
+    int FigureWidth = 1200;
+    int FigureHeight = 700;
+    std::optional<LossRange> ColourRange;
+    std::vector<double> SliceDepths;
+    std::vector<double> SliceRanges;
+    std::string SliceTablePath;
+    std::string SliceFigurePath;
     bool Quiet = false;
     bool Help = false;
     bool Version = false;
 
-    // A run is needed for a picture, a loss table or a probe.
-    bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty(); }
+    // A run is needed for a picture, a loss table, a probe, a figure or a slice.
+    bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty() || !FigurePath.empty() || HasSlices(); }
+    bool HasSlices() const { return !SliceDepths.empty() || !SliceRanges.empty(); }
+    // The figures are widgets: they need a widget application.
+    bool NeedsWidgets() const { return !FigurePath.empty() || !SliceFigurePath.empty(); }
 };
 
 // Parses argv[1..] as bytes (a file name that is not UTF-8 stays as given);

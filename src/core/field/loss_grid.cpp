@@ -58,25 +58,24 @@ double Percentile(std::vector<double>& values, double p)
 
 } // namespace
 
-std::optional<LossRange> DefaultLossRange(const LossGrid& grid)
+std::optional<LossRange> RoundedPercentileRange(std::vector<double> losses, double lower, double upper)
 {
-    std::vector<double> lit;
-    lit.reserve(grid.Loss.size());
-    for (const double loss : grid.Loss) {
-        if (std::isfinite(loss)) {
-            lit.push_back(loss);
-        }
-    }
-    if (lit.empty()) {
+    std::erase_if(losses, [](double loss) { return !std::isfinite(loss); });
+    if (losses.empty()) {
         return std::nullopt;
     }
     LossRange range;
-    range.Low = kRangeStep * std::floor(Percentile(lit, 0.02) / kRangeStep);
-    range.High = kRangeStep * std::ceil(Percentile(lit, 0.98) / kRangeStep);
+    range.Low = kRangeStep * std::floor(Percentile(losses, lower) / kRangeStep);
+    range.High = kRangeStep * std::ceil(Percentile(losses, upper) / kRangeStep);
     if (range.High <= range.Low) {
         range.High = range.Low + kRangeStep;
     }
     return range;
+}
+
+std::optional<LossRange> DefaultLossRange(const LossGrid& grid)
+{
+    return RoundedPercentileRange(grid.Loss, 0.02, 0.98);
 }
 
 namespace {

@@ -45,6 +45,11 @@ struct LossRange {
 // to whole multiples of 5 dB, at least 5 dB wide. None when no cell is lit.
 std::optional<LossRange> DefaultLossRange(const LossGrid& grid);
 
+// The same for any losses (NaN among them is skipped): the lower and upper
+// percentiles (as fractions, 0.02 and 0.98 for the default) widened to
+// whole multiples of 5 dB.
+std::optional<LossRange> RoundedPercentileRange(std::vector<double> losses, double lower, double upper);
+
 // Where a depth or a range falls on the grid: the row or column whose centre
 // is nearest, halves to even as every pixel position of the program. None
 // when the value lies outside the picture (before its first or beyond its

@@ -1,5 +1,6 @@
 #include "figure/slice_figure.h"
 
+#include "field/loss_grid.h"
 #include "figure/figure_axes.h"
 
 #include <qcustomplot.h>
@@ -25,31 +26,18 @@ bool AtDepth(const LossSlice& slice)
     return slice.SliceKind == LossSlice::Kind::AtDepth;
 }
 
-// The panel's loss axis, on 5 dB steps around the finite values of its curves.
+// The panel's loss axis: the 1st to 99th percentile of its curves' losses on
+// 5 dB steps, so that one deep null at a shadow edge does not flatten the rest.
 QCPRange LossAxisRange(const std::vector<LossSlice>& slices, bool atDepth)
 {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
+    std::vector<double> losses;
     for (const LossSlice& slice : slices) {
-        if (AtDepth(slice) != atDepth) {
-            continue;
-        }
-        for (const double loss : slice.Loss) {
-            if (std::isfinite(loss)) {
-                low = std::min(low, loss);
-                high = std::max(high, loss);
-            }
+        if (AtDepth(slice) == atDepth) {
+            losses.insert(losses.end(), slice.Loss.begin(), slice.Loss.end());
         }
     }
-    if (!(low <= high)) {
-        return QCPRange(0, 100);
-    }
-    low = 5 * std::floor(low / 5);
-    high = 5 * std::ceil(high / 5);
-    if (high <= low) {
-        high = low + 5;
-    }
-    return QCPRange(low, high);
+    const LossRange range = RoundedPercentileRange(std::move(losses), 0.01, 0.99).value_or(LossRange{0, 100});
+    return QCPRange(range.Low, range.High);
 }
 
 void FillCurve(QCPGraph& curve, const LossSlice& slice, const RangeUnit& unit)
@@ -74,7 +62,10 @@ struct Panel {
     QCPAxis* LossAxis = nullptr;
 };
 
-Panel MakePanel(QCustomPlot& plot, QCPAxisRect* rect, bool atDepth, const RangeUnit& unit, bool ownLegend)
+// A panel: its axis rect and, in a row of its own just above it, its legend
+// laid out across, where it covers no curve. The rect must already be in
+// the plot's layout, in column 0.
+Panel MakePanel(QCustomPlot& plot, QCPAxisRect* rect, bool atDepth, const RangeUnit& unit, bool ownLegend, QCPMarginGroup* margins)
 {
     Panel panel;
     panel.Rect = rect;
@@ -97,13 +88,27 @@ Panel MakePanel(QCustomPlot& plot, QCPAxisRect* rect, bool atDepth, const RangeU
     }
     if (ownLegend) {
         panel.Legend = new QCPLegend;
-        rect->insetLayout()->addElement(panel.Legend, Qt::AlignTop | Qt::AlignRight);
         panel.Legend->setLayer(QStringLiteral("legend"));
     } else {
         panel.Legend = plot.legend;
+        rect->insetLayout()->take(plot.legend);
         plot.legend->setVisible(true);
     }
-    panel.Legend->setBrush(QColor(255, 255, 255, 215));
+    QCPLayoutGrid* layout = plot.plotLayout();
+    int row = 0;
+    int column = 0;
+    layout->indexToRowCol(layout->elements(false).indexOf(rect), row, column);
+    layout->insertRow(row);
+    layout->addElement(row, 0, panel.Legend);
+    layout->setRowStretchFactor(row, 0.001);
+    panel.Legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    panel.Legend->setWrap(5);
+    panel.Legend->setBorderPen(Qt::NoPen);
+    panel.Legend->setBrush(Qt::NoBrush);
+    panel.Legend->setMargins(QMargins(0, 0, 0, 0));
+    // The legend starts where the axes do, and the panels' axes line up.
+    rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    panel.Legend->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     return panel;
 }
 
@@ -129,21 +134,19 @@ std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<Los
     plot.plotLayout()->insertRow(0);
     plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, title, TitleFont(plot)));
 
+    auto* margins = new QCPMarginGroup(&plot);
     Panel depthPanel;
     Panel rangePanel;
     if (anyAtDepth || !anyAtRange) {
-        depthPanel = MakePanel(plot, plot.axisRect(), true, unit, false);
+        depthPanel = MakePanel(plot, plot.axisRect(), true, unit, false, margins);
     }
     if (anyAtRange) {
         QCPAxisRect* rect = plot.axisRect();
         if (depthPanel.Rect != nullptr) {
             rect = new QCPAxisRect(&plot);
-            plot.plotLayout()->addElement(2, 0, rect);
-            auto* margins = new QCPMarginGroup(&plot);
-            depthPanel.Rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-            rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+            plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, rect);
         }
-        rangePanel = MakePanel(plot, rect, false, unit, depthPanel.Rect != nullptr);
+        rangePanel = MakePanel(plot, rect, false, unit, depthPanel.Rect != nullptr, margins);
     }
 
     std::vector<QCPGraph*> curves;
