@@ -216,5 +216,27 @@ TEST(LossSlice, TakesTheCellsOfOneRowOrColumn)
         "Range 0 m,0,8,2\n");
 }
 
+TEST(LossSlice, ReadStraightFromTheFieldEqualsTheSliceOfTheWholeGrid)
+{
+    Field field;
+    FillVaried(field);
+    const EngineSettings settings = Scales(0.03, 0.7);
+    const LossGrid grid = MakeLossGrid(field, settings, 5716);
+    const auto same = [](const LossSlice& fromField, const LossSlice& fromGrid) {
+        EXPECT_EQ(fromField.Name(), fromGrid.Name());
+        EXPECT_EQ(fromField.Along, fromGrid.Along);
+        ASSERT_EQ(fromField.Loss.size(), fromGrid.Loss.size());
+        for (std::size_t i = 0; i < fromField.Loss.size(); ++i) {
+            EXPECT_EQ(ShortestText(fromField.Loss[i]), ShortestText(fromGrid.Loss[i])) << fromGrid.Name() << " cell " << i;
+        }
+    };
+    for (const int row : {0, 7, 29}) {
+        same(SliceAtRow(field, settings, 5716, row), SliceAtRow(grid, row));
+    }
+    for (const int column : {0, 13, 39}) {
+        same(SliceAtColumn(field, settings, 5716, column), SliceAtColumn(grid, column));
+    }
+}
+
 } // namespace
 } // namespace varnok

@@ -88,17 +88,6 @@ private:
     SteadyClock clock_;
 };
 
-// An empty grid of the picture's shape, for placing depths and ranges before the run.
-LossGrid PictureShape(const FieldSize& size, const EngineSettings& settings)
-{
-    LossGrid shape;
-    shape.Columns = size.PictureWidth;
-    shape.Rows = size.PictureHeight;
-    shape.DistanceScale = settings.DistanceScale;
-    shape.DepthScale = settings.DepthScale;
-    return shape;
-}
-
 // Every slice asked for, in the order given, depths first; the message names
 // the option of a position outside the picture.
 Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vector<LossSlice>* slices)
@@ -196,7 +185,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         // A slice outside the picture is refused before the run, not after it.
         EngineSettings planned = model.settings;
         model.params.ReadParams(planned);
-        if (Status status = FindSlices(options, PictureShape(size, planned), nullptr); !status) {
+        if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, planned), nullptr); !status) {
             err << "varnok-render: " << status.Message() << "\n";
             return kExitFailure;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/loss_grid.h"
+#include "figure/figure_file.h"
 #include "platform/status.h"
 
 #include <optional>
@@ -26,8 +27,8 @@ struct RenderOptions {
     // The loss figure, the slices at these depths and ranges (metres) and
     // their table and figure; both figures are drawn at the figure size.
     std::string FigurePath;
-    int FigureWidth = 1200;
-    int FigureHeight = 700;
+    int FigureWidth = kFigureWidth;
+    int FigureHeight = kFigureHeight;
     std::optional<LossRange> ColourRange;
     std::vector<double> SliceDepths;
     std::vector<double> SliceRanges;

@@ -37,6 +37,16 @@ LossGrid MakeLossGrid(const Field& field, const EngineSettings& settings, double
     return grid;
 }
 
+LossGrid LossGridShape(int pictureWidth, int pictureHeight, const EngineSettings& settings)
+{
+    LossGrid shape;
+    shape.Columns = std::max(pictureWidth, 0);
+    shape.Rows = std::max(pictureHeight, 0);
+    shape.DistanceScale = settings.DistanceScale;
+    shape.DepthScale = settings.DepthScale;
+    return shape;
+}
+
 namespace {
 
 constexpr double kRangeStep = 5;

@@ -35,6 +35,10 @@ struct LossGrid {
 
 LossGrid MakeLossGrid(const Field& field, const EngineSettings& settings, double tlReference);
 
+// The grid's size and scales without its values, for placing depths and
+// ranges on the picture of a field (or of a field size not yet built).
+LossGrid LossGridShape(int pictureWidth, int pictureHeight, const EngineSettings& settings);
+
 struct LossRange {
     double Low = 0;
     double High = 0;

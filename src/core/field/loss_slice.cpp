@@ -1,9 +1,11 @@
 #include "field/loss_slice.h"
 
+#include "field/field.h"
 #include "field/loss_grid.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace varnok {
 
@@ -45,6 +47,44 @@ LossSlice SliceAtColumn(const LossGrid& grid, int column)
     for (int y = 0; y < grid.Rows; ++y) {
         slice.Along.push_back(grid.DepthOfRow(y));
         slice.Loss.push_back(grid.At(column, y));
+    }
+    return slice;
+}
+
+namespace {
+
+double CellLoss(const Field& field, double tlReference, int x, int y)
+{
+    const double intensity = field.Intensity(x, y);
+    return intensity > 0 ? LossOfIntensity(tlReference, intensity) : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
+LossSlice SliceAtRow(const Field& field, const EngineSettings& settings, double tlReference, int row)
+{
+    const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, settings);
+    LossSlice slice;
+    slice.SliceKind = LossSlice::Kind::AtDepth;
+    slice.Index = row;
+    slice.Position = shape.DepthOfRow(row);
+    for (int x = 0; x < shape.Columns; ++x) {
+        slice.Along.push_back(shape.RangeOfColumn(x));
+        slice.Loss.push_back(CellLoss(field, tlReference, x, row));
+    }
+    return slice;
+}
+
+LossSlice SliceAtColumn(const Field& field, const EngineSettings& settings, double tlReference, int column)
+{
+    const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, settings);
+    LossSlice slice;
+    slice.SliceKind = LossSlice::Kind::AtRange;
+    slice.Index = column;
+    slice.Position = shape.RangeOfColumn(column);
+    for (int y = 0; y < shape.Rows; ++y) {
+        slice.Along.push_back(shape.DepthOfRow(y));
+        slice.Loss.push_back(CellLoss(field, tlReference, column, y));
     }
     return slice;
 }

@@ -6,6 +6,8 @@
 
 namespace varnok {
 
+class Field;
+struct EngineSettings;
 struct LossGrid;
 
 // One line through the loss grid: the loss of every cell of one picture row
@@ -28,6 +30,12 @@ struct LossSlice {
 
 LossSlice SliceAtRow(const LossGrid& grid, int row);
 LossSlice SliceAtColumn(const LossGrid& grid, int column);
+
+// The same slices straight from the field, with the values MakeLossGrid
+// would give, reading only the one row or column. The row or column must lie
+// in the field's picture.
+LossSlice SliceAtRow(const Field& field, const EngineSettings& settings, double tlReference, int row);
+LossSlice SliceAtColumn(const Field& field, const EngineSettings& settings, double tlReference, int column);
 
 // The slices as one CSV table: "Slice,Range (m),Depth (m),Loss (dB)", then a
 // row per cell of every slice in order, its name, its range and depth as the

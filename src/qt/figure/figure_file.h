@@ -14,6 +14,10 @@ namespace varnok {
 
 enum class FigureFormat { Png, Pdf };
 
+// The size figures are drawn at unless another is asked for.
+inline constexpr int kFigureWidth = 1200;
+inline constexpr int kFigureHeight = 700;
+
 // The format a figure file's name asks for: ".png" or ".pdf", in any case.
 std::optional<FigureFormat> FigureFormatOfPath(const std::string& path);
 
