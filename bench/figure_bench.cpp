@@ -1,18 +1,21 @@
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
+#include "field/main_window_layout.h"
 #include "figure/figure_file.h"
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 
 #include <qcustomplot.h>
 
 #include <QApplication>
+
+#include <iostream>
 
 #include <benchmark/benchmark.h>
 
@@ -37,17 +40,15 @@ private:
 // 592 x 557 picture); the figures are drawn from it.
 const Model& DeepOcean()
 {
-    static RecordingMessageSink messages;
+    static StreamMessageSink messages(std::cerr);
     static std::unique_ptr<Model> model;
     if (!model) {
         model = std::make_unique<Model>(messages);
         model->StartUp('.');
-        static HeadlessParamControls controls;
-        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->params, model->profile, messages)) {
+        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->params, model->profile, messages) || !PrepareRun(*model)) {
+            std::cerr << "the deep-ocean example could not be loaded\n";
             return *model;
         }
-        SortProfile(model->profile);
-        controls.AttachAll(model->params);
         SilentHost host;
         Simulation(*model, host).Simulate();
     }

@@ -1,13 +1,15 @@
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/simulation.h"
+#include "field/main_window_layout.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 #include "platform/clock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <string>
 
 #include <sys/resource.h>
@@ -42,16 +44,17 @@ double PeakResidentMebibytes()
 // A whole run as the window's Compute does it at 688 x 561.
 void RunScene(benchmark::State& state, const std::string& settingsFile)
 {
-    RecordingMessageSink messages;
+    StreamMessageSink messages(std::cerr);
     Model model(messages);
     model.StartUp('.');
     if (!settingsFile.empty() && !LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/" + settingsFile, model.params, model.profile, messages)) {
         state.SkipWithError("example settings file not found");
         return;
     }
-    SortProfile(model.profile);
-    HeadlessParamControls controls;
-    controls.AttachAll(model.params);
+    if (!PrepareRun(model)) {
+        state.SkipWithError("the example's settings were refused");
+        return;
+    }
     SilentHost host(FieldSizeForClient(688, 561));
     Simulation simulation(model, host);
     for (auto _ : state) {

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Varnok"));
     varnok::MessageBoxSink messages;
     varnok::Model model(messages);
-    varnok::frmMain window(model, commandLine);
+    varnok::MainWindow window(model, commandLine);
     messages.SetParent(&window);
     window.show();
     return QApplication::exec();

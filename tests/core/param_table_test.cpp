@@ -1,10 +1,9 @@
 #include "params/engine_settings.h"
-#include "params/headless_controls.h"
 #include "params/param_table.h"
-#include "params/stream_message_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +23,8 @@ struct ExpectedParam {
     const char* hint;
 };
 
-// The parameter table in creation order, letter for letter.
+// The parameter table as the program's files and windows show it, letter for
+// letter: the names are the settings file's keys.
 const ExpectedParam kExpected[] = {
     {"Distance scale", "m/px", 0.1, 0.01, 2, false, "Distance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range."},
     {"Depth scale", "m/px", 1, 0.01, 2, false, "Depth scale in meters per pixel. Use this to change simulation depth"},
@@ -69,47 +69,46 @@ protected:
 
     void ExpectAllDefaults()
     {
-        ASSERT_EQ(table.ParamCount(), 18);
-        for (int i = 1; i <= table.ParamCount(); ++i) {
-            EXPECT_EQ(table.Params(i).StoredValue(), kExpected[i - 1].defaultValue) << kExpected[i - 1].name;
+        for (const ParamDefinition& definition : kParamDefinitions) {
+            EXPECT_EQ(table[definition.Id].Value(), definition.Default) << definition.Name;
         }
     }
 
-    RecordingMessageSink messages;
-    ParamTable table{messages};
+    ParamTable table;
 };
 
 TEST_F(ParamTableTest, CreatesTheEighteenParametersInOrder)
 {
-    ASSERT_EQ(table.ParamCount(), 18);
-    EXPECT_EQ(table.OptionsParamCount(), 15);
-    for (int i = 1; i <= 18; ++i) {
-        const ExpectedParam& e = kExpected[i - 1];
-        Param& p = table.Params(i);
+    ASSERT_EQ(table.All().size(), 18u);
+    ASSERT_EQ(std::size(kExpected), kParamDefinitions.size());
+    for (std::size_t i = 0; i < kParamDefinitions.size(); ++i) {
+        const ExpectedParam& e = kExpected[i];
+        const Param& p = table.All()[i];
         SCOPED_TRACE(e.name);
-        EXPECT_EQ(p.name, e.name);
+        EXPECT_EQ(IndexOf(p.Id), i);
+        EXPECT_EQ(p.Name, e.name);
         EXPECT_EQ(p.Unit, e.unit);
         EXPECT_EQ(p.Default, e.defaultValue);
         EXPECT_EQ(p.Min, e.min);
         EXPECT_EQ(p.Max, e.max);
-        EXPECT_EQ(p.IsInteger, e.isInteger);
+        EXPECT_EQ(p.Kind != ParamKind::Number, e.isInteger);
         EXPECT_EQ(p.Hint, e.hint);
-        EXPECT_EQ(p.value(), e.defaultValue);
-        EXPECT_FALSE(p.HasTextbox());
-        EXPECT_FALSE(p.HasCheckbox());
+        EXPECT_EQ(p.Value(), e.defaultValue);
+        EXPECT_EQ(p.Observer(), nullptr);
     }
+    EXPECT_EQ(kOptionsParamCount, 15);
+    EXPECT_EQ(table.All()[kOptionsParamCount].Id, ParamId::SourceDepth) << "the options rows end before the main window's three";
     EXPECT_EQ(table.SSPFileName, "SSP.txt");
     EXPECT_EQ(table.SettingsFileName, "Settings.vnk");
     EXPECT_EQ(table.DecimalSeparator(), '.');
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
-TEST_F(ParamTableTest, CheckBoxFormForTheFourSwitches)
+TEST_F(ParamTableTest, FourSwitchesAreOnOff)
 {
     std::vector<std::string> switches;
-    for (int i = 1; i <= table.OptionsParamCount(); ++i) {
-        if (table.Params(i).IsCheckBoxForm()) {
-            switches.push_back(table.Params(i).name);
+    for (const Param& param : table.All()) {
+        if (param.IsOnOff()) {
+            switches.push_back(param.Name);
         }
     }
     EXPECT_EQ(switches, (std::vector<std::string>{"Surface bounce", "Old method", "Nice pixels", "Smooth SSP"}));
@@ -118,18 +117,18 @@ TEST_F(ParamTableTest, CheckBoxFormForTheFourSwitches)
 TEST_F(ParamTableTest, HelpTextNamesTheBounds)
 {
     struct Case {
-        const char* name;
+        ParamId id;
         const char* help;
     };
     const Case cases[] = {
-        {"Frequency",
+        {ParamId::Frequency,
             "Frequency\r\n\r\nFrequency in Hz for interference simulation. 0 means no interference is simulated. Use more then 1 phase to remove cilcular pattern of "
             "individual waves.\r\n\r\nDefault value: 0\r\nMinimum value: 0\r\nMaximum value: 10000"},
-        {"Source depth", "Source depth\r\n\r\n\r\n\r\nDefault value: 120\r\nMinimum value: 0\r\nMaximum value: 1000"},
-        {"Brightness", "Brightness\r\n\r\nControls brightness of the display.\r\n\r\nDefault value: 300\r\nMinimum value: 0\r\nMaximum value: 1000000"},
+        {ParamId::SourceDepth, "Source depth\r\n\r\n\r\n\r\nDefault value: 120\r\nMinimum value: 0\r\nMaximum value: 1000"},
+        {ParamId::Brightness, "Brightness\r\n\r\nControls brightness of the display.\r\n\r\nDefault value: 300\r\nMinimum value: 0\r\nMaximum value: 1000000"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(table.Find(c.name)->HelpText(), c.help);
+        EXPECT_EQ(table[c.id].HelpText(table.Numbers()), c.help);
     }
 }
 
@@ -137,67 +136,50 @@ TEST_F(ParamTableTest, ReadParamsCopiesTheDefaults)
 {
     EngineSettings s;
     table.ReadParams(s);
-    EXPECT_EQ(s.DistanceScale, 0.1);
-    EXPECT_EQ(s.DepthScale, 1);
-    EXPECT_EQ(s.SurfaceBounce, 1);
-    EXPECT_EQ(s.DisplayStep, 1);
-    EXPECT_EQ(s.SimulationStep, 1);
-    EXPECT_EQ(s.DeltaAngle, 0.1);
-    EXPECT_EQ(s.AngleRange, 80);
-    EXPECT_EQ(s.Frequency, 0);
-    EXPECT_EQ(s.PhaseCount, 1);
-    EXPECT_EQ(s.OldMethod, 0);
-    EXPECT_EQ(s.Scatter, 0.25);
-    EXPECT_EQ(s.NicePixels, 1);
-    EXPECT_EQ(s.SmoothSSP, 1);
-    EXPECT_EQ(s.SplitBeamTreshold, 5);
-    EXPECT_EQ(s.SplitLimit, 0);
-    EXPECT_EQ(s.SourceDepth, 120);
-    EXPECT_EQ(s.Brightness, 300);
-    EXPECT_EQ(s.Exponent, 0.3);
+    for (const ParamDefinition& definition : kParamDefinitions) {
+        EXPECT_EQ(SettingValue(s, definition.Field), definition.Default) << definition.Name;
+    }
     EXPECT_EQ(s.RedrawInterval, 0.2);
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(ParamTableTest, ReadParamsFillsEveryFieldFromItsParameter)
 {
     struct Field {
-        const char* name;
+        ParamId id;
         double value;
         double EngineSettings::*field;
     };
     // Distinct values, so that a field filled from the wrong parameter shows.
     const Field fields[] = {
-        {"Distance scale", 1.25, &EngineSettings::DistanceScale},
-        {"Depth scale", 1.5, &EngineSettings::DepthScale},
-        {"Display step", 3.5, &EngineSettings::DisplayStep},
-        {"Simulation step", 4.5, &EngineSettings::SimulationStep},
-        {"Delta angle", 5.5, &EngineSettings::DeltaAngle},
-        {"Angle range", 66.5, &EngineSettings::AngleRange},
-        {"Split beam treshold", 7.5, &EngineSettings::SplitBeamTreshold},
-        {"Surface bounce", 0.375, &EngineSettings::SurfaceBounce},
-        {"Frequency", 1010.5, &EngineSettings::Frequency},
-        {"Phase count", 11.5, &EngineSettings::PhaseCount},
-        {"Old method", 0.625, &EngineSettings::OldMethod},
-        {"Scatter", 13.5, &EngineSettings::Scatter},
-        {"Nice pixels", 0.875, &EngineSettings::NicePixels},
-        {"Smooth SSP", 0.125, &EngineSettings::SmoothSSP},
-        {"Source depth", 160.5, &EngineSettings::SourceDepth},
-        {"Brightness", 1700.5, &EngineSettings::Brightness},
-        {"Exponent", 1.75, &EngineSettings::Exponent},
+        {ParamId::DistanceScale, 1.25, &EngineSettings::DistanceScale},
+        {ParamId::DepthScale, 1.5, &EngineSettings::DepthScale},
+        {ParamId::DisplayStep, 3.5, &EngineSettings::DisplayStep},
+        {ParamId::SimulationStep, 4.5, &EngineSettings::SimulationStep},
+        {ParamId::DeltaAngle, 5.5, &EngineSettings::DeltaAngle},
+        {ParamId::AngleRange, 66.5, &EngineSettings::AngleRange},
+        {ParamId::SplitBeamThreshold, 7.5, &EngineSettings::SplitBeamThreshold},
+        {ParamId::SurfaceBounce, 0.375, &EngineSettings::SurfaceBounce},
+        {ParamId::Frequency, 1010.5, &EngineSettings::Frequency},
+        {ParamId::PhaseCount, 11.5, &EngineSettings::PhaseCount},
+        {ParamId::OldMethod, 0.625, &EngineSettings::OldMethod},
+        {ParamId::Scatter, 13.5, &EngineSettings::Scatter},
+        {ParamId::NicePixels, 0.875, &EngineSettings::NicePixels},
+        {ParamId::SmoothSSP, 0.125, &EngineSettings::SmoothSSP},
+        {ParamId::SourceDepth, 160.5, &EngineSettings::SourceDepth},
+        {ParamId::Brightness, 1700.5, &EngineSettings::Brightness},
+        {ParamId::Exponent, 1.75, &EngineSettings::Exponent},
     };
     for (const Field& f : fields) {
-        ASSERT_TRUE(table.SetParamValue(f.name, f.value)) << f.name;
+        table[f.id].SetValue(f.value);
     }
-    ASSERT_TRUE(table.SetParamValue("Split limit", 8));
+    table[ParamId::SplitLimit].SetValue(8);
     EngineSettings s;
     table.ReadParams(s);
     for (const Field& f : fields) {
-        EXPECT_EQ(s.*f.field, f.value) << f.name;
+        EXPECT_EQ(s.*f.field, f.value) << table[f.id].Name;
     }
     EXPECT_EQ(s.SplitLimit, 8);
     EXPECT_EQ(s.RedrawInterval, 0.2);
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(ParamTableTest, SplitLimitRoundsHalvesToEven)
@@ -208,153 +190,101 @@ TEST_F(ParamTableTest, SplitLimitRoundsHalvesToEven)
     };
     const Case cases[] = {{2.5, 2}, {3.5, 4}, {2.4, 2}, {2.6, 3}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {20, 20}, {100.5, 100}};
     for (const Case& c : cases) {
-        table.SetParamValue("Split limit", c.value);
+        table[ParamId::SplitLimit].SetValue(c.value);
         EngineSettings s;
         table.ReadParams(s);
         EXPECT_EQ(s.SplitLimit, c.splitLimit) << c.value;
     }
 }
 
-TEST_F(ParamTableTest, SetParamValueIgnoresLetterCase)
+TEST_F(ParamTableTest, FindIgnoresLetterCaseOnly)
 {
     for (const char* name : {"Distance scale", "distance scale", "DISTANCE SCALE", "dIsTaNcE sCaLe"}) {
-        EXPECT_TRUE(table.SetParamValue(name, 0.5)) << name;
-        EXPECT_EQ(table.GetParamValue("Distance scale"), 0.5) << name;
-        table.SetParamValue("Distance scale", 0.1);
+        EXPECT_EQ(table.FindIgnoringCase(name), &table[ParamId::DistanceScale]) << name;
     }
-    EXPECT_TRUE(messages.Messages.empty());
-}
-
-TEST_F(ParamTableTest, GetParamValueNeedsTheExactName)
-{
-    table.SetParamValue("Distance scale", 0.5);
-    for (const char* name : {"distance scale", "Distance Scale", "Distance scale ", "Distance", ""}) {
-        messages.Messages.clear();
-        EXPECT_EQ(table.GetParamValue(name), 0) << name;
-        EXPECT_EQ(messages.Messages, (std::vector<std::string>{std::string("Parameter ") + name + " not found"}));
+    for (const char* name : {"Distance scale ", "Distance", "Distance scales", "", "No Such PARAMETER"}) {
+        EXPECT_EQ(table.FindIgnoringCase(name), nullptr) << '"' << name << '"';
     }
-    EXPECT_EQ(table.GetParamValue("Distance scale"), 0.5);
+    EXPECT_EQ(table.FindIgnoringCase("split beam TRESHOLD"), &table[ParamId::SplitBeamThreshold]) << "the file key keeps its spelling";
 }
 
-TEST_F(ParamTableTest, UnknownNameShowsTheNameAsPassed)
+TEST_F(ParamTableTest, ValuesAreStoredUnclamped)
 {
-    EXPECT_FALSE(table.SetParamValue("No Such PARAMETER", 5));
-    EXPECT_FALSE(table.SetParamValue("Distance scales", 5));
-    EXPECT_EQ(messages.Messages, (std::vector<std::string>{"Parameter No Such PARAMETER not found", "Parameter Distance scales not found"}));
-    ExpectAllDefaults();
-}
-
-TEST_F(ParamTableTest, AttachParamTextboxNeedsTheExactName)
-{
-    HeadlessTextBox box;
-    table.AttachParamTextbox("source depth", box);
-    table.AttachParamTextbox("Nothing", box);
-    EXPECT_EQ(messages.Messages, (std::vector<std::string>{"Parameter source depth not found", "Parameter Nothing not found"}));
-    EXPECT_EQ(box.Events(), nullptr);
-    EXPECT_EQ(box.Text(), "");
-    EXPECT_FALSE(table.Find("Source depth")->HasTextbox());
-
-    table.AttachParamTextbox("Brightness", box);
-    EXPECT_EQ(messages.Messages.size(), 2u);
-    EXPECT_EQ(box.Text(), "300");
-    EXPECT_EQ(box.ToolTip(), "Controls brightness of the display.");
-    EXPECT_TRUE(table.Find("Brightness")->HasTextbox());
-}
-
-TEST_F(ParamTableTest, FindIsExactAndSilent)
-{
-    EXPECT_EQ(table.Find("Exponent"), &table.Params(18));
-    EXPECT_EQ(table.Find("exponent"), nullptr);
-    EXPECT_TRUE(messages.Messages.empty());
-}
-
-TEST_F(ParamTableTest, OutOfRangeValueIsClampedOnlyThroughAControl)
-{
-    EXPECT_TRUE(table.SetParamValue("Simulation step", 5000));
-    EXPECT_TRUE(table.SetParamValue("Source depth", -40));
+    table[ParamId::SimulationStep].SetValue(5000);
+    table[ParamId::SourceDepth].SetValue(-40);
     EngineSettings s;
     table.ReadParams(s);
     EXPECT_EQ(s.SimulationStep, 5000);
     EXPECT_EQ(s.SourceDepth, -40);
     table.ReadParams(s);
     EXPECT_EQ(s.SourceDepth, -40) << "every later read too";
-
-    HeadlessTextBox source;
-    table.AttachParamTextbox("Source depth", source);
-    EXPECT_EQ(source.Text(), "-40");
-    EXPECT_EQ(source.Background(), kRed);
-    table.ReadParams(s);
-    EXPECT_EQ(s.SourceDepth, 0);
-    EXPECT_EQ(source.Text(), "0");
-    EXPECT_EQ(source.Background(), kWhite);
-    EXPECT_EQ(s.SimulationStep, 5000);
 }
 
-TEST_F(ParamTableTest, ReadParamsTakesOverTypedText)
+TEST_F(ParamTableTest, TidyValuesGivesEachValueAsItsControlWould)
 {
-    HeadlessTextBox source;
-    HeadlessTextBox brightness;
-    table.AttachParamTextbox("Source depth", source);
-    table.AttachParamTextbox("Brightness", brightness);
-    source.Type("250,5");
-    brightness.Type("bright");
-    EngineSettings s;
-    table.ReadParams(s);
-    EXPECT_EQ(s.SourceDepth, 250.5);
-    EXPECT_EQ(source.Text(), "250.5");
-    EXPECT_EQ(s.Brightness, 300);
-    EXPECT_EQ(brightness.Text(), "300");
-    EXPECT_EQ(brightness.Background(), kWhite);
-}
-
-TEST_F(ParamTableTest, SetDefaultsResetsEveryParameterAndControl)
-{
-    HeadlessTextBox source;
-    HeadlessTextBox brightness;
-    HeadlessTextBox exponent;
-    HeadlessTextBox distance;
-    HeadlessCheckBox bounce;
-    table.AttachParamTextbox("Source depth", source);
-    table.AttachParamTextbox("Brightness", brightness);
-    table.AttachParamTextbox("Exponent", exponent);
-    table.Find("Distance scale")->AttachRowTextbox(distance);
-    table.Find("Surface bounce")->AttachCheckbox(bounce);
-    for (int i = 1; i <= table.ParamCount(); ++i) {
-        table.SetParamValue(table.Params(i).name, 12345.5);
+    struct Case {
+        ParamId id;
+        double stored;
+        double tidy;
+    };
+    const Case cases[] = {
+        {ParamId::SimulationStep, 5000, 1000},
+        {ParamId::SourceDepth, -40, 0},
+        {ParamId::DistanceScale, 0, 0.01},
+        {ParamId::Exponent, 0.1 + 0.2, 0.3},
+        {ParamId::Brightness, 1234.5678901234567, 1234.56789012346},
+        {ParamId::AngleRange, 500, 80},
+        {ParamId::SurfaceBounce, 0.5, 0},
+        {ParamId::OldMethod, 0.51, 1},
+        {ParamId::NicePixels, 7, 1},
+        {ParamId::SmoothSSP, -3, 0},
+        {ParamId::Frequency, std::nan(""), std::nan("")},
+    };
+    for (const Case& c : cases) {
+        table[c.id].SetValue(c.stored);
     }
-    table.SetParamValue("Surface bounce", 0);
-    EngineSettings before;
-    table.ReadParams(before);
-    exponent.Type("9"); // typed but not yet read
-    ASSERT_EQ(bounce.State(), 0);
+    table.TidyValues();
+    for (const Case& c : cases) {
+        if (std::isnan(c.tidy)) {
+            EXPECT_TRUE(std::isnan(table[c.id].Value())) << "a value without a number text stays: " << table[c.id].Name;
+        } else {
+            EXPECT_EQ(table[c.id].Value(), c.tidy) << table[c.id].Name;
+        }
+    }
+    EXPECT_EQ(table[ParamId::Scatter].Value(), 0.25) << "a tidy value stays";
+}
 
+TEST_F(ParamTableTest, SetDefaultsResetsEveryParameter)
+{
+    for (Param& param : table.All()) {
+        param.SetValue(12345.5);
+    }
     table.SetDefaults();
     ExpectAllDefaults();
-    EXPECT_EQ(source.Text(), "120");
-    EXPECT_EQ(brightness.Text(), "300");
-    EXPECT_EQ(exponent.Text(), "0.3");
-    EXPECT_EQ(distance.Text(), "0.1");
-    EXPECT_EQ(bounce.State(), 1);
-    for (const HeadlessTextBox* box : {&source, &brightness, &exponent, &distance}) {
-        EXPECT_EQ(box->Background(), kWhite);
-    }
-    EngineSettings after;
-    table.ReadParams(after);
-    EXPECT_EQ(after.SourceDepth, 120);
-    EXPECT_EQ(after.Exponent, 0.3);
-    EXPECT_EQ(after.Frequency, 0);
-    EXPECT_TRUE(messages.Messages.empty());
+}
+
+TEST_F(ParamTableTest, WrittenValuesReachTheObserver)
+{
+    struct Counter final : ParamObserver {
+        void ValueWritten() override { ++Count; }
+        int Count = 0;
+    } counter;
+    table[ParamId::Brightness].SetObserver(&counter);
+    table[ParamId::Brightness].SetValue(5);
+    table.SetDefaults();
+    table.TidyValues();
+    table[ParamId::Exponent].SetValue(1);
+    EXPECT_EQ(counter.Count, 3);
+    table[ParamId::Brightness].SetObserver(nullptr);
 }
 
 TEST(ParamTableSeparator, CreateParamsKeepsTheSeparator)
 {
-    RecordingMessageSink messages;
-    ParamTable table(messages);
+    ParamTable table;
     table.CreateParams(',');
     EXPECT_EQ(table.DecimalSeparator(), ',');
     EXPECT_EQ(table.Numbers().DecimalSeparator(), ',');
-    EXPECT_EQ(table.ParamCount(), 18);
-    EXPECT_EQ(table.Params(1).value(), 0.1);
+    EXPECT_EQ(table[ParamId::DistanceScale].Value(), 0.1);
 }
 
 // A settings file in a folder whose name contains spaces.
@@ -373,14 +303,13 @@ protected:
     {
         table.CreateParams('.', commandLine, [this](const std::string& path) {
             loaded.push_back(path);
-            table.SetParamValue("brightness", 500);
+            table[ParamId::Brightness].SetValue(500);
         });
     }
 
     std::filesystem::path folder;
     std::filesystem::path file;
-    RecordingMessageSink messages;
-    ParamTable table{messages};
+    ParamTable table;
     std::vector<std::string> loaded;
 };
 
@@ -399,10 +328,8 @@ TEST_F(ParamTableCommandLine, ExistingFileIsLoadedWithoutItsQuotes)
         EXPECT_EQ(loaded, (std::vector<std::string>{path})) << commandLine;
         EXPECT_EQ(table.SettingsFileName, path) << commandLine;
         EXPECT_EQ(table.SSPFileName, "SSP.txt");
-        EXPECT_EQ(table.GetParamValue("Brightness"), 500) << "loaded before start-up ends: " << commandLine;
-        EXPECT_EQ(table.ParamCount(), 18);
+        EXPECT_EQ(table[ParamId::Brightness].Value(), 500) << "loaded before start-up ends: " << commandLine;
     }
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(ParamTableCommandLine, MissingFileDoesNothing)
@@ -419,16 +346,15 @@ TEST_F(ParamTableCommandLine, MissingFileDoesNothing)
         Create(commandLine);
         EXPECT_TRUE(loaded.empty()) << commandLine;
         EXPECT_EQ(table.SettingsFileName, "Settings.vnk") << commandLine;
-        EXPECT_EQ(table.GetParamValue("Brightness"), 300) << commandLine;
+        EXPECT_EQ(table[ParamId::Brightness].Value(), 300) << commandLine;
     }
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(ParamTableCommandLine, ExistingFileWithoutLoaderOnlyNamesTheFile)
 {
     table.CreateParams('.', file.string());
     EXPECT_EQ(table.SettingsFileName, file.string());
-    EXPECT_EQ(table.GetParamValue("Brightness"), 300);
+    EXPECT_EQ(table[ParamId::Brightness].Value(), 300);
 }
 
 TEST(ParamTableCommandLineText, JoinsTheArgumentsWithSpaces)

@@ -30,7 +30,7 @@ EngineSettings DefaultSettings()
     s.Scatter = 0.25;
     s.NicePixels = 1;
     s.SmoothSSP = 1;
-    s.SplitBeamTreshold = 5;
+    s.SplitBeamThreshold = 5;
     s.SourceDepth = 120;
     s.Brightness = 300;
     s.Exponent = 0.3;

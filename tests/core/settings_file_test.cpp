@@ -1,9 +1,8 @@
 #include "files/settings_file.h"
 
 #include "core/temp_folder.h"
-#include "params/headless_controls.h"
-#include "params/stream_message_sink.h"
 #include "platform/locale_number.h"
+#include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +68,16 @@ std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile
 // profile.
 struct Program {
     explicit Program(char separator = '.')
-        : table(messages)
     {
         table.CreateParams(separator);
         profile.SetSinglePoint(0, 1550);
     }
-    double Value(const std::string& name) { return table.Find(name)->StoredValue(); }
+    double Value(const std::string& name) { return table.FindIgnoringCase(name)->Value(); }
     std::vector<double> Values()
     {
         std::vector<double> values;
-        for (int i = 1; i <= table.ParamCount(); ++i) {
-            values.push_back(table.Params(i).StoredValue());
+        for (const Param& param : table.All()) {
+            values.push_back(param.Value());
         }
         return values;
     }
@@ -122,7 +120,7 @@ TEST(SettingsFile, GlobalLocaleDoesNotChangeTheText)
     }
     const std::locale previous = std::locale::global(german);
     Program setup(',');
-    setup.table.SetParamValue("Brightness", 1234567.5);
+    setup.table[ParamId::Brightness].SetValue(1234567.5);
     const std::string text = setup.Save();
     Program reloaded(',');
     reloaded.Load(text);
@@ -141,20 +139,20 @@ TEST(SettingsFile, SaveThenLoadRestoresEverythingTo15Digits)
         TempFolder folder;
         const std::string path = folder.File("Settings.vnk");
         Program saved(separator);
-        ASSERT_EQ(static_cast<std::size_t>(saved.table.ParamCount()), awkward.size());
-        for (int i = 1; i <= saved.table.ParamCount(); ++i) {
-            saved.table.Params(i).value(awkward[static_cast<std::size_t>(i - 1)]);
+        ASSERT_EQ(saved.table.All().size(), awkward.size());
+        for (std::size_t i = 0; i < awkward.size(); ++i) {
+            saved.table.All()[i].SetValue(awkward[i]);
         }
         saved.profile.SetSinglePoint(1.0 / 3, 1500.0 / 7);
         saved.profile.Append(123456.789, 1e-7);
-        ASSERT_TRUE(SaveSettingsFile(path, saved.table, saved.profile, saved.messages));
+        ASSERT_TRUE(SaveSettingsFile(path, saved.table, saved.profile));
 
         Program loaded(separator);
         ASSERT_TRUE(LoadSettingsFile(path, loaded.table, loaded.profile, loaded.messages));
         EXPECT_TRUE(loaded.messages.Messages.empty());
         const std::vector<double> values = loaded.Values();
         for (std::size_t i = 0; i < awkward.size(); ++i) {
-            EXPECT_NEAR(values[i], awkward[i], std::abs(awkward[i]) * 1e-14) << loaded.table.Params(static_cast<int>(i) + 1).name;
+            EXPECT_NEAR(values[i], awkward[i], std::abs(awkward[i]) * 1e-14) << loaded.table.All()[i].Name;
         }
         ASSERT_EQ(loaded.profile.Count, 2);
         EXPECT_NEAR(loaded.profile.Points[1].Depth, 1.0 / 3, 1e-15);
@@ -194,6 +192,7 @@ TEST(SettingsFile, BadLinesAreReportedInOrderAndTheRestIsLoaded)
     const std::vector<std::string> lines = {
         "distance SCALE:0.2",
         "Scatter:0,5",
+        "Split Beam Threshold:1",
         "Distance scale :0.3",
         "Distance scale:abc",
         "Distance scale",
@@ -216,6 +215,7 @@ TEST(SettingsFile, BadLinesAreReportedInOrderAndTheRestIsLoaded)
         setup.Load(Joined(lines, {"\r\n"}));
         EXPECT_EQ(setup.messages.Messages,
             (std::vector<std::string>{
+                "Parameter Split Beam Threshold not found",
                 "Parameter Distance scale  not found",
                 "Could not parse value of Distance scale",
                 "Unknown line Distance scale",
@@ -228,7 +228,7 @@ TEST(SettingsFile, BadLinesAreReportedInOrderAndTheRestIsLoaded)
         EXPECT_EQ(setup.Value("Distance scale"), 0.2);
         EXPECT_EQ(setup.Value("Scatter"), 0.5);
         EXPECT_EQ(setup.Value("Angle range"), 500);
-        EXPECT_EQ(setup.table.Find("Angle range")->value(), 500) << "no control is attached, so nothing clamps it";
+        EXPECT_EQ(setup.table[ParamId::AngleRange].Value(), 500) << "stored as given, unclamped";
         EXPECT_EQ(setup.Value("Depth scale"), 0.25);
         EXPECT_EQ(setup.Value("Exponent"), 0.3) << "parameter lines in the profile section are not parameters";
         EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1500}, {50, 1490}}));
@@ -278,30 +278,18 @@ TEST(SettingsFile, TooManyPointsGiveOneMessageAndEndTheFile)
     EXPECT_EQ(setup.messages.Messages, std::vector<std::string>{"test.vnk: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."});
 }
 
-TEST(SettingsFile, SavingTakesOverAndTidiesAttachedControls)
+TEST(SettingsFile, LoadingTellsTheObserverOfEveryValueSet)
 {
+    struct Counter final : ParamObserver {
+        void ValueWritten() override { ++Count; }
+        int Count = 0;
+    } counter;
     Program setup;
-    HeadlessTextBox simulationStep;
-    HeadlessCheckBox surfaceBounce;
-    setup.table.Find("Simulation step")->AttachTextbox(simulationStep);
-    setup.table.Find("Surface bounce")->AttachCheckbox(surfaceBounce);
-    simulationStep.Type("5000");
-    surfaceBounce.SetState(0);
-
-    const std::string text = setup.Save();
-    EXPECT_NE(text.find("\r\nSimulation step:1000\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\nSurface bounce:0\r\n"), std::string::npos) << text;
-    EXPECT_EQ(simulationStep.Text(), "1000");
-}
-
-TEST(SettingsFile, LoadingShowsValuesInAttachedControls)
-{
-    Program setup;
-    HeadlessTextBox brightness;
-    setup.table.Find("Brightness")->AttachTextbox(brightness);
-    setup.Load("brightness:1234,5\r\n");
-    EXPECT_EQ(brightness.Text(), setup.table.Numbers().LocaleText(1234.5));
-    EXPECT_EQ(setup.Value("Brightness"), 1234.5);
+    setup.table[ParamId::Brightness].SetObserver(&counter);
+    setup.Load("brightness:1234,5\r\nBrightness:abc\r\nBRIGHTNESS:7\r\n");
+    EXPECT_EQ(counter.Count, 2);
+    EXPECT_EQ(setup.Value("Brightness"), 7);
+    setup.table[ParamId::Brightness].SetObserver(nullptr);
 }
 
 TEST(SettingsFile, SaveFailureKeepsTheOldFileAndSaysWhy)
@@ -321,9 +309,10 @@ TEST(SettingsFile, SaveFailureKeepsTheOldFileAndSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Program setup;
-        EXPECT_FALSE(SaveSettingsFile(c.path, setup.table, setup.profile, setup.messages));
-        EXPECT_EQ(setup.messages.Messages,
-            std::vector<std::string>{"Could not save the settings to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed."});
+        const Status saved = SaveSettingsFile(c.path, setup.table, setup.profile);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.Message(), "Could not save the settings to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed.");
+        EXPECT_TRUE(setup.messages.Messages.empty());
     }
     EXPECT_EQ(ReadBytes(existing), "Brightness:1\r\n");
     EXPECT_TRUE(fs::is_directory(folder.File("taken/inner")));
@@ -335,7 +324,7 @@ TEST(SettingsFile, SaveReplacesAnExistingFile)
     const std::string path = folder.File("Settings.vnk");
     WriteBytes(path, std::string(5000, 'x'));
     Program setup;
-    ASSERT_TRUE(SaveSettingsFile(path, setup.table, setup.profile, setup.messages));
+    ASSERT_TRUE(SaveSettingsFile(path, setup.table, setup.profile));
     EXPECT_EQ(ReadBytes(path), Joined(kDefaultLines, {"\r\n"}));
 }
 
@@ -352,15 +341,15 @@ TEST(SettingsFile, LoadFailureKeepsParametersAndProfile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Program setup;
-        setup.table.SetParamValue("Brightness", 42);
+        setup.table[ParamId::Brightness].SetValue(42);
         setup.profile.Append(100, 1500);
         const std::vector<double> before = setup.Values();
-        EXPECT_FALSE(LoadSettingsFile(c.path, setup.table, setup.profile, setup.messages));
+        const Status loaded = LoadSettingsFile(c.path, setup.table, setup.profile, setup.messages);
+        EXPECT_FALSE(loaded);
         EXPECT_EQ(setup.Values(), before);
         EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
-        EXPECT_EQ(setup.messages.Messages,
-            std::vector<std::string>{
-                "Could not open the settings file " + c.path + ": " + std::generic_category().message(c.reason) + ". The settings and the profile were kept."});
+        EXPECT_EQ(loaded.Message(), "Could not open the settings file " + c.path + ": " + std::generic_category().message(c.reason) + ". The settings and the profile were kept.");
+        EXPECT_TRUE(setup.messages.Messages.empty());
     }
 }
 
@@ -380,7 +369,7 @@ TEST(SettingsFile, BinaryJunkNeverBreaksTheTable)
         }
         Program setup;
         setup.Load(junk);
-        EXPECT_EQ(setup.table.ParamCount(), 18);
+        EXPECT_EQ(setup.table.All().size(), 18u);
         EXPECT_GE(setup.profile.Count, 0);
         EXPECT_LE(setup.profile.Count, SoundSpeedProfile::kCapacity);
     }

@@ -2,8 +2,10 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
-#include "params/headless_controls.h"
-#include "params/stream_message_sink.h"
+#include "engine/run_preparation.h"
+#include "engine/run_settings_check.h"
+#include "field/main_window_layout.h"
+#include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ class SimulationTest : public ::testing::Test {
 protected:
     SimulationTest() { model.StartUp('.'); }
 
-    void Set(const std::string& name, double value) { model.params.SetParamValue(name, value); }
+    void Set(ParamId id, double value) { model.params[id].SetValue(value); }
 
     int CountPrefix(const FakeHost& host, const std::string& prefix) const
     {
@@ -78,11 +80,12 @@ protected:
 
 TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentagesFromZeroToHundred)
 {
-    Set("Angle range", 10);
-    Set("Delta angle", 0.5);
+    Set(ParamId::AngleRange, 10);
+    Set(ParamId::DeltaAngle, 0.5);
     FakeHost host(FieldSizeForClient(300, 200));
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     ASSERT_EQ(host.captions.size(), 41u);
     EXPECT_EQ(host.captions.front(), "Rendering phase 1 of 1 0%");
     EXPECT_EQ(host.captions[20], "Rendering phase 1 of 1 50%");
@@ -94,10 +97,11 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
 
 TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
 {
-    Set("Distance scale", 2);
+    Set(ParamId::DistanceScale, 2);
     FakeHost host(FieldSizeForClient(120, 40));
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_EQ(host.captions.size(), 1601u);
     EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
 }
@@ -106,14 +110,15 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
 {
     // A deep source in a constant profile: rays are straight, so the lit
     // cells lie between the first beam's upper and the last beam's lower edge.
-    Set("Angle range", 10);
-    Set("Delta angle", 0.5);
-    Set("Source depth", 200);
-    Set("Distance scale", 1);
-    Set("Depth scale", 1);
+    Set(ParamId::AngleRange, 10);
+    Set(ParamId::DeltaAngle, 0.5);
+    Set(ParamId::SourceDepth, 200);
+    Set(ParamId::DistanceScale, 1);
+    Set(ParamId::DepthScale, 1);
     FakeHost host(FieldSizeForClient(496, 404));
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     const double edge = 10.25 * 3.1415926 / 180;
     const int x = 300;
     const double upper = 200 - std::tan(edge) * (x + 0.5);
@@ -126,10 +131,11 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
 
 TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
 {
-    Set("Angle range", 0);
+    Set(ParamId::AngleRange, 0);
     FakeHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     ASSERT_EQ(host.captions.size(), 1u);
     EXPECT_EQ(host.captions[0], "Rendering phase 1 of 1 100%");
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
@@ -137,13 +143,14 @@ TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
 
 TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
 {
-    Set("Angle range", 5);
-    Set("Delta angle", 1);
-    Set("Phase count", 2);
-    Set("Frequency", 50);
+    Set(ParamId::AngleRange, 5);
+    Set(ParamId::DeltaAngle, 1);
+    Set(ParamId::PhaseCount, 2);
+    Set(ParamId::Frequency, 50);
     FakeHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_EQ(CountPrefix(host, "Rendering phase 1 of 2 "), 11);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 2 of 2 "), 11);
     EXPECT_EQ(FieldSum(model.field.PhaseGrid), 0);
@@ -152,21 +159,22 @@ TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
 
 TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
 {
-    Set("Angle range", 5);
-    Set("Delta angle", 1);
+    Set(ParamId::AngleRange, 5);
+    Set(ParamId::DeltaAngle, 1);
     FakeHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
     EXPECT_EQ(FieldSum(model.field.SumGrid), 0);
 }
 
 TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTraced)
 {
-    Set("Angle range", 20);
-    Set("Delta angle", 1);
-    Set("Phase count", 3);
-    Set("Frequency", 20);
+    Set(ParamId::AngleRange, 20);
+    Set(ParamId::DeltaAngle, 1);
+    Set(ParamId::PhaseCount, 3);
+    Set(ParamId::Frequency, 20);
     FakeHost host(FieldSizeForClient(300, 200));
     host.tick = 0.05;
     std::vector<double> sumAtBreak;
@@ -177,7 +185,8 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
             model.run.BreakRequested = true;
         }
     };
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     ASSERT_FALSE(sumAtBreak.empty());
     EXPECT_EQ(host.captions.back().rfind("Rendering phase 2 of 3 ", 0), 0u);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 3 of 3 "), 0);
@@ -191,8 +200,8 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
 
 TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
 {
-    Set("Angle range", 20);
-    Set("Delta angle", 1);
+    Set(ParamId::AngleRange, 20);
+    Set(ParamId::DeltaAngle, 1);
     FakeHost host(FieldSizeForClient(300, 200));
     host.tick = 0.05;
     int requests = 0;
@@ -203,7 +212,8 @@ TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
         }
     };
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_EQ(host.captions.size(), 1u);
     EXPECT_FALSE(model.run.Running);
     EXPECT_FALSE(model.run.BreakRequested);
@@ -211,20 +221,21 @@ TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
 
 TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
 {
-    Set("Angle range", 10);
-    Set("Delta angle", 1);
+    Set(ParamId::AngleRange, 10);
+    Set(ParamId::DeltaAngle, 1);
     FakeHost host(FieldSizeForClient(300, 200));
     host.tick = 0.05;
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_GT(host.redraws, 10);
 }
 
 TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
 {
-    Set("Source depth", 50);
-    Set("Angle range", 10);
-    Set("Delta angle", 0.5);
+    Set(ParamId::SourceDepth, 50);
+    Set(ParamId::AngleRange, 10);
+    Set(ParamId::DeltaAngle, 0.5);
     FakeHost host(FieldSizeForClient(300, 200));
     host.tick = 0.05;
     bool rebuilt = false;
@@ -235,14 +246,15 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
         }
     };
     Simulation simulation(model, host);
-    ASSERT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
 }
 
 struct RefusedSetting {
-    const char* Name;
+    ParamId Id;
     double Value;
 };
 
@@ -253,32 +265,59 @@ TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
     FakeHost host(FieldSizeForClient(200, 100));
     model.field.ResetField(host.CurrentFieldSize());
     model.field.Phase(5, 5) = 42;
-    Set(GetParam().Name, GetParam().Value);
-    Simulation simulation(model, host);
-    EXPECT_FALSE(simulation.Simulate());
-    ASSERT_EQ(messages.Messages.size(), 1u);
-    EXPECT_NE(messages.Messages[0].find(GetParam().Name), std::string::npos) << messages.Messages[0];
-    EXPECT_NE(messages.Messages[0].find("allowed range"), std::string::npos) << messages.Messages[0];
+    Set(GetParam().Id, GetParam().Value);
+    const Status prepared = PrepareRun(model);
+    EXPECT_FALSE(prepared);
+    const std::string& message = prepared.Message();
+    EXPECT_EQ(message.rfind("Cannot compute: " + model.params[GetParam().Id].Name + " is ", 0), 0u) << message;
+    EXPECT_NE(message.find("allowed range"), std::string::npos) << message;
+    EXPECT_NE(message.find(". The picture and the settings are kept."), std::string::npos) << message;
     EXPECT_EQ(model.field.Phase(5, 5), 42);
     EXPECT_FALSE(model.run.Running);
     EXPECT_TRUE(host.captions.empty());
+    EXPECT_TRUE(messages.Messages.empty()) << "the caller shows the refusal";
 }
 
+// Values that stay what they are when tidied: in range but unusable, or
+// without a number text.
 INSTANTIATE_TEST_SUITE_P(Settings, RefusedSettingTest,
-    ::testing::Values(RefusedSetting{"Delta angle", 0}, RefusedSetting{"Display step", 0}, RefusedSetting{"Simulation step", 0}, RefusedSetting{"Distance scale", 0},
-        RefusedSetting{"Depth scale", -1}, RefusedSetting{"Phase count", 0.5}, RefusedSetting{"Delta angle", -0.1}, RefusedSetting{"Frequency", std::nan("")},
-        RefusedSetting{"Brightness", INFINITY}, RefusedSetting{"Split beam treshold", 0}));
+    ::testing::Values(RefusedSetting{ParamId::DeltaAngle, 0}, RefusedSetting{ParamId::DisplayStep, 0}, RefusedSetting{ParamId::SimulationStep, 0},
+        RefusedSetting{ParamId::DeltaAngle, -0.1}, RefusedSetting{ParamId::Frequency, std::nan("")}, RefusedSetting{ParamId::Brightness, INFINITY}));
+
+TEST_F(SimulationTest, CheckRefusesSettingsThatTidyingWouldMend)
+{
+    // A run's settings pass through the tidying first; the check on its own
+    // still names what is wrong.
+    struct Case {
+        ParamId id;
+        double value;
+        const char* need;
+    };
+    const Case cases[] = {
+        {ParamId::DistanceScale, 0, "a value greater than 0"},
+        {ParamId::DepthScale, -1, "a value greater than 0"},
+        {ParamId::SplitBeamThreshold, 0, "a value greater than 0"},
+        {ParamId::PhaseCount, 0.5, "at least 1"},
+    };
+    for (const Case& c : cases) {
+        model.params.SetDefaults();
+        Set(c.id, c.value);
+        model.params.ReadParams(model.settings);
+        const Status check = CheckRunSettings(model.settings, model.params, model.profile);
+        EXPECT_FALSE(check) << model.params[c.id].Name;
+        EXPECT_EQ(check.Message().rfind(model.params[c.id].Name + " is ", 0), 0u) << check.Message();
+        EXPECT_NE(check.Message().find(c.need), std::string::npos) << check.Message();
+        EXPECT_TRUE(PrepareRun(model)) << "tidied into the range: " << model.params[c.id].Name;
+    }
+}
 
 TEST_F(SimulationTest, ProfileWithoutSpeedAtTheSourceIsRefused)
 {
     for (const double speed : {0.0, -5.0}) {
-        messages.Messages.clear();
         model.profile.SetSinglePoint(0, speed);
-        FakeHost host(FieldSizeForClient(200, 100));
-        Simulation simulation(model, host);
-        EXPECT_FALSE(simulation.Simulate());
-        ASSERT_EQ(messages.Messages.size(), 1u);
-        EXPECT_NE(messages.Messages[0].find("sound speed at the source depth of 120 m"), std::string::npos) << messages.Messages[0];
+        const Status prepared = PrepareRun(model);
+        EXPECT_FALSE(prepared);
+        EXPECT_NE(prepared.Message().find("sound speed at the source depth of 120 m"), std::string::npos) << prepared.Message();
     }
 }
 
@@ -289,38 +328,60 @@ TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
     model.profile.Count = 0;
     model.profile.Append(0, 1500);
     model.profile.Append(200, 1e308);
-    Set("Smooth SSP", 0);
-    Set("Angle range", 10);
-    Set("Delta angle", 1);
+    Set(ParamId::SmoothSSP, 0);
+    Set(ParamId::AngleRange, 10);
+    Set(ParamId::DeltaAngle, 1);
     FakeHost host(FieldSizeForClient(300, 300));
     Simulation simulation(model, host);
-    EXPECT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
 }
 
-TEST_F(SimulationTest, ControlsClampBeforeTheCheck)
+TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
 {
-    // With the window's controls attached an out-of-range scale is clamped
-    // to its minimum, so the run goes ahead.
-    HeadlessParamControls controls;
-    controls.AttachAll(model.params);
-    controls.TextBoxOf("Distance scale")->Type("0");
-    controls.TextBoxOf("Angle range")->Type("1");
+    // As the window's controls do, an out-of-range scale is clamped to its
+    // minimum, so the run goes ahead.
+    Set(ParamId::DistanceScale, 0);
+    Set(ParamId::AngleRange, 1);
     FakeHost host(FieldSizeForClient(200, 100));
     Simulation simulation(model, host);
-    EXPECT_TRUE(simulation.Simulate());
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
     EXPECT_EQ(model.settings.DistanceScale, 0.01);
+    EXPECT_EQ(model.params[ParamId::DistanceScale].Value(), 0.01);
     EXPECT_TRUE(messages.Messages.empty());
+}
+
+TEST_F(SimulationTest, PreparationSortsTheProfileAndRoundsTheSwitches)
+{
+    model.profile.Count = 0;
+    model.profile.Append(100, 1500);
+    model.profile.Append(0, 1540);
+    model.profile.Append(50, 1520);
+    Set(ParamId::SurfaceBounce, 0.7);
+    Set(ParamId::SmoothSSP, 0.4);
+    Set(ParamId::SplitLimit, 2.5);
+    Set(ParamId::Exponent, 0.1 + 0.2);
+    ASSERT_TRUE(PrepareRun(model));
+    EXPECT_EQ(model.profile.Points[1].Depth, 0);
+    EXPECT_EQ(model.profile.Points[2].Depth, 50);
+    EXPECT_EQ(model.profile.Points[3].Depth, 100);
+    EXPECT_EQ(model.settings.SurfaceBounce, 1);
+    EXPECT_EQ(model.settings.SmoothSSP, 0);
+    EXPECT_EQ(model.settings.SplitLimit, 2) << "Split limit is a number, not a switch: 2.5 stays and rounds to even";
+    EXPECT_EQ(model.params[ParamId::SplitLimit].Value(), 2.5);
+    EXPECT_EQ(model.settings.Exponent, 0.3);
 }
 
 class TraceBeamTest : public SimulationTest {
 protected:
     TraceBeamTest()
     {
-        Set("Distance scale", 0.5);
-        Set("Depth scale", 1);
-        Set("Split beam treshold", 5);
-        Set("Split limit", 1);
+        Set(ParamId::DistanceScale, 0.5);
+        Set(ParamId::DepthScale, 1);
+        Set(ParamId::SplitBeamThreshold, 5);
+        Set(ParamId::SplitLimit, 1);
         model.params.ReadParams(model.settings);
         model.field.ResetField(FieldSizeForClient(1096, 1004));
         model.run.MaxRange = 30;
@@ -332,7 +393,7 @@ protected:
     void Launch(RayState& first, RayState& second, double dRange, double dDepth)
     {
         model.profile.SetSinglePoint(0, 1600);
-        Set("Simulation step", 1000);
+        Set(ParamId::SimulationStep, 1000);
         model.params.ReadParams(model.settings);
         RayContext context{model.settings, model.profile, 1.0};
         InitRay(context, first, 0);
@@ -370,7 +431,7 @@ TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
 
 TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
 {
-    Set("Split limit", 0);
+    Set(ParamId::SplitLimit, 0);
     model.params.ReadParams(model.settings);
     FakeHost host(FieldSizeForClient(1096, 1004));
     Simulation simulation(model, host);
@@ -398,7 +459,7 @@ TEST_F(TraceBeamTest, EndsWhenTheFirstRayHasTravelledTheMaximumRange)
 TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
 {
     for (const double bounce : {0.0, 1.0}) {
-        Set("Surface bounce", bounce);
+        Set(ParamId::SurfaceBounce, bounce);
         model.params.ReadParams(model.settings);
         model.run.MaxRange = 400;
         FakeHost host(FieldSizeForClient(1096, 1004));
@@ -437,8 +498,8 @@ TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
 
 TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
 {
-    Set("Frequency", 100);
-    Set("Split limit", 0);
+    Set(ParamId::Frequency, 100);
+    Set(ParamId::SplitLimit, 0);
     model.params.ReadParams(model.settings);
     model.run.MaxRange = 400;
     FakeHost host(FieldSizeForClient(1096, 1004));

@@ -3,8 +3,8 @@
 #include "core/temp_folder.h"
 #include "files/atomic_file.h"
 #include "files/text_lines.h"
-#include "params/stream_message_sink.h"
 #include "platform/locale_number.h"
+#include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +274,7 @@ TEST(SspFile, SaveThenLoadGivesTheProfileTo15Digits)
         SCOPED_TRACE(std::string("separator ") + separator);
         const NumberText numbers(separator);
         RecordingMessageSink messages;
-        ASSERT_TRUE(SaveSSPFile(path, saved, numbers, messages));
+        ASSERT_TRUE(SaveSSPFile(path, saved, numbers));
         SoundSpeedProfile loaded;
         ASSERT_TRUE(LoadSSPFile(path, loaded, numbers, messages));
         EXPECT_TRUE(messages.Messages.empty());
@@ -293,7 +293,7 @@ TEST(SspFile, SavingAnEmptyProfileGivesAnEmptyFile)
     TempFolder folder;
     const std::string path = folder.File("SSP.txt");
     RecordingMessageSink messages;
-    ASSERT_TRUE(SaveSSPFile(path, SoundSpeedProfile{}, NumberText('.'), messages));
+    ASSERT_TRUE(SaveSSPFile(path, SoundSpeedProfile{}, NumberText('.')));
     EXPECT_EQ(ReadBytes(path), "");
     SoundSpeedProfile loaded = ProfileOf({{0, 1550}});
     ASSERT_TRUE(LoadSSPFile(path, loaded, NumberText('.'), messages));
@@ -313,10 +313,9 @@ TEST(SspFile, SaveFailureKeepsTheOldFileAndSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        RecordingMessageSink messages;
-        EXPECT_FALSE(SaveSSPFile(c.path, ProfileOf({{0, 1550}}), NumberText('.'), messages));
-        EXPECT_EQ(messages.Messages,
-            std::vector<std::string>{"Could not save the profile to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed."});
+        const Status saved = SaveSSPFile(c.path, ProfileOf({{0, 1550}}), NumberText('.'));
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.Message(), "Could not save the profile to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed.");
     }
     EXPECT_TRUE(fs::is_directory(folder.File("taken")));
     EXPECT_FALSE(fs::exists(folder.File("missing")));
@@ -332,11 +331,10 @@ TEST(SspFile, SaveIntoReadOnlyFolderKeepsTheOldFile)
     if (std::ofstream(folder.File("locked/probe")).is_open()) {
         GTEST_SKIP() << "folder permissions are not enforced for this user";
     }
-    RecordingMessageSink messages;
-    EXPECT_FALSE(SaveSSPFile(path, ProfileOf({{5, 1500}}), NumberText('.'), messages));
+    const Status saved = SaveSSPFile(path, ProfileOf({{5, 1500}}), NumberText('.'));
+    EXPECT_FALSE(saved);
     EXPECT_EQ(ReadBytes(path), "0:1550\r\n");
-    EXPECT_EQ(
-        messages.Messages, std::vector<std::string>{"Could not save the profile to " + path + ": " + std::generic_category().message(EACCES) + ". The file was not changed."});
+    EXPECT_EQ(saved.Message(), "Could not save the profile to " + path + ": " + std::generic_category().message(EACCES) + ". The file was not changed.");
 }
 
 TEST(SspFile, LoadFailureKeepsTheProfile)
@@ -353,10 +351,11 @@ TEST(SspFile, LoadFailureKeepsTheProfile)
         SCOPED_TRACE(c.path);
         SoundSpeedProfile profile = ProfileOf({{0, 1550}, {100, 1500}});
         RecordingMessageSink messages;
-        EXPECT_FALSE(LoadSSPFile(c.path, profile, NumberText('.'), messages));
+        const Status loaded = LoadSSPFile(c.path, profile, NumberText('.'), messages);
+        EXPECT_FALSE(loaded);
         EXPECT_EQ(PointsOf(profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
-        EXPECT_EQ(messages.Messages,
-            std::vector<std::string>{"Could not open the profile file " + c.path + ": " + std::generic_category().message(c.reason) + ". The profile was kept."});
+        EXPECT_EQ(loaded.Message(), "Could not open the profile file " + c.path + ": " + std::generic_category().message(c.reason) + ". The profile was kept.");
+        EXPECT_TRUE(messages.Messages.empty());
     }
 }
 

@@ -2,8 +2,9 @@
 #include "picture/picture_image.h"
 
 #include "engine/model.h"
+#include "field/main_window_layout.h"
 #include "field/shading.h"
-#include "params/stream_message_sink.h"
+#include "support/recording_message_sink.h"
 
 #include <QColor>
 #include <QFontDatabase>

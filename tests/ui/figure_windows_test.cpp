@@ -2,14 +2,16 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
+#include "field/main_window_layout.h"
 #include "figure/loss_colours.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
-#include "params/stream_message_sink.h"
+#include "support/recording_message_sink.h"
 #include "ui/loss_figure_window.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "ui/slice_window.h"
 
@@ -18,7 +20,9 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,7 +104,6 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<Model> model_;
-    std::unique_ptr<HeadlessParamControls> controls_;
     std::unique_ptr<PictureBox> picture_;
     std::unique_ptr<FigureWindows> figures_;
     std::string settingsPath_;
@@ -120,6 +123,7 @@ private:
     // A run; afterRedraw runs after each of its redraws.
     int Run(const std::function<void()>& afterRedraw = {})
     {
+        [&] { QVERIFY(PrepareRun(*model_).IsOk()); }();
         PictureHost host([this, &afterRedraw] {
             figures_->Refresh();
             if (afterRedraw) {
@@ -127,23 +131,40 @@ private:
             }
         });
         Simulation simulation(*model_, host);
-        [&] { QVERIFY(simulation.Simulate()); }();
+        simulation.Simulate();
         return host.Redraws;
     }
 
-    // A right-click at picture pixel (x, y), answered with the menu entry of that text.
-    void RightClick(int x, int y, const std::string& entry)
+    // A right-click at picture pixel (x, y) of this picture box, answered
+    // with the menu entry of that text.
+    void RightClick(int x, int y, const std::string& entry, PictureBox* picture = nullptr)
     {
+        picture = picture != nullptr ? picture : picture_.get();
         chosenText_ = entry;
         const QPoint at(x + 2, y + 2);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, picture_->mapToGlobal(at));
-        QCoreApplication::sendEvent(picture_.get(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, picture->mapToGlobal(at));
+        QCoreApplication::sendEvent(picture, &event);
+    }
+
+    QAction* ChooseFromMenu(QMenu& menu)
+    {
+        enabledActions_.clear();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu.actions()) {
+            if (action->isEnabled() && !action->isSeparator()) {
+                enabledActions_.push_back(action->text().toStdString());
+            }
+            if (action->text().toStdString() == chosenText_) {
+                chosen = action;
+            }
+        }
+        return chosen;
     }
 
     // The slice's curve beside the loss table's numbers of that row or column.
-    void CheckCurveAgainstTable(SliceWindow& window, int index, bool lit = true)
+    void CheckCurveAgainstTable(const Model& model, SliceWindow& window, int index, bool lit = true)
     {
-        const auto table = LossTable(*model_);
+        const auto table = LossTable(model);
         const auto data = window.Curve().data();
         const bool atDepth = window.Kind() == LossSlice::Kind::AtDepth;
         const int count = atDepth ? static_cast<int>(table[0].size()) - 1 : static_cast<int>(table.size()) - 1;
@@ -164,8 +185,6 @@ private slots:
         messages_ = std::make_unique<RecordingMessageSink>();
         model_ = std::make_unique<Model>(*messages_);
         model_->StartUp('.');
-        controls_ = std::make_unique<HeadlessParamControls>();
-        controls_->AttachAll(model_->params);
         LoadScene("Angle range:10\r\nDelta angle:0.5\r\nSource depth:20\r\n");
         // The first redraw of the window builds an empty field.
         model_->EnsureField(FieldSizeForClient(kClientWidth, kClientHeight));
@@ -176,19 +195,7 @@ private slots:
         figures_ = std::make_unique<FigureWindows>(
             *model_, *picture_, [this] { return settingsPath_; },
             [this](const FileNameRequest& request) { return savePath_.empty() ? std::string() : savePath_ + "." + request.DefaultExt; }, *messages_);
-        figures_->SetMenuPresenter([this](QMenu& menu, const QPoint&) -> QAction* {
-            enabledActions_.clear();
-            QAction* chosen = nullptr;
-            for (QAction* action : menu.actions()) {
-                if (action->isEnabled() && !action->isSeparator()) {
-                    enabledActions_.push_back(action->text().toStdString());
-                }
-                if (action->text().toStdString() == chosenText_) {
-                    chosen = action;
-                }
-            }
-            return chosen;
-        });
+        figures_->SetMenuPresenter([this](QMenu& menu, const QPoint&) { return ChooseFromMenu(menu); });
     }
 
     void cleanup()
@@ -206,14 +213,44 @@ private slots:
         SliceWindow& alongDepth = *figures_->SliceWindows().back();
         QVERIFY(alongDepth.isVisible());
         QCOMPARE(alongDepth.windowTitle(), QStringLiteral("Loss along depth 31 m"));
-        CheckCurveAgainstTable(alongDepth, 31);
+        CheckCurveAgainstTable(*model_, alongDepth, 31);
 
         RightClick(100, 40, "Loss along this range");
         QCOMPARE(figures_->SliceWindows().size(), std::size_t(2));
         SliceWindow& alongRange = *figures_->SliceWindows().back();
         QCOMPARE(alongRange.windowTitle(), QStringLiteral("Loss along range 1 km"));
-        CheckCurveAgainstTable(alongRange, 100);
+        CheckCurveAgainstTable(*model_, alongRange, 100);
         QCOMPARE(enabledActions_, (std::vector<std::string>{"Loss along this depth", "Loss along this range", "Loss figure"}));
+    }
+
+    // The main window's picture offers the same menu; its slice follows each Compute.
+    void theMainWindowsPictureOpensASliceThatFollowsEachCompute()
+    {
+        Model model(*messages_);
+        MainWindow window(model, settingsPath_);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Figures().SetMenuPresenter([this](QMenu& menu, const QPoint&) { return ChooseFromMenu(menu); });
+        auto* picture = window.findChild<PictureBox*>(QStringLiteral("picScreen"));
+        auto* compute = window.findChild<QPushButton*>(QStringLiteral("cmdCompute"));
+        QVERIFY(picture != nullptr && compute != nullptr);
+        compute->click();
+        RightClick(300, 120, "Loss along this depth", picture);
+        QCOMPARE(window.Figures().SliceWindows().size(), std::size_t(1));
+        SliceWindow& slice = *window.Figures().SliceWindows().back();
+        auto* title = qobject_cast<QCPTextElement*>(slice.Plot().plotLayout()->element(0, 0));
+        QVERIFY(title != nullptr);
+        QCOMPARE(title->text(), QStringLiteral("quick.vnk"));
+        CheckCurveAgainstTable(model, slice, 120);
+
+        auto* sourceDepth = window.findChild<QLineEdit*>(QStringLiteral("edtSourceDepth"));
+        QVERIFY(sourceDepth != nullptr);
+        const std::string before = CurveText(slice.Curve().data()->at(250)->value);
+        sourceDepth->setText(QStringLiteral("200"));
+        compute->click();
+        QVERIFY(CurveText(slice.Curve().data()->at(250)->value) != before);
+        CheckCurveAgainstTable(model, slice, 120);
+        QCOMPARE(window.geometry().size(), QSize(688, 561));
     }
 
     void outsideThePictureOnlyTheFigureIsOffered()
@@ -232,14 +269,14 @@ private slots:
         QCOMPARE(window.Curve().data()->size(), 204);
         QVERIFY(std::isnan(window.Curve().data()->at(60)->value));
         // At every redraw of the run the curve is the field as it stands.
-        QVERIFY(Run([&] { CheckCurveAgainstTable(window, 31, false); }) > 2);
-        CheckCurveAgainstTable(window, 31);
+        QVERIFY(Run([&] { CheckCurveAgainstTable(*model_, window, 31, false); }) > 2);
+        CheckCurveAgainstTable(*model_, window, 31);
 
         // A deeper source: the same depth shows the new field.
         LoadScene("Angle range:10\r\nDelta angle:0.5\r\nSource depth:80\r\n");
         const std::string before = CurveText(window.Curve().data()->at(30)->value);
         Run();
-        CheckCurveAgainstTable(window, 31);
+        CheckCurveAgainstTable(*model_, window, 31);
         QVERIFY(CurveText(window.Curve().data()->at(30)->value) != before);
     }
 

@@ -1,12 +1,15 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
-#include "params/stream_message_sink.h"
+#include "engine/run_preparation.h"
+#include "engine/simulation.h"
+#include "files/settings_file.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "support/recording_message_sink.h"
 #include "ui/options_window.h"
 #include "ui/picture_box.h"
-#include "ui/ssp_editor_window.h"
+#include "ui/profile_editor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,11 +18,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 namespace varnok {
+
+// A run's host without a window: the window's field size, nothing shown.
+class FixedHost final : public RunHost {
+public:
+    explicit FixedHost(FieldSize size)
+        : size_(size)
+    {
+    }
+    FieldSize CurrentFieldSize() override { return size_; }
+    void Redraw() override { }
+    void SetCaption(const std::string&) override { }
+    double ClockSeconds() override { return 0; }
+
+private:
+    FieldSize size_;
+};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -27,10 +47,10 @@ class MainWindowTest : public QObject {
 private:
     std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<Model> model_;
-    std::unique_ptr<frmMain> window_;
+    std::unique_ptr<MainWindow> window_;
     QTemporaryDir dir_;
 
-    frmMain& Window() { return *window_; }
+    MainWindow& Window() { return *window_; }
     template <typename T> T* Child(const char* name) { return window_->findChild<T*>(QString::fromLatin1(name)); }
 
     std::string WriteScene(const char* name, const std::string& text)
@@ -45,7 +65,7 @@ private:
     {
         window_.reset();
         model_ = std::make_unique<Model>(*messages_);
-        window_ = std::make_unique<frmMain>(*model_, commandLine);
+        window_ = std::make_unique<MainWindow>(*model_, commandLine);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -104,7 +124,7 @@ private slots:
     {
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
-        QCOMPARE(Window().windowTitle(), QString::fromLatin1(frmMain::kProgramCaption));
+        QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         QVERIFY(Child<QPushButton>("cmdSaveImage")->isEnabled());
         QVERIFY(Child<QLineEdit>("edtExponent")->isEnabled());
@@ -154,7 +174,7 @@ private slots:
         Child<QLineEdit>("edtBrightness")->setText(QStringLiteral("0"));
         Child<QPushButton>("cmdRefresh")->click();
         QCOMPARE(model_->settings.Brightness, 0.0);
-        QCOMPARE(Window().windowTitle(), QString::fromLatin1(frmMain::kProgramCaption));
+        QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
         QCOMPARE(Window().Picture().Image().pixelColor(10, 120), QColor(Qt::black));
     }
 
@@ -230,12 +250,48 @@ private slots:
     {
         // An out-of-range value from a file stays as it is until the rows
         // exist; the first Compute creates them and clamps it.
-        model_->params.SetParamValue("Angle range", 500);
-        model_->params.SetParamValue("Delta angle", 2);
+        model_->params[ParamId::AngleRange].SetValue(500);
+        model_->params[ParamId::DeltaAngle].SetValue(2);
         QVERIFY(!Window().Options().RowsCreated());
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(Window().Options().RowsCreated());
         QCOMPARE(model_->settings.AngleRange, 80.0);
+    }
+
+    void aRunWithoutAnyWindowMatchesTheWindowsRun()
+    {
+        // Values the controls would clamp, round and tidy, and a profile out
+        // of order, loaded at start-up before any row or list exists.
+        const std::string path = WriteScene("awkward.vnk",
+            "Angle range:500\r\nDelta angle:2\r\nSurface bounce:0.7\r\nSmooth SSP:0,4\r\nExponent:0.30000000000000004\r\nDistance scale:0.5\r\n"
+            "Split limit:2.5\r\n--- SSP ---\r\n100:1500\r\n0:1540\r\n50:1520\r\n");
+        Start(path);
+        QVERIFY(!Window().Options().RowsCreated());
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(messages_->Messages.empty());
+
+        Model headless(*messages_);
+        headless.StartUp('.');
+        QVERIFY(LoadSettingsFile(path, headless.params, headless.profile, headless.messages));
+        QVERIFY(PrepareRun(headless));
+        FixedHost host(Window().CurrentFieldSize());
+        Simulation simulation(headless, host);
+        simulation.Simulate();
+
+        for (const Param& param : headless.params.All()) {
+            QCOMPARE(param.Value(), model_->params[param.Id].Value());
+        }
+        QCOMPARE(headless.settings.AngleRange, 80.0);
+        QCOMPARE(headless.settings.SurfaceBounce, 1.0);
+        QCOMPARE(headless.settings.SmoothSSP, 0.0);
+        QCOMPARE(headless.settings.SplitLimit, model_->settings.SplitLimit);
+        QCOMPARE(headless.profile.Count, model_->profile.Count);
+        for (int i = 1; i <= headless.profile.Count; ++i) {
+            QCOMPARE(headless.profile.Points[static_cast<std::size_t>(i)].Depth, model_->profile.Points[static_cast<std::size_t>(i)].Depth);
+        }
+        QVERIFY(headless.field.PhaseGrid == model_->field.PhaseGrid);
+        QVERIFY(headless.field.SumGrid == model_->field.SumGrid);
+        QVERIFY(std::any_of(headless.field.PhaseGrid.begin(), headless.field.PhaseGrid.end(), [](double cell) { return cell != 0; }));
     }
 
     void optionsAndEditorOpenFromTheirButtonsAndTheirChangesRedraw()
@@ -243,14 +299,14 @@ private slots:
         Child<QPushButton>("cmdOptions")->click();
         QVERIFY(Window().Options().isVisible());
         Child<QPushButton>("cmdSSP")->click();
-        QVERIFY(Window().SSPEditor().isVisible());
+        QVERIFY(Window().Editor().isVisible());
         auto* distanceScale = Window().Options().findChild<QLineEdit*>(QStringLiteral("Textbox10"));
         QVERIFY(distanceScale != nullptr);
         distanceScale->setText(QStringLiteral("0.5"));
         emit Window().Options().OptionsChanged();
         QCOMPARE(model_->settings.DistanceScale, 0.5);
         model_->profile.Append(100, 1600);
-        emit Window().SSPEditor().SSPChanged();
+        emit Window().Editor().SSPChanged();
         // The new point's circle sits at 1600 m/s, 100 pixels left of the
         // 1700 m/s column, at row 100.
         QCOMPARE(Window().Picture().Image().pixelColor(591 - 100 + 3, 100), QColor(255, 255, 0));
@@ -260,24 +316,24 @@ private slots:
     {
         bool optionsDisabled = false;
         bool editorDisabled = false;
-        Window().SSPEditor().show();
+        Window().Editor().show();
         QTimer::singleShot(0, this, [&] {
             optionsDisabled = !Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled();
-            editorDisabled = !Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
+            editorDisabled = !Window().Editor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
             Child<QPushButton>("cmdCompute")->click();
         });
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(optionsDisabled);
         QVERIFY(editorDisabled);
         QVERIFY(Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled());
-        QVERIFY(Window().SSPEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
+        QVERIFY(Window().Editor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
     }
 
     void settingsARunCannotUseStopItInsteadOfHangingIt()
     {
         // A refresh in the middle of a run with a simulation step of 0.
         QTimer::singleShot(0, this, [&] {
-            model_->params.SetParamValue("Simulation step", 0);
+            model_->params[ParamId::SimulationStep].SetValue(0);
             Child<QPushButton>("cmdRefresh")->click();
         });
         Child<QPushButton>("cmdCompute")->click();

@@ -1,8 +1,8 @@
 #include "ui/options_window.h"
 
-#include "params/headless_controls.h"
 #include "params/param_table.h"
-#include "params/stream_message_sink.h"
+#include "support/fake_controls.h"
+#include "ui/param_binding.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,10 +19,10 @@ class OptionsWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<ParamTable> params_;
-    std::unique_ptr<HeadlessTextBox> sourceDepth_;
-    std::unique_ptr<frmOptions> options_;
+    std::unique_ptr<FakeTextBox> sourceDepth_;
+    std::unique_ptr<ParamBinding> sourceDepthBinding_;
+    std::unique_ptr<OptionsWindow> options_;
     std::unique_ptr<QWidget> elsewhere_;
     EngineSettings settings_;
 
@@ -49,21 +49,25 @@ private:
 private slots:
     void init()
     {
-        messages_ = std::make_unique<RecordingMessageSink>();
-        params_ = std::make_unique<ParamTable>(*messages_);
+        params_ = std::make_unique<ParamTable>();
         params_->CreateParams('.');
-        sourceDepth_ = std::make_unique<HeadlessTextBox>();
-        params_->AttachParamTextbox("Source depth", *sourceDepth_);
-        options_ = std::make_unique<frmOptions>(*params_);
+        sourceDepth_ = std::make_unique<FakeTextBox>();
+        sourceDepthBinding_ = std::make_unique<ParamBinding>((*params_)[ParamId::SourceDepth], params_->Numbers(), *sourceDepth_, ParamBinding::ToolTip::Hint);
+        options_ = std::make_unique<OptionsWindow>(*params_);
         // The main window's answer to a change: take over the controls.
-        connect(options_.get(), &frmOptions::OptionsChanged, this, [this] { params_->ReadParams(settings_); });
+        connect(options_.get(), &OptionsWindow::OptionsChanged, this, [this] {
+            options_->TakeOverRows();
+            sourceDepthBinding_->TakeOver();
+            params_->ReadParams(settings_);
+        });
     }
 
     void cleanup()
     {
         options_.reset();
-        params_.reset();
+        sourceDepthBinding_.reset();
         sourceDepth_.reset();
+        params_.reset();
     }
 
     void firstShowCreatesFifteenRowsOnce()
@@ -78,7 +82,7 @@ private slots:
             const int top = 10 + 20 * (i - 1);
             auto* label = Child<QLabel>(QStringLiteral("Label%1").arg(top));
             QVERIFY2(label != nullptr, qPrintable(QStringLiteral("row %1").arg(i)));
-            QCOMPARE(label->text().toStdString(), params_->Params(i).name);
+            QCOMPARE(label->text().toStdString(), params_->All()[static_cast<std::size_t>(i - 1)].Name);
             QCOMPARE(label->geometry(), QRect(0, top + 2, 94, 20));
             if (auto* check = Child<QCheckBox>(QStringLiteral("checkbox%1").arg(top))) {
                 ++checkBoxes;
@@ -86,7 +90,7 @@ private slots:
             } else {
                 QCOMPARE(Edit(top)->geometry(), QRect(98, top, 57, 20));
                 QCOMPARE(Child<QLabel>(QStringLiteral("UnitLabel%1").arg(top))->geometry(), QRect(157, top + 2, 28, 20));
-                QCOMPARE(Child<QLabel>(QStringLiteral("UnitLabel%1").arg(top))->text().toStdString(), params_->Params(i).Unit);
+                QCOMPARE(Child<QLabel>(QStringLiteral("UnitLabel%1").arg(top))->text().toStdString(), params_->All()[static_cast<std::size_t>(i - 1)].Unit);
                 QVERIFY(Edit(top)->toolTip().isEmpty());
             }
         }
@@ -102,7 +106,7 @@ private slots:
     void typedValuesColourTheBoxAndTakeEffectWhenTheBoxIsLeft()
     {
         Show();
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         Edit(10)->setText(QStringLiteral("0,005"));
         QCOMPARE(Background(Edit(10)), QStringLiteral("#ff0000"));
         QCOMPARE(changed.count(), 0);
@@ -121,7 +125,7 @@ private slots:
     void clickingACheckBoxRaisesAChangeAtOnce()
     {
         Show();
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         auto* oldMethod = Child<QCheckBox>(QStringLiteral("checkbox230"));
         QTest::mouseClick(oldMethod, Qt::LeftButton, {}, QPoint(8, oldMethod->height() / 2));
         QCOMPARE(changed.count(), 1);
@@ -147,7 +151,7 @@ private slots:
         Show();
         Edit(10)->setText(QStringLiteral("1.5"));
         sourceDepth_->Type("300");
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
         Child<QPushButton>(QStringLiteral("cmdDefaults"))->click();
         QCOMPARE(Edit(10)->text(), QStringLiteral("0.1"));
         QCOMPARE(sourceDepth_->Text(), std::string("120"));
@@ -177,8 +181,8 @@ private slots:
     void aLoadedCheckBoxValueRaisesAChange()
     {
         Show();
-        QSignalSpy changed(options_.get(), &frmOptions::OptionsChanged);
-        params_->SetParamValue("old method", 1);
+        QSignalSpy changed(options_.get(), &OptionsWindow::OptionsChanged);
+        (*params_)[ParamId::OldMethod].SetValue(1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(Child<QCheckBox>(QStringLiteral("checkbox230"))->checkState(), Qt::Checked);
     }

@@ -2,10 +2,12 @@
 
 #include "engine/model.h"
 #include "engine/run_host.h"
+#include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
+#include "field/main_window_layout.h"
 #include "field/readout.h"
 #include "figure/figure_axes.h"
 #include "figure/figure_file.h"
@@ -14,7 +16,6 @@
 #include "files/atomic_file.h"
 #include "files/output_file.h"
 #include "files/settings_file.h"
-#include "params/headless_controls.h"
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
 #include "platform/clock.h"
@@ -170,32 +171,30 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     model.StartUp(SystemDecimalSeparator());
     if (!options.SettingsPath.empty()) {
         model.params.SettingsFileName = options.SettingsPath;
-        if (!LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages)) {
+        const Status loaded = LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages);
+        if (!loaded) {
+            messages.Show(loaded.Message());
             return kExitFailure;
         }
     }
-    // The window sorts the profile whenever its editor refreshes, at the
-    // latest before the first run.
-    SortProfile(model.profile);
-    HeadlessParamControls controls;
-    controls.AttachAll(model.params);
+    // Also what --write-settings writes: sorted and tidied as for a run.
+    const Status prepared = PrepareRun(model);
 
     if (options.NeedsRun()) {
+        if (!prepared) {
+            messages.Show(prepared.Message());
+            return kExitRefused;
+        }
         const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
         // A slice outside the picture is refused before the run, not after it.
-        EngineSettings planned = model.settings;
-        model.params.ReadParams(planned);
-        if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, planned), nullptr); !status) {
+        if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, model.settings), nullptr); !status) {
             err << "varnok-render: " << status.Message() << "\n";
             return kExitFailure;
         }
         RenderHost host(size, options.Quiet, err, errIsTerminal);
         Simulation simulation(model, host);
-        const bool ran = simulation.Simulate();
+        simulation.Simulate();
         host.Finish();
-        if (!ran) {
-            return kExitRefused;
-        }
         if (!options.PicturePath.empty()) {
             PictureImage picture;
             picture.SetSize(size.PictureWidth, size.PictureHeight);
@@ -223,7 +222,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         }
     }
     if (!options.WriteSettingsPath.empty()) {
-        if (!SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile, messages)) {
+        const Status saved = SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile);
+        if (!saved) {
+            messages.Show(saved.Message());
             return kExitFailure;
         }
     }

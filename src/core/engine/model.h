@@ -27,8 +27,8 @@ struct RunState {
 // owned by the application and passed by reference.
 class Model {
 public:
-    explicit Model(MessageSink& messages)
-        : params(messages)
+    explicit Model(MessageSink& messageSink)
+        : messages(messageSink)
     {
     }
     Model(const Model&) = delete;
@@ -42,6 +42,9 @@ public:
     // A new field when none has a bitmap yet, as every redraw needs one.
     void EnsureField(const FieldSize& size);
 
+    // Where messages for the user go: a box in the window, standard error in
+    // the renderer.
+    MessageSink& messages;
     ParamTable params;
     EngineSettings settings;
     SoundSpeedProfile profile;

@@ -11,74 +11,46 @@ namespace varnok {
 
 namespace {
 
-std::string Range(const ParamTable& params, std::string_view name)
+std::string Range(const Param& param, const NumberText& numbers)
 {
-    for (int i = 1; i <= params.ParamCount(); ++i) {
-        const Param& p = params.Params(i);
-        if (p.name == name) {
-            const NumberText& numbers = params.Numbers();
-            std::string text = numbers.LocaleText(p.Min) + " to " + numbers.LocaleText(p.Max);
-            if (!p.Unit.empty()) {
-                text += " " + p.Unit;
-            }
-            return text;
-        }
+    std::string text = numbers.LocaleText(param.Min) + " to " + numbers.LocaleText(param.Max);
+    if (!param.Unit.empty()) {
+        text += " " + param.Unit;
     }
-    return {};
+    return text;
 }
 
-std::string Refusal(const ParamTable& params, std::string_view name, double value, std::string_view need)
+Status Refusal(const ParamTable& params, ParamId id, double value, std::string_view need)
 {
-    return std::string(name) + " is " + params.Numbers().LocaleText(value) + ", but a run needs " + std::string(need) + " (allowed range " + Range(params, name) + ")";
+    const Param& param = params[id];
+    const NumberText& numbers = params.Numbers();
+    return Status::Error(param.Name + " is " + numbers.LocaleText(value) + ", but a run needs " + std::string(need) + " (allowed range " + Range(param, numbers) + ")");
 }
 
 } // namespace
 
-std::optional<std::string> CheckRunSettings(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile)
+Status CheckRunSettings(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile)
 {
-    struct Check {
-        std::string_view Name;
-        double Value;
-        bool MustBePositive;
-    };
-    const Check checks[] = {
-        {"Distance scale", s.DistanceScale, true},
-        {"Depth scale", s.DepthScale, true},
-        {"Display step", s.DisplayStep, true},
-        {"Simulation step", s.SimulationStep, true},
-        {"Delta angle", s.DeltaAngle, true},
-        {"Angle range", s.AngleRange, false},
-        {"Split beam treshold", s.SplitBeamTreshold, true},
-        {"Surface bounce", s.SurfaceBounce, false},
-        {"Frequency", s.Frequency, false},
-        {"Phase count", s.PhaseCount, false},
-        {"Old method", s.OldMethod, false},
-        {"Scatter", s.Scatter, false},
-        {"Nice pixels", s.NicePixels, false},
-        {"Smooth SSP", s.SmoothSSP, false},
-        {"Source depth", s.SourceDepth, false},
-        {"Brightness", s.Brightness, false},
-        {"Exponent", s.Exponent, false},
-    };
-    for (const Check& check : checks) {
-        if (!std::isfinite(check.Value)) {
-            return Refusal(params, check.Name, check.Value, "a finite number");
+    for (const ParamDefinition& definition : kParamDefinitions) {
+        const double value = SettingValue(s, definition.Field);
+        if (!std::isfinite(value)) {
+            return Refusal(params, definition.Id, value, "a finite number");
         }
-        if (check.MustBePositive && !(check.Value > 0)) {
-            return Refusal(params, check.Name, check.Value, "a value greater than 0");
+        if (definition.Need == RunNeed::Positive && !(value > 0)) {
+            return Refusal(params, definition.Id, value, "a value greater than 0");
         }
     }
     if (!(s.PhaseCount >= 1)) {
-        return Refusal(params, "Phase count", s.PhaseCount, "at least 1");
+        return Refusal(params, ParamId::PhaseCount, s.PhaseCount, "at least 1");
     }
     // A ray launched at no speed has no direction to travel in.
     const double sourceSpeed = SoundSpeedAt(profile, s.SmoothSSP > 0, s.SourceDepth);
     if (!(sourceSpeed > 0) || !std::isfinite(sourceSpeed)) {
         const NumberText& numbers = params.Numbers();
-        return "the sound speed at the source depth of " + numbers.LocaleText(s.SourceDepth) + " m is " + numbers.LocaleText(sourceSpeed)
-            + " m/s, but a run needs a positive speed there (check the sound speed profile)";
+        return Status::Error("the sound speed at the source depth of " + numbers.LocaleText(s.SourceDepth) + " m is " + numbers.LocaleText(sourceSpeed)
+            + " m/s, but a run needs a positive speed there (check the sound speed profile)");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
 } // namespace varnok

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "platform/status.h"
 
 namespace varnok {
 
@@ -10,9 +9,9 @@ struct EngineSettings;
 struct SoundSpeedProfile;
 
 // Settings that would make a run hang, recurse without end or divide by
-// zero, and a profile without a positive sound speed at the source: why the
-// run cannot go on (naming the parameter and its allowed range), nothing
-// when it may.
-std::optional<std::string> CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile);
+// zero, and a profile without a positive sound speed at the source: an error
+// that says why the run cannot go on (naming the parameter and its allowed
+// range), Ok when it may.
+Status CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile);
 
 } // namespace varnok

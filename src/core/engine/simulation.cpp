@@ -6,9 +6,9 @@
 #include "field/line_fill.h"
 #include "field/polygon.h"
 #include "field/shading.h"
-#include "params/message_sink.h"
 #include "platform/rounding.h"
 
+#include <cassert>
 #include <charconv>
 
 namespace varnok {
@@ -41,15 +41,11 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
     host_.SetCaption(caption_);
 }
 
-bool Simulation::Simulate()
+void Simulation::Simulate()
 {
     EngineSettings& s = model_.settings;
     RunState& run = model_.run;
-    model_.params.ReadParams(s);
-    if (const auto refusal = CheckRunSettings(s, model_.params, model_.profile)) {
-        model_.params.Messages().Show("Cannot compute: " + *refusal + ". The picture and the settings are kept.");
-        return false;
-    }
+    assert(CheckRunSettings(s, model_.params, model_.profile).IsOk());
     run.Running = true;
     run.BreakRequested = false;
     model_.field.ResetField(host_.CurrentFieldSize());
@@ -75,7 +71,7 @@ bool Simulation::Simulate()
                 host_.Redraw();
                 run.BreakRequested = false;
                 run.Running = false;
-                return true;
+                return;
             }
             a = a + deltaAngle;
         }
@@ -86,10 +82,9 @@ bool Simulation::Simulate()
     host_.Redraw();
     run.BreakRequested = false;
     run.Running = false;
-    return true;
 }
 
-void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level)
+void Simulation::TraceBeam(RayState& first, RayState& second, double phaseOffset, int level)
 {
     const EngineSettings& s = model_.settings;
     RunState& run = model_.run;
@@ -106,7 +101,7 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         }
         double value = (second.Energy + first.Energy) / (second.PathLength + first.PathLength);
         if (s.Frequency > 0) {
-            value = std::sin((s.Frequency * first.TravelTime + PhaseOffset) * 2 * kPi) * value;
+            value = std::sin((s.Frequency * first.TravelTime + phaseOffset) * 2 * kPi) * value;
         }
         StepRay(rays_, first);
         StepRay(rays_, second);
@@ -115,10 +110,10 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         } else {
             FillBeamStep(field, s, StepOf(first, second), value);
         }
-        if (Level <= s.SplitLimit) {
+        if (level <= s.SplitLimit) {
             const double dx = (first.Range - second.Range) * s.DistanceScale;
             const double dy = (first.Depth - second.Depth) * s.DepthScale;
-            if (dx * dx + dy * dy > s.SplitBeamTreshold * s.SplitBeamTreshold) {
+            if (dx * dx + dy * dy > s.SplitBeamThreshold * s.SplitBeamThreshold) {
                 const double e = (second.Energy + first.Energy) / 4;
                 RayState middle;
                 middle.Energy = e;
@@ -135,8 +130,8 @@ void Simulation::TraceBeam(RayState& first, RayState& second, double PhaseOffset
                 RayState middleCopy = middle;
                 first.Energy = e;
                 second.Energy = e;
-                TraceBeam(first, middle, PhaseOffset, Level + 1);
-                TraceBeam(middleCopy, second, PhaseOffset, Level + 1);
+                TraceBeam(first, middle, phaseOffset, level + 1);
+                TraceBeam(middleCopy, second, phaseOffset, level + 1);
                 return;
             }
         }

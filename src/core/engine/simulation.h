@@ -14,14 +14,13 @@ class Simulation {
 public:
     Simulation(Model& model, RunHost& host);
 
-    // Reads the parameters and runs. A run that the settings make
-    // impossible is refused with a message before anything changes; then
-    // false is returned. A broken run returns true and keeps what it traced.
-    bool Simulate();
+    // Runs with the engine settings as PrepareRun left them. A broken run
+    // keeps what it traced.
+    void Simulate();
 
     // Traces the beam between two rays until it ends, splitting it where it
     // widens past the threshold.
-    void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
+    void TraceBeam(RayState& first, RayState& second, double phaseOffset, int level);
 
     // The progress caption after a beam: "Rendering phase 1 of 3 50%".
     static int Percentage(double angleRange, double angle);

@@ -1,6 +1,7 @@
 #include "files/settings_file.h"
 
 #include "files/atomic_file.h"
+#include "files/output_file.h"
 #include "files/ssp_file.h"
 #include "files/text_lines.h"
 
@@ -12,12 +13,11 @@
 
 namespace varnok {
 
-void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfile& profile)
+void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeedProfile& profile)
 {
     const NumberText& numbers = table.Numbers();
-    for (int i = 1; i <= table.ParamCount(); ++i) {
-        Param& param = table.Params(i);
-        out << param.name << ':' << numbers.NumberToText(param.value()) << "\r\n";
+    for (const Param& param : table.All()) {
+        out << param.Name << ':' << numbers.NumberToText(param.Value()) << "\r\n";
     }
     out << kSSPMarker << "\r\n";
     SSPToText(out, profile, numbers);
@@ -33,10 +33,12 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
         const std::string_view name = text.substr(0, colon);
         if (oneColon) {
             double value = 0;
-            if (table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
-                table.SetParamValue(name, value);
-            } else {
+            if (!table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
                 messages.Show("Could not parse value of " + std::string(name));
+            } else if (Param* param = table.FindIgnoringCase(name)) {
+                param->SetValue(value);
+            } else {
+                messages.Show("Parameter " + std::string(name) + " not found");
             }
         } else if (name == kSSPMarker) {
             SSPFromText(in, profile, table.Numbers(), messages, fileName);
@@ -47,39 +49,34 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
     }
 }
 
-bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages)
+Status SaveSettingsFile(const std::string& path, const ParamTable& table, const SoundSpeedProfile& profile)
 {
-    std::string error;
-    if (!WriteFileReplacing(
-            path, [&](std::ostream& out) { SettingsToText(out, table, profile); }, error)) {
-        messages.Show("Could not save the settings to " + path + ": " + error + ". The file was not changed.");
-        return false;
+    const Status written = WriteOutputFile(path, [&](std::ostream& out) { SettingsToText(out, table, profile); });
+    if (!written) {
+        return Status::Error("Could not save the settings to " + path + ": " + written.Message() + ". The file was not changed.");
     }
-    return true;
+    return Status::Ok();
 }
 
-bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages)
+Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages)
 {
     const std::string kept = ". The settings and the profile were kept.";
     std::error_code code;
     // A folder opens like a file here and only fails on the first read.
     if (std::filesystem::is_directory(path, code)) {
-        messages.Show("Could not open the settings file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
-        return false;
+        return Status::Error("Could not open the settings file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        messages.Show("Could not open the settings file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
-        return false;
+        return Status::Error("Could not open the settings file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
     }
     errno = 0;
     SettingsFromText(in, table, profile, messages, path);
     if (in.bad()) {
-        messages.Show("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
-        return false;
+        return Status::Error("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
     }
-    return true;
+    return Status::Ok();
 }
 
 } // namespace varnok

@@ -3,6 +3,7 @@
 #include "engine/profile.h"
 #include "params/message_sink.h"
 #include "params/param_table.h"
+#include "platform/status.h"
 
 #include <istream>
 #include <ostream>
@@ -14,21 +15,23 @@ namespace varnok {
 inline constexpr const char* kSSPMarker = "--- SSP ---";
 
 // Every parameter as name ":" value in table order, the marker line, then
-// the profile; each line ends CR LF. Values are read through the getter, so
-// attached controls are taken over, clamped and tidied first.
-void SettingsToText(std::ostream& out, ParamTable& table, const SoundSpeedProfile& profile);
+// the profile; each line ends CR LF. The stored values are written: a window
+// takes over what its controls hold first.
+void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeedProfile& profile);
 
 // Applies the lines from the stream's position to its end: parameter lines
-// through SetParamValue, and from the marker line on the profile. Bad lines
-// are reported one by one and skipped.
+// store their value as given in the parameter named (letter case aside), and
+// from the marker line on the lines are the profile. Bad lines are reported
+// one by one through messages and skipped.
 void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName);
 
-// False, with a message, when the file could not be replaced; the old file
-// is then untouched.
-bool SaveSettingsFile(const std::string& path, ParamTable& table, const SoundSpeedProfile& profile, MessageSink& messages);
+// An error when the file could not be replaced; the old file is then
+// untouched.
+[[nodiscard]] Status SaveSettingsFile(const std::string& path, const ParamTable& table, const SoundSpeedProfile& profile);
 
-// False, with a message, when the file could not be opened; the parameters
-// and the profile are then unchanged.
-bool LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages);
+// An error when the file could not be opened (the parameters and the profile
+// are then unchanged) or not read to its end. The messages about single
+// lines go to messages while the file is read.
+[[nodiscard]] Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages);
 
 } // namespace varnok

@@ -1,6 +1,7 @@
 #include "files/ssp_file.h"
 
 #include "files/atomic_file.h"
+#include "files/output_file.h"
 #include "files/text_lines.h"
 
 #include <cerrno>
@@ -75,38 +76,33 @@ void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText&
     }
 }
 
-bool SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
+Status SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers)
 {
-    std::string error;
-    if (!WriteFileReplacing(
-            path, [&](std::ostream& out) { SSPToText(out, profile, numbers); }, error)) {
-        messages.Show("Could not save the profile to " + path + ": " + error + ". The file was not changed.");
-        return false;
+    const Status written = WriteOutputFile(path, [&](std::ostream& out) { SSPToText(out, profile, numbers); });
+    if (!written) {
+        return Status::Error("Could not save the profile to " + path + ": " + written.Message() + ". The file was not changed.");
     }
-    return true;
+    return Status::Ok();
 }
 
-bool LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
+Status LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
 {
     std::error_code code;
     // A folder opens like a file here and only fails on the first read.
     if (std::filesystem::is_directory(path, code)) {
-        messages.Show("Could not open the profile file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + ". The profile was kept.");
-        return false;
+        return Status::Error("Could not open the profile file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + ". The profile was kept.");
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        messages.Show("Could not open the profile file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
-        return false;
+        return Status::Error("Could not open the profile file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
     }
     errno = 0;
     SSPFromText(in, profile, numbers, messages, path);
     if (in.bad()) {
-        messages.Show("Could not read the profile file " + path + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");
-        return false;
+        return Status::Error("Could not read the profile file " + path + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");
     }
-    return true;
+    return Status::Ok();
 }
 
 } // namespace varnok

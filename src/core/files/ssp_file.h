@@ -3,6 +3,7 @@
 #include "engine/profile.h"
 #include "params/message_sink.h"
 #include "params/number_text.h"
+#include "platform/status.h"
 
 #include <istream>
 #include <ostream>
@@ -19,12 +20,12 @@ void SSPToText(std::ostream& out, const SoundSpeedProfile& profile, const Number
 // On a read error the profile is left as it was.
 void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages, const std::string& fileName);
 
-// False, with a message, when the file could not be replaced; the old file
-// is then untouched.
-bool SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
+// An error when the file could not be replaced; the old file is then
+// untouched.
+[[nodiscard]] Status SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, const NumberText& numbers);
 
-// False, with a message, when the file could not be read; the profile is
-// then unchanged.
-bool LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
+// An error when the file could not be read; the profile is then unchanged.
+// A message about a profile too long for its capacity goes to messages.
+[[nodiscard]] Status LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages);
 
 } // namespace varnok

@@ -20,7 +20,7 @@ struct EngineSettings {
     double Scatter = 0;
     double NicePixels = 0;
     double SmoothSSP = 0;
-    double SplitBeamTreshold = 0;
+    double SplitBeamThreshold = 0;
     std::int32_t SplitLimit = 0;
     double SourceDepth = 0;
     double Brightness = 0;

@@ -1,81 +1,71 @@
 #pragma once
 
-#include "params/controls.h"
+#include "params/param_definitions.h"
 
 #include <string>
-#include <string_view>
 
 namespace varnok {
 
 class NumberText;
 
-// One named, bounded number with the texts that describe it and at most one
-// attached control. While a control is attached it is the live source of the
-// value: reading takes over, clamps and tidies what the control holds.
-class Param final : public ControlEvents {
+// Told when a parameter's value was written, so that a control bound to it
+// can show the new value.
+class ParamObserver {
 public:
-    explicit Param(const NumberText& numbers)
-        : numbers_(&numbers)
-    {
-    }
+    virtual ~ParamObserver() = default;
+    virtual void ValueWritten() = 0;
+};
+
+// One named, bounded number with the texts that describe it. It stores what
+// it is given, unclamped; a control bound to it clamps what it reads back.
+class Param final {
+public:
+    explicit Param(const ParamDefinition& definition);
     Param(const Param&) = delete;
     Param& operator=(const Param&) = delete;
-    // Controls belong to their windows, which close before the table goes.
-    ~Param() override = default;
+    Param(Param&&) = default;
+    Param& operator=(Param&&) = default;
 
-    std::string name;
+    ParamId Id;
+    std::string Name;
     std::string Unit;
     double Min = 0;
     double Max = 0;
     double Default = 0;
     std::string Hint;
-    bool IsInteger = false;
+    ParamKind Kind = ParamKind::Number;
 
-    // The value getter and setter.
-    double value();
-    void value(double NewValue);
+    double Value() const { return value_; }
+    // Stores newValue exactly as passed and tells the observer.
+    void SetValue(double newValue);
 
-    // The stored value, without reading the control.
-    double StoredValue() const { return value_; }
+    // The one observer, the control bound to this parameter; null for none.
+    void SetObserver(ParamObserver* observer) { observer_ = observer; }
+    ParamObserver* Observer() const { return observer_; }
 
-    void AttachTextbox(TextBoxControl& NewTextBox);
-    // The options row's text box: like AttachTextbox but without a tool tip.
-    void AttachRowTextbox(TextBoxControl& NewTextBox);
-    void AttachCheckbox(CheckBoxControl& NewCheckBox);
-    // Forgets the attached control, which is about to go with its window.
-    void DetachControl();
-    // The options window whose row this parameter has; receives Changed and
-    // the help text.
-    void SetOwner(ParamOwner* owner) { owner_ = owner; }
-    ParamOwner* Owner() const { return owner_; }
+    bool IsOnOff() const { return Kind == ParamKind::OnOff; }
 
-    bool HasTextbox() const { return textbox_ != nullptr; }
-    bool HasCheckbox() const { return checkbox_ != nullptr; }
-    // A check box row when the parameter is a whole number from exactly 0 to 1.
-    bool IsCheckBoxForm() const { return IsInteger && Min == 0 && Max == 1; }
+    // candidate clamped to Min and Max; a value that is not at least Min
+    // (NaN among them) becomes Min.
+    double Clamped(double candidate) const;
 
-    void Refresh();
-    void Enable(bool state);
-
-    // The help panel text: name, hint, default, minimum and maximum.
-    std::string HelpText() const;
-    void ShowHelp();
-
-    // ControlEvents, delivered by the attached control.
-    void TextChanged(std::string_view text) override;
-    void FocusGained() override;
-    void FocusLost() override;
-    void CheckStateChanged() override;
-    void LabelClicked() override;
+    // The help panel text: name, hint, default, minimum and maximum, in the
+    // locale's number text.
+    std::string HelpText(const NumberText& numbers) const;
 
 private:
-    int CheckState() const;
-
-    const NumberText* numbers_;
     double value_ = 0;
-    TextBoxControl* textbox_ = nullptr;
-    CheckBoxControl* checkbox_ = nullptr;
-    ParamOwner* owner_ = nullptr;
+    ParamObserver* observer_ = nullptr;
 };
+
+// The state a check box shows for value: 1 when it rounds to 1 or more, else
+// 0. A value rounding to neither (only a hand-edited settings file gives one)
+// shows as the nearer state; the stored value stays.
+int OnOffState(double value);
+
+// The value as a bound control hands it back when read: an on/off value
+// through its check box state, a number through its 15-digit text, then
+// clamped. A number whose text does not read back (NaN) stays as it is.
+double ValueAsReadBack(const Param& param, const NumberText& numbers);
 
 } // namespace varnok

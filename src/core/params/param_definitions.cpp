@@ -1,48 +1,100 @@
 #include "params/param_definitions.h"
 
+#include "platform/rounding.h"
+
 namespace varnok {
 
-const std::array<ParamDefinition, 18> kParamDefinitions{{
-    {"Distance scale", "m/px", 0.1, 0.01, 2, false, "Distance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range."},
-    {"Depth scale", "m/px", 1, 0.01, 2, false, "Depth scale in meters per pixel. Use this to change simulation depth"},
-    {"Display step", "px", 1, 0, 10, false,
+constexpr std::array<ParamDefinition, kParamCount> kParamDefinitions{{
+    {ParamId::DistanceScale, "Distance scale", "m/px", 0.1, 0.01, 2, ParamKind::Number, RunNeed::Positive, &EngineSettings::DistanceScale,
+        "Distance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range."},
+    {ParamId::DepthScale, "Depth scale", "m/px", 1, 0.01, 2, ParamKind::Number, RunNeed::Positive, &EngineSettings::DepthScale,
+        "Depth scale in meters per pixel. Use this to change simulation depth"},
+    {ParamId::DisplayStep, "Display step", "px", 1, 0, 10, ParamKind::Number, RunNeed::Positive, &EngineSettings::DisplayStep,
         "Display step in pixels. Generaly you don't need to modify this, however larger values will give faster rendering. This parameter does not affect simulation quality. Note "
         "that each step is "
         "drawn with one color, so rought steps will create circular banding artifacts."},
-    {"Simulation step", "m", 1, 0, 1000, true,
+    {ParamId::SimulationStep, "Simulation step", "m", 1, 0, 1000, ParamKind::WholeNumber, RunNeed::Positive, &EngineSettings::SimulationStep,
         "Simulation step in meters. This value controls quality if bending simulation and is independent of display scale or display step size, except when display step is "
         "smaller then simulation "
         "step. There is always at least one simulation step per display step. Smaller values gives better simulation but slower rendering times."},
-    {"Delta angle", "deg", 0.1, 0, 10, false,
+    {ParamId::DeltaAngle, "Delta angle", "deg", 0.1, 0, 10, ParamKind::Number, RunNeed::Positive, &EngineSettings::DeltaAngle,
         "Angle step in degrees. Smaller value will give better simulation but slower rendering times. Use smaller values for removing patterns ray-like patterns."},
-    {"Angle range", "deg", 80, 0, 80, false,
+    {ParamId::AngleRange, "Angle range", "deg", 80, 0, 80, ParamKind::Number, RunNeed::Finite, &EngineSettings::AngleRange,
         "Angle range in degrees.step. Rays are generated in this range above and below horizontal direction. Usefull for long-range simulations."},
-    {"Split beam treshold", "px", 5, 0.01, 10, false,
+    {ParamId::SplitBeamThreshold, "Split beam treshold", "px", 5, 0.01, 10, ParamKind::Number, RunNeed::Positive, &EngineSettings::SplitBeamThreshold,
         "Split beam treshold is maximum width of beam in pixels. When beam is wider then this treshold it is split into two beams. This improves rendering of areas with dramatic "
         "beam widening, like "
         "border of sound channel. Unsolved problem of this method is that it creates ray-like patterns."},
-    {"Split limit", "count", 0, 0, 20, true,
+    {ParamId::SplitLimit, "Split limit", "count", 0, 0, 20, ParamKind::WholeNumber, RunNeed::Finite, &EngineSettings::SplitLimit,
         "Split limit is maximum number of beam splits. Use this if computation takes too much time in areas where beams widen a lot, or use zero to disable beam spliting."},
-    {"Surface bounce", "", 1, 0, 1, true, "Surface bounce. Must be on for interference simulation. Only perfect reflection is simulated at the moment."},
-    {"Frequency", "Hz", 0, 0, 10000, false,
+    {ParamId::SurfaceBounce, "Surface bounce", "", 1, 0, 1, ParamKind::OnOff, RunNeed::Finite, &EngineSettings::SurfaceBounce,
+        "Surface bounce. Must be on for interference simulation. Only perfect reflection is simulated at the moment."},
+    {ParamId::Frequency, "Frequency", "Hz", 0, 0, 10000, ParamKind::Number, RunNeed::Finite, &EngineSettings::Frequency,
         "Frequency in Hz for interference simulation. 0 means no interference is simulated. Use more then 1 phase to remove cilcular pattern of individual waves."},
-    {"Phase count", "count", 1, 1, 100, true,
+    {ParamId::PhaseCount, "Phase count", "count", 1, 1, 100, ParamKind::WholeNumber, RunNeed::Finite, &EngineSettings::PhaseCount,
         "Number of iterations for whole simulation. Use 1 for normal simulation, higher values for interference simulation. Individual phases in interval 0 to pi/2 and summed "
         "together."},
-    {"Old method", "", 0, 0, 1, true,
+    {ParamId::OldMethod, "Old method", "", 0, 0, 1, ParamKind::OnOff, RunNeed::Finite, &EngineSettings::OldMethod,
         "Old method of filling. Only line between simulation steps is filled, not whole area. Gives good coverage only with small display steps but is little faster."},
-    {"Scatter", "px", 0.25, 0, 10, false,
+    {ParamId::Scatter, "Scatter", "px", 0.25, 0, 10, ParamKind::Number, RunNeed::Finite, &EngineSettings::Scatter,
         "Scattering in pixels, only used with the old method. 0 means no scattering - this can product some pixel interference patterns. Higher values will show more noise but "
         "less interference. "
         "Higher values will also widen the sound-beams which helps to 'fill' sparse areas."},
-    {"Nice pixels", "", 1, 0, 1, true, "Only used with the old method. Nice pixels is more exact but slightly slower method of pixel rendering."},
-    {"Smooth SSP", "", 1, 0, 1, true,
+    {ParamId::NicePixels, "Nice pixels", "", 1, 0, 1, ParamKind::OnOff, RunNeed::Finite, &EngineSettings::NicePixels,
+        "Only used with the old method. Nice pixels is more exact but slightly slower method of pixel rendering."},
+    {ParamId::SmoothSSP, "Smooth SSP", "", 1, 0, 1, ParamKind::OnOff, RunNeed::Finite, &EngineSettings::SmoothSSP,
         "Use linear SSP instead of smoothed. Linear SSPs sometimes creates sharp streaks comming from depth of abrupt speed change, but otherwise they provide more control. Also "
         "literature mostly "
         "uses linear SSPs."},
-    {"Source depth", "m", 120, 0, 1000, false, ""},
-    {"Brightness", "ratio", 300, 0, 1000000, false, "Controls brightness of the display."},
-    {"Exponent", "ratio", 0.3, 0, 10, false, "Controls how fast brightness fall down for weaker signals. Use low values to brighten the dark areas."},
+    {ParamId::SourceDepth, "Source depth", "m", 120, 0, 1000, ParamKind::Number, RunNeed::Finite, &EngineSettings::SourceDepth, ""},
+    {ParamId::Brightness, "Brightness", "ratio", 300, 0, 1000000, ParamKind::Number, RunNeed::Finite, &EngineSettings::Brightness, "Controls brightness of the display."},
+    {ParamId::Exponent, "Exponent", "ratio", 0.3, 0, 10, ParamKind::Number, RunNeed::Finite, &EngineSettings::Exponent,
+        "Controls how fast brightness fall down for weaker signals. Use low values to brighten the dark areas."},
 }};
+
+namespace {
+
+constexpr bool RowsFollowTheIds()
+{
+    for (std::size_t i = 0; i < kParamDefinitions.size(); ++i) {
+        if (IndexOf(kParamDefinitions[i].Id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsFollowTheIds(), "row i of the parameter table must be the parameter whose ParamId is i");
+
+// The options window shows an on/off parameter as a check box, which holds
+// only 0 and 1.
+constexpr bool SwitchesRunFromZeroToOne()
+{
+    for (const ParamDefinition& row : kParamDefinitions) {
+        if (row.Kind == ParamKind::OnOff && !(row.Min == 0 && row.Max == 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(SwitchesRunFromZeroToOne(), "an on/off parameter runs from exactly 0 to 1");
+
+} // namespace
+
+void StoreSetting(EngineSettings& settings, const SettingsField& field, double value)
+{
+    if (const auto* number = std::get_if<double EngineSettings::*>(&field)) {
+        settings.*(*number) = value;
+    } else {
+        settings.*std::get<std::int32_t EngineSettings::*>(field) = RoundToInt32(value);
+    }
+}
+
+double SettingValue(const EngineSettings& settings, const SettingsField& field)
+{
+    if (const auto* number = std::get_if<double EngineSettings::*>(&field)) {
+        return settings.*(*number);
+    }
+    return settings.*std::get<std::int32_t EngineSettings::*>(field);
+}
 
 } // namespace varnok

@@ -1,8 +1,6 @@
 #include "params/param_table.h"
 
-#include "params/message_sink.h"
 #include "params/param_definitions.h"
-#include "platform/rounding.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,8 +15,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
     if (a.size() != b.size()) {
         return false;
     }
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) {
             return false;
         }
@@ -28,24 +26,19 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 
 } // namespace
 
-ParamTable::ParamTable(MessageSink& messages)
-    : messages_(messages)
+ParamTable::ParamTable()
 {
-    params_.reserve(kCapacity);
+    params_.reserve(kParamDefinitions.size());
+    for (const ParamDefinition& definition : kParamDefinitions) {
+        params_.emplace_back(definition);
+    }
 }
 
 void ParamTable::CreateParams(char decimalSeparator, std::string_view commandLine, const std::function<void(const std::string& path)>& loadSettingsFile)
 {
     numbers_ = NumberText(decimalSeparator);
-    params_.clear();
-    for (int i = 0; i < kOptionsParamDefinitionCount; ++i) {
-        const ParamDefinition& d = kParamDefinitions[static_cast<std::size_t>(i)];
-        AddParam(d.Name, d.Unit, d.Default, d.Min, d.Max, d.IsInteger, d.Hint);
-    }
-    optionsParamCount_ = ParamCount();
-    for (std::size_t i = kOptionsParamDefinitionCount; i < kParamDefinitions.size(); ++i) {
-        const ParamDefinition& d = kParamDefinitions[i];
-        AddParam(d.Name, d.Unit, d.Default, d.Min, d.Max, d.IsInteger, d.Hint);
+    for (Param& param : params_) {
+        param.SetValue(param.Default);
     }
     redrawInterval_ = 0.2;
     SSPFileName = "SSP.txt";
@@ -66,97 +59,36 @@ void ParamTable::CreateParams(char decimalSeparator, std::string_view commandLin
     }
 }
 
-void ParamTable::AddParam(std::string_view name, std::string_view unit, double defaultValue, double min, double max, bool isInteger, std::string_view hint)
+void ParamTable::ReadParams(EngineSettings& settings) const
 {
-    if (ParamCount() >= kCapacity) {
-        return;
+    for (const ParamDefinition& definition : kParamDefinitions) {
+        StoreSetting(settings, definition.Field, params_[IndexOf(definition.Id)].Value());
     }
-    auto param = std::make_unique<Param>(numbers_);
-    param->name = std::string(name);
-    param->Unit = std::string(unit);
-    param->Default = defaultValue;
-    param->value(defaultValue);
-    param->Min = min;
-    param->Max = max;
-    param->IsInteger = isInteger;
-    param->Hint = std::string(hint);
-    params_.push_back(std::move(param));
-}
-
-void ParamTable::ReadParams(EngineSettings& settings)
-{
-    settings.DistanceScale = GetParamValue("Distance scale");
-    settings.DepthScale = GetParamValue("Depth scale");
-    settings.SurfaceBounce = GetParamValue("Surface bounce");
-    settings.DisplayStep = GetParamValue("Display step");
-    settings.SimulationStep = GetParamValue("Simulation step");
-    settings.DeltaAngle = GetParamValue("Delta angle");
-    settings.AngleRange = GetParamValue("Angle range");
-    settings.Frequency = GetParamValue("Frequency");
-    settings.PhaseCount = GetParamValue("Phase count");
-    settings.OldMethod = GetParamValue("Old method");
-    settings.Scatter = GetParamValue("Scatter");
-    settings.NicePixels = GetParamValue("Nice pixels");
-    settings.SmoothSSP = GetParamValue("Smooth SSP");
-    settings.SplitBeamTreshold = GetParamValue("Split beam treshold");
-    settings.SplitLimit = RoundToInt32(GetParamValue("Split limit"));
-    settings.SourceDepth = GetParamValue("Source depth");
-    settings.Brightness = GetParamValue("Brightness");
-    settings.Exponent = GetParamValue("Exponent");
     settings.RedrawInterval = redrawInterval_;
-}
-
-Param* ParamTable::Find(std::string_view name)
-{
-    for (auto& param : params_) {
-        if (param->name == name) {
-            return param.get();
-        }
-    }
-    return nullptr;
-}
-
-double ParamTable::GetParamValue(std::string_view name)
-{
-    if (Param* param = Find(name)) {
-        return param->value();
-    }
-    NotFound(name);
-    return 0;
-}
-
-void ParamTable::AttachParamTextbox(std::string_view name, TextBoxControl& NewTextBox)
-{
-    if (Param* param = Find(name)) {
-        param->AttachTextbox(NewTextBox);
-        return;
-    }
-    NotFound(name);
-}
-
-bool ParamTable::SetParamValue(std::string_view name, double NewValue)
-{
-    for (auto& param : params_) {
-        if (EqualIgnoringCase(param->name, name)) {
-            param->value(NewValue);
-            return true;
-        }
-    }
-    NotFound(name);
-    return false;
 }
 
 void ParamTable::SetDefaults()
 {
-    for (auto& param : params_) {
-        param->value(param->Default);
-        param->Refresh();
+    for (Param& param : params_) {
+        param.SetValue(param.Default);
     }
 }
 
-void ParamTable::NotFound(std::string_view name)
+void ParamTable::TidyValues()
 {
-    messages_.Show("Parameter " + std::string(name) + " not found");
+    for (Param& param : params_) {
+        param.SetValue(ValueAsReadBack(param, numbers_));
+    }
+}
+
+Param* ParamTable::FindIgnoringCase(std::string_view name)
+{
+    for (Param& param : params_) {
+        if (EqualIgnoringCase(param.Name, name)) {
+            return &param;
+        }
+    }
+    return nullptr;
 }
 
 std::string CommandLineText(int argc, const char* const* argv)

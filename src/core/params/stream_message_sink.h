@@ -4,7 +4,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace varnok {
 
@@ -19,20 +18,10 @@ public:
     {
         out_ << text << '\n';
         out_.flush();
-        ++count_;
     }
-    int Count() const { return count_; }
 
 private:
     std::ostream& out_;
-    int count_ = 0;
-};
-
-// Messages kept in order, for tests and for callers that decide later.
-class RecordingMessageSink final : public MessageSink {
-public:
-    void Show(const std::string& text) override { Messages.push_back(text); }
-    std::vector<std::string> Messages;
 };
 
 } // namespace varnok

@@ -85,27 +85,38 @@ std::string GeneralNumberText(double value, char decimalSeparator)
     return out;
 }
 
-bool ParseNumberText(std::string_view text, char decimalSeparator, double& value)
+namespace {
+
+bool IsBlank(char c)
 {
-    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && isBlank(text[i])) {
-        ++i;
-    }
-    std::string normalised;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads an optional sign at text[i]; only a minus is kept.
+void TakeSign(std::string_view text, std::size_t& i, std::string& normalised)
+{
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '-') {
             normalised += '-';
         }
         ++i;
     }
+}
+
+// Digits with at most one decimalSeparator and at least one digit, written
+// with a full stop and a digit on either side of it.
+bool TakeMantissa(std::string_view text, char decimalSeparator, std::size_t& i, std::string& normalised)
+{
     bool anyDigit = false;
     bool separatorSeen = false;
     std::string mantissa;
-    while (i < n) {
-        if (isDigit(text[i])) {
+    for (; i < text.size(); ++i) {
+        if (IsDigit(text[i])) {
             mantissa += text[i];
             anyDigit = true;
         } else if (text[i] == decimalSeparator && !separatorSeen) {
@@ -114,7 +125,6 @@ bool ParseNumberText(std::string_view text, char decimalSeparator, double& value
         } else {
             break;
         }
-        ++i;
     }
     if (!anyDigit) {
         return false;
@@ -126,29 +136,50 @@ bool ParseNumberText(std::string_view text, char decimalSeparator, double& value
         mantissa += '0';
     }
     normalised += mantissa;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        normalised += 'e';
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            if (text[i] == '-') {
-                normalised += '-';
-            }
-            ++i;
-        }
-        bool exponentDigit = false;
-        while (i < n && isDigit(text[i])) {
-            normalised += text[i];
-            exponentDigit = true;
-            ++i;
-        }
-        if (!exponentDigit) {
-            return false;
-        }
+    return true;
+}
+
+// An optional exponent: E or e, an optional sign, at least one digit.
+bool TakeExponent(std::string_view text, std::size_t& i, std::string& normalised)
+{
+    if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) {
+        return true;
     }
-    while (i < n && isBlank(text[i])) {
+    ++i;
+    normalised += 'e';
+    TakeSign(text, i, normalised);
+    bool exponentDigit = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        normalised += text[i];
+        exponentDigit = true;
+    }
+    return exponentDigit;
+}
+
+// The number of text in the form std::from_chars reads, when text follows
+// the grammar of ParseNumberText.
+bool NormalisedNumberText(std::string_view text, char decimalSeparator, std::string& normalised)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) {
         ++i;
     }
-    if (i != n) {
+    TakeSign(text, i, normalised);
+    if (!TakeMantissa(text, decimalSeparator, i, normalised) || !TakeExponent(text, i, normalised)) {
+        return false;
+    }
+    while (i < text.size() && IsBlank(text[i])) {
+        ++i;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+bool ParseNumberText(std::string_view text, char decimalSeparator, double& value)
+{
+    std::string normalised;
+    if (!NormalisedNumberText(text, decimalSeparator, normalised)) {
         return false;
     }
     double parsed = 0;

@@ -113,6 +113,16 @@ void FigureWindows::Refresh()
     }
 }
 
+void FigureWindows::HideAll()
+{
+    for (const auto& window : slices_) {
+        window->hide();
+    }
+    if (figure_) {
+        figure_->hide();
+    }
+}
+
 void FigureWindows::PictureMouseMoved(double x, double y)
 {
     for (const auto& window : slices_) {

@@ -44,6 +44,9 @@ public:
     // writes to the field: at a redraw, or when idle.
     void Refresh();
 
+    // Hides every window, as the program ends.
+    void HideAll();
+
     // Opens a window for the slice through picture pixel (x, y); null when
     // the point lies outside the picture.
     SliceWindow* OpenSlice(LossSlice::Kind kind, double x, double y);

@@ -1,17 +1,21 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
+#include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
+#include "field/main_window_layout.h"
 #include "field/polygon.h"
 #include "field/readout.h"
 #include "field/shading.h"
 #include "files/settings_file.h"
 #include "params/message_sink.h"
 #include "platform/locale_number.h"
+#include "ui/figure_windows.h"
 #include "ui/options_window.h"
+#include "ui/param_binding.h"
 #include "ui/picture_box.h"
+#include "ui/profile_editor.h"
 #include "ui/qt_text_box.h"
-#include "ui/ssp_editor_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,79 +47,79 @@ std::string ProposedImageName()
     return "Varnok" + time.toStdString() + ".bmp";
 }
 
-frmMain::frmMain(Model& model, const std::string& commandLine)
+MainWindow::MainWindow(Model& model, const std::string& commandLine)
     : model_(model)
     , simulation_(model, *this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Varnok"));
-    picScreen_ = new PictureBox(this);
-    picScreen_->setObjectName(QStringLiteral("picScreen"));
-    cmdCompute_ = MakeButton("cmdCompute", "Compute", "Run the simulation based on current SSP and options.");
-    cmdSaveImage_ = MakeButton("cmdSaveImage", "Save image", "Saves actual screen into BMP format.");
-    cmdSSP_ = MakeButton("cmdSSP", "SSP", "Opens SSP editor.");
-    cmdOptions_ = MakeButton("cmdOptions", "Options", "Opens options dialog.");
-    lblSourceDepth_ = MakeLabel("lblSourceDepth", "Source depth");
-    edtSourceDepth_ = MakeEdit("edtSourceDepth");
-    lblBrightness_ = MakeLabel("lblBrightness", "Brightness");
-    edtBrightness_ = MakeEdit("edtBrightness");
-    lblExponent_ = MakeLabel("lblExponent", "Exponent");
-    edtExponent_ = MakeEdit("edtExponent");
-    cmdRefresh_ = MakeButton("cmdRefresh", "Refresh", "Redraws display based on Brightness and Exponent. Does not recompute.");
-    cmdSaveSettings_ = MakeButton("cmdSaveSettings", "Save", "Saves all settings and SSP into file.");
-    cmdLoadSettings_ = MakeButton("cmdLoadSettings", "Load", "Loads settings and SSP from file.");
+    screen_ = new PictureBox(this);
+    screen_->setObjectName(QStringLiteral("picScreen"));
+    computeButton_ = MakeButton("cmdCompute", "Compute", "Run the simulation based on current SSP and options.");
+    saveImageButton_ = MakeButton("cmdSaveImage", "Save image", "Saves actual screen into BMP format.");
+    profileButton_ = MakeButton("cmdSSP", "SSP", "Opens SSP editor.");
+    optionsButton_ = MakeButton("cmdOptions", "Options", "Opens options dialog.");
+    sourceDepthLabel_ = MakeLabel("lblSourceDepth", "Source depth");
+    sourceDepthEdit_ = MakeEdit("edtSourceDepth");
+    brightnessLabel_ = MakeLabel("lblBrightness", "Brightness");
+    brightnessEdit_ = MakeEdit("edtBrightness");
+    exponentLabel_ = MakeLabel("lblExponent", "Exponent");
+    exponentEdit_ = MakeEdit("edtExponent");
+    refreshButton_ = MakeButton("cmdRefresh", "Refresh", "Redraws display based on Brightness and Exponent. Does not recompute.");
+    saveSettingsButton_ = MakeButton("cmdSaveSettings", "Save", "Saves all settings and SSP into file.");
+    loadSettingsButton_ = MakeButton("cmdLoadSettings", "Load", "Loads settings and SSP from file.");
 
-    connect(cmdCompute_, &QPushButton::clicked, this, &frmMain::ComputeClicked);
-    connect(cmdRefresh_, &QPushButton::clicked, this, &frmMain::RefreshDisplay);
-    connect(cmdSaveImage_, &QPushButton::clicked, this, &frmMain::SaveImage);
-    connect(cmdSaveSettings_, &QPushButton::clicked, this, &frmMain::SaveSettings);
-    connect(cmdLoadSettings_, &QPushButton::clicked, this, &frmMain::LoadSettings);
-    connect(picScreen_, &PictureBox::MouseMoved, this, &frmMain::PictureMouseMoved);
+    connect(computeButton_, &QPushButton::clicked, this, &MainWindow::ComputeClicked);
+    connect(refreshButton_, &QPushButton::clicked, this, &MainWindow::RefreshDisplay);
+    connect(saveImageButton_, &QPushButton::clicked, this, &MainWindow::SaveImage);
+    connect(saveSettingsButton_, &QPushButton::clicked, this, &MainWindow::SaveSettings);
+    connect(loadSettingsButton_, &QPushButton::clicked, this, &MainWindow::LoadSettings);
+    connect(screen_, &PictureBox::MouseMoved, this, &MainWindow::PictureMouseMoved);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &frmMain::EndProgram);
+    connect(escape, &QShortcut::activated, this, &MainWindow::EndProgram);
 
     fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request); };
 
-    m_SSPEditor = std::make_unique<frmSSPEditor>(model_.profile, model_.params, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
-    m_Options = std::make_unique<frmOptions>(model_.params);
-    connect(m_Options.get(), &frmOptions::OptionsChanged, this, &frmMain::OptionsChanged);
-    connect(m_SSPEditor.get(), &frmSSPEditor::SSPChanged, this, &frmMain::SSPChanged);
-    connect(cmdOptions_, &QPushButton::clicked, this, [this] {
-        m_Options->show();
-        m_Options->raise();
+    profileEditor_ = std::make_unique<ProfileEditor>(model_.profile, model_.params, model_.messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
+    options_ = std::make_unique<OptionsWindow>(model_.params);
+    connect(options_.get(), &OptionsWindow::OptionsChanged, this, &MainWindow::OptionsChanged);
+    connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, &MainWindow::SSPChanged);
+    connect(optionsButton_, &QPushButton::clicked, this, [this] {
+        options_->show();
+        options_->raise();
     });
-    connect(cmdSSP_, &QPushButton::clicked, this, [this] {
-        m_SSPEditor->show();
-        m_SSPEditor->raise();
+    connect(profileButton_, &QPushButton::clicked, this, [this] {
+        profileEditor_->show();
+        profileEditor_->raise();
     });
 
-    MessageSink& messages = model_.params.Messages();
-    model_.StartUp(SystemDecimalSeparator(), commandLine, [this, &messages](const std::string& path) { LoadSettingsFile(path, model_.params, model_.profile, messages); });
-    sourceDepthBox_ = std::make_unique<QtTextBox>(edtSourceDepth_);
-    brightnessBox_ = std::make_unique<QtTextBox>(edtBrightness_);
-    exponentBox_ = std::make_unique<QtTextBox>(edtExponent_);
-    model_.params.AttachParamTextbox("Source depth", *sourceDepthBox_);
-    model_.params.AttachParamTextbox("Brightness", *brightnessBox_);
-    model_.params.AttachParamTextbox("Exponent", *exponentBox_);
-    picScreen_->SetImage(&picture_.Image());
+    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
+        loadedSettingsPath_ = path;
+        ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
+    });
+    const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
+    for (const auto& [id, edit] : boxes) {
+        textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
+        boxBindings_.push_back(std::make_unique<ParamBinding>(model_.params[id], model_.params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
+    }
+    figures_ = std::make_unique<FigureWindows>(
+        model_, *screen_, [this] { return loadedSettingsPath_; }, [this](const FileNameRequest& request) { return fileNameDialog_(request); }, model_.messages);
+    screen_->SetImage(&picture_.Image());
     resize(688, 561);
 }
 
-frmMain::~frmMain()
+MainWindow::~MainWindow()
 {
-    // The boxes go with the window; the parameters must not reach them.
-    for (const char* name : {"Source depth", "Brightness", "Exponent"}) {
-        if (Param* param = model_.params.Find(name)) {
-            param->DetachControl();
-        }
-    }
-    m_Options.reset();
-    m_SSPEditor.reset();
+    // The bindings go first, so the parameters reach no control of a window
+    // that is closing.
+    boxBindings_.clear();
+    options_.reset();
+    profileEditor_.reset();
     model_.field.ReleaseScreenBitmap();
 }
 
-QPushButton* frmMain::MakeButton(const char* name, const char* caption, const char* toolTip)
+QPushButton* MainWindow::MakeButton(const char* name, const char* caption, const char* toolTip)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), this);
     button->setObjectName(QString::fromLatin1(name));
@@ -124,7 +128,7 @@ QPushButton* frmMain::MakeButton(const char* name, const char* caption, const ch
     return button;
 }
 
-QLabel* frmMain::MakeLabel(const char* name, const char* caption)
+QLabel* MainWindow::MakeLabel(const char* name, const char* caption)
 {
     auto* label = new QLabel(QString::fromLatin1(caption), this);
     label->setObjectName(QString::fromLatin1(name));
@@ -133,7 +137,7 @@ QLabel* frmMain::MakeLabel(const char* name, const char* caption)
     return label;
 }
 
-QLineEdit* frmMain::MakeEdit(const char* name)
+QLineEdit* MainWindow::MakeEdit(const char* name)
 {
     auto* edit = new QLineEdit(QStringLiteral("0"), this);
     edit->setObjectName(QString::fromLatin1(name));
@@ -142,14 +146,14 @@ QLineEdit* frmMain::MakeEdit(const char* name)
     return edit;
 }
 
-void frmMain::Layout()
+void MainWindow::Layout()
 {
     const int w = width();
     const int h = height();
     if (w == 0 && h == 0) {
         return;
     }
-    picScreen_->setGeometry(0, 0, std::max(w - kButtonColumnWidth - kColumnGap, 0), h);
+    screen_->setGeometry(0, 0, std::max(w - kButtonColumnWidth - kColumnGap, 0), h);
     const int column = w - kButtonColumnWidth;
     int top = kGap;
     auto place = [&](QWidget* widget, int gapAbove) {
@@ -157,22 +161,22 @@ void frmMain::Layout()
         widget->move(column, top);
         top += widget->height();
     };
-    place(cmdCompute_, 0);
-    place(cmdSaveImage_, kGap);
-    place(cmdSSP_, kGap);
-    place(cmdOptions_, kGap);
-    place(lblSourceDepth_, kGap);
-    place(edtSourceDepth_, 0);
-    place(lblBrightness_, kGap);
-    place(edtBrightness_, 0);
-    place(lblExponent_, kGap);
-    place(edtExponent_, 0);
-    place(cmdRefresh_, 0);
-    cmdLoadSettings_->move(column, h - cmdLoadSettings_->height());
-    cmdSaveSettings_->move(column, cmdLoadSettings_->y() - cmdSaveSettings_->height() - kGap);
+    place(computeButton_, 0);
+    place(saveImageButton_, kGap);
+    place(profileButton_, kGap);
+    place(optionsButton_, kGap);
+    place(sourceDepthLabel_, kGap);
+    place(sourceDepthEdit_, 0);
+    place(brightnessLabel_, kGap);
+    place(brightnessEdit_, 0);
+    place(exponentLabel_, kGap);
+    place(exponentEdit_, 0);
+    place(refreshButton_, 0);
+    loadSettingsButton_->move(column, h - loadSettingsButton_->height());
+    saveSettingsButton_->move(column, loadSettingsButton_->y() - saveSettingsButton_->height() - kGap);
 }
 
-void frmMain::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (isMinimized()) {
@@ -182,40 +186,43 @@ void frmMain::resizeEvent(QResizeEvent* event)
     Redraw();
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     EndProgram();
 }
 
-void frmMain::EndProgram()
+void MainWindow::EndProgram()
 {
     // A run in progress unwinds at its next check; nothing more is drawn.
     ending_ = true;
     model_.run.BreakRequested = true;
     model_.field.ReleaseScreenBitmap();
-    m_Options->hide();
-    m_SSPEditor->hide();
+    options_->hide();
+    profileEditor_->hide();
+    figures_->HideAll();
     hide();
     QCoreApplication::quit();
 }
 
-FieldSize frmMain::CurrentFieldSize()
+FieldSize MainWindow::CurrentFieldSize()
 {
-    const QSize inner = picScreen_->InnerSize();
+    const QSize inner = screen_->InnerSize();
     return FieldSize{width(), height(), inner.width(), inner.height()};
 }
 
-void frmMain::Redraw()
+void MainWindow::Redraw()
 {
     if (ending_) {
         return;
     }
     model_.EnsureField(CurrentFieldSize());
-    const QSize inner = picScreen_->InnerSize();
+    const QSize inner = screen_->InnerSize();
     picture_.SetSize(inner.width(), inner.height());
     picture_.Compose(model_);
-    picScreen_->SetImage(&picture_.Image());
+    screen_->SetImage(&picture_.Image());
+    // No run writes to the field while the window redraws.
+    figures_->Refresh();
     // Outside a run the event loop shows the picture; inside one this is
     // where pending events, a Break click among them, get their turn.
     if (model_.run.Running) {
@@ -223,27 +230,42 @@ void frmMain::Redraw()
     }
 }
 
-void frmMain::SetCaption(const std::string& text)
+void MainWindow::SetCaption(const std::string& text)
 {
     setWindowTitle(QString::fromStdString(text));
 }
 
-void frmMain::UpdateCaption()
+void MainWindow::UpdateCaption()
 {
     setWindowTitle(QString::fromLatin1(kProgramCaption));
 }
 
-void frmMain::EnableControls(bool state)
+void MainWindow::EnableControls(bool state)
 {
-    m_Options->Enable(state);
-    const std::initializer_list<QWidget*> controls{cmdOptions_, cmdSSP_, cmdSaveImage_, edtSourceDepth_, edtBrightness_, edtExponent_};
+    options_->Enable(state);
+    const std::initializer_list<QWidget*> controls{optionsButton_, profileButton_, saveImageButton_, sourceDepthEdit_, brightnessEdit_, exponentEdit_};
     for (QWidget* widget : controls) {
         widget->setEnabled(state);
     }
-    m_SSPEditor->SetControlsEnabled(state);
+    profileEditor_->SetControlsEnabled(state);
 }
 
-void frmMain::OptionsChanged()
+void MainWindow::ReportFailure(const Status& status)
+{
+    if (!status) {
+        model_.messages.Show(status.Message());
+    }
+}
+
+void MainWindow::TakeOverControls()
+{
+    options_->TakeOverRows();
+    for (const auto& binding : boxBindings_) {
+        binding->TakeOver();
+    }
+}
+
+void MainWindow::OptionsChanged()
 {
     ReadParams();
     Redraw();
@@ -252,45 +274,51 @@ void frmMain::OptionsChanged()
 // Settings read while a run is in progress reach the beams being traced. A
 // value the run cannot work with (a simulation step of 0 would never finish
 // a step) stops the run instead, which keeps tracing with what it had.
-void frmMain::ReadParams()
+void MainWindow::ReadParams()
 {
     const EngineSettings previous = model_.settings;
+    TakeOverControls();
     model_.params.ReadParams(model_.settings);
     if (!model_.run.Running) {
         return;
     }
-    if (const auto refusal = CheckRunSettings(model_.settings, model_.params, model_.profile)) {
+    const Status check = CheckRunSettings(model_.settings, model_.params, model_.profile);
+    if (!check) {
         model_.settings = previous;
         model_.run.BreakRequested = true;
-        model_.params.Messages().Show("The run was stopped: " + *refusal + ". The picture traced so far is kept.");
+        model_.messages.Show("The run was stopped: " + check.Message() + ". The picture traced so far is kept.");
     }
 }
 
-void frmMain::SSPChanged()
+void MainWindow::SSPChanged()
 {
     Redraw();
 }
 
-void frmMain::ComputeClicked()
+void MainWindow::ComputeClicked()
 {
     if (model_.run.Running) {
         model_.run.BreakRequested = true;
         return;
     }
-    cmdCompute_->setText(QStringLiteral("Break"));
-    // Disabling loads the options rows and the profile editor, which sorts the
-    // profile, so the first run reads every value through its control.
+    computeButton_->setText(QStringLiteral("Break"));
     EnableControls(false);
-    simulation_.Simulate();
+    TakeOverControls();
+    const Status prepared = PrepareRun(model_);
+    if (prepared) {
+        simulation_.Simulate();
+    } else {
+        ReportFailure(prepared);
+    }
     if (ending_) {
         return;
     }
     UpdateCaption();
-    cmdCompute_->setText(QStringLiteral("Compute"));
+    computeButton_->setText(QStringLiteral("Compute"));
     EnableControls(true);
 }
 
-void frmMain::RefreshDisplay()
+void MainWindow::RefreshDisplay()
 {
     ReadParams();
     SetCaption("Refreshing ..");
@@ -299,13 +327,13 @@ void frmMain::RefreshDisplay()
     UpdateCaption();
 }
 
-std::string frmMain::GetFilename(
-    const std::string& mode, const std::string& Title, const std::string& InitFilename, const std::string& DefaultExt, const std::string& ExtDescription)
+std::string MainWindow::GetFilename(
+    const std::string& mode, const std::string& title, const std::string& initFilename, const std::string& defaultExt, const std::string& extDescription)
 {
-    return fileNameDialog_(FileNameRequest{mode, Title, InitFilename, DefaultExt, ExtDescription});
+    return fileNameDialog_(FileNameRequest{mode, title, initFilename, defaultExt, extDescription});
 }
 
-void frmMain::SaveImage()
+void MainWindow::SaveImage()
 {
     const std::string path = GetFilename("save", "Select filename", ProposedImageName(), "bmp", "Windows bitmap");
     if (path.empty()) {
@@ -313,40 +341,44 @@ void frmMain::SaveImage()
     }
     std::string error;
     if (!SavePictureBmp(picture_.Image(), path, error)) {
-        model_.params.Messages().Show("Could not save the picture to " + path + ": " + error + ". Nothing was written.");
+        model_.messages.Show("Could not save the picture to " + path + ": " + error + ". Nothing was written.");
     }
 }
 
-void frmMain::SaveSettings()
+void MainWindow::SaveSettings()
 {
     const std::string path = GetFilename("save", "Select filename", model_.params.SettingsFileName, "vnk", "Varnok settings file");
     if (path.empty()) {
         return;
     }
     model_.params.SettingsFileName = path;
-    SaveSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
+    // Saved as a read would leave them: what the boxes hold is taken over.
+    TakeOverControls();
+    ReportFailure(SaveSettingsFile(path, model_.params, model_.profile));
 }
 
-void frmMain::LoadSettings()
+void MainWindow::LoadSettings()
 {
     const std::string path = GetFilename("open", "Select filename", model_.params.SettingsFileName, "vnk", "Varnok settings file");
     if (path.empty()) {
         return;
     }
     model_.params.SettingsFileName = path;
-    LoadSettingsFile(path, model_.params, model_.profile, model_.params.Messages());
+    loadedSettingsPath_ = path;
+    // The field goes also after a failed read, as after any load.
+    ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
     model_.field.ResetField(CurrentFieldSize());
-    m_SSPEditor->FillList();
+    profileEditor_->FillList();
     ReadParams();
     Redraw();
 }
 
-void frmMain::Test()
+void MainWindow::Test()
 {
     FillTestQuadrilateral(model_.field, model_.settings);
 }
 
-void frmMain::PictureMouseMoved(double x, double y)
+void MainWindow::PictureMouseMoved(double x, double y)
 {
     if (model_.run.Running) {
         return;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -17,27 +18,30 @@ class QPushButton;
 
 namespace varnok {
 
+class FigureWindows;
 class Model;
+class ParamBinding;
 class PictureBox;
+class Status;
 class QtTextBox;
-class frmOptions;
-class frmSSPEditor;
+class OptionsWindow;
+class ProfileEditor;
 
 // The main window: the picture on the left, the column of commands and the
 // three parameter boxes on the right. Its caption is the status line. A run
 // executes inside the Compute click and lets events in at every redraw.
-class frmMain final : public QWidget, public RunHost {
+class MainWindow final : public QWidget, public RunHost {
     Q_OBJECT
 public:
     static constexpr const char* kProgramCaption = "Varnok 1.9 beta";
 
     // Runs the start-up: profile, parameters (and the settings file named by
     // commandLine, if it exists), engine settings, bound text boxes.
-    frmMain(Model& model, const std::string& commandLine);
-    ~frmMain() override;
+    MainWindow(Model& model, const std::string& commandLine);
+    ~MainWindow() override;
 
     // The one file name dialog of the program; "" when cancelled.
-    std::string GetFilename(const std::string& mode, const std::string& Title, const std::string& InitFilename, const std::string& DefaultExt, const std::string& ExtDescription);
+    std::string GetFilename(const std::string& mode, const std::string& title, const std::string& initFilename, const std::string& defaultExt, const std::string& extDescription);
     void SetFileNameDialog(FileNameDialog dialog) { fileNameDialog_ = std::move(dialog); }
 
     // Fills the fixed test quadrilateral, without redrawing.
@@ -53,8 +57,10 @@ public:
     void EnableControls(bool state);
 
     const PictureImage& Picture() const { return picture_; }
-    frmOptions& Options() { return *m_Options; }
-    frmSSPEditor& SSPEditor() { return *m_SSPEditor; }
+    OptionsWindow& Options() { return *options_; }
+    ProfileEditor& Editor() { return *profileEditor_; }
+    // The slice and loss figure windows opened from the picture's menu.
+    FigureWindows& Figures() { return *figures_; }
 
     // The commands, as their buttons run them.
     void ComputeClicked();
@@ -71,7 +77,12 @@ private:
     void Layout();
     void PictureMouseMoved(double x, double y);
     void EndProgram();
+    // Takes over what every bound box and row holds into its parameter.
+    void TakeOverControls();
+    // Takes over the controls and copies the parameters into the engine.
     void ReadParams();
+    // The message of a failed status, in a box.
+    void ReportFailure(const Status& status);
     void OptionsChanged();
     void SSPChanged();
     QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);
@@ -84,26 +95,29 @@ private:
     SteadyClock clock_;
     FileNameDialog fileNameDialog_;
     bool ending_ = false;
-    std::unique_ptr<frmSSPEditor> m_SSPEditor;
-    std::unique_ptr<frmOptions> m_Options;
+    std::unique_ptr<ProfileEditor> profileEditor_;
+    std::unique_ptr<OptionsWindow> options_;
+    // The settings file loaded last, for the figures' titles; "" for none.
+    std::string loadedSettingsPath_;
 
-    PictureBox* picScreen_;
-    QPushButton* cmdCompute_;
-    QPushButton* cmdSaveImage_;
-    QPushButton* cmdSSP_;
-    QPushButton* cmdOptions_;
-    QLabel* lblSourceDepth_;
-    QLineEdit* edtSourceDepth_;
-    QLabel* lblBrightness_;
-    QLineEdit* edtBrightness_;
-    QLabel* lblExponent_;
-    QLineEdit* edtExponent_;
-    QPushButton* cmdRefresh_;
-    QPushButton* cmdSaveSettings_;
-    QPushButton* cmdLoadSettings_;
-    std::unique_ptr<QtTextBox> sourceDepthBox_;
-    std::unique_ptr<QtTextBox> brightnessBox_;
-    std::unique_ptr<QtTextBox> exponentBox_;
+    PictureBox* screen_;
+    QPushButton* computeButton_;
+    QPushButton* saveImageButton_;
+    QPushButton* profileButton_;
+    QPushButton* optionsButton_;
+    QLabel* sourceDepthLabel_;
+    QLineEdit* sourceDepthEdit_;
+    QLabel* brightnessLabel_;
+    QLineEdit* brightnessEdit_;
+    QLabel* exponentLabel_;
+    QLineEdit* exponentEdit_;
+    QPushButton* refreshButton_;
+    QPushButton* saveSettingsButton_;
+    QPushButton* loadSettingsButton_;
+    // Source depth, brightness and exponent; the boxes outlive the bindings.
+    std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
+    std::vector<std::unique_ptr<ParamBinding>> boxBindings_;
+    std::unique_ptr<FigureWindows> figures_;
 };
 
 // The proposed picture name: "Varnok", the local time of day in the user's

@@ -7,10 +7,6 @@ namespace varnok {
 
 void MessageBoxSink::Show(const std::string& text)
 {
-    if (presenter_) {
-        presenter_(text);
-        return;
-    }
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok, parent_);
     box.exec();
 }

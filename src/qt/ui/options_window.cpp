@@ -3,6 +3,7 @@
 #include "params/param_table.h"
 #include "picture/overlays.h"
 #include "platform/rounding.h"
+#include "ui/param_binding.h"
 #include "ui/qt_check_box.h"
 #include "ui/qt_text_box.h"
 
@@ -22,21 +23,23 @@ constexpr int kHelpLeft = 192;
 // A row's name label: a click on it shows the parameter's help.
 class HelpLabel final : public QLabel {
 public:
-    HelpLabel(const QString& text, ControlEvents& events, QWidget* parent)
+    HelpLabel(const QString& text, QWidget* parent)
         : QLabel(text, parent)
-        , events_(events)
     {
     }
+    void SetBinding(ControlEvents* events) { events_ = events; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        events_.LabelClicked();
+        if (events_ != nullptr) {
+            events_->LabelClicked();
+        }
         QLabel::mousePressEvent(event);
     }
 
 private:
-    ControlEvents& events_;
+    ControlEvents* events_ = nullptr;
 };
 
 // Row geometry is computed in fractions of a pixel; widgets take whole ones.
@@ -47,7 +50,7 @@ QRect RowRect(double left, double top, double width, double height)
 
 } // namespace
 
-frmOptions::frmOptions(ParamTable& params, QWidget* parent)
+OptionsWindow::OptionsWindow(ParamTable& params, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , params_(params)
 {
@@ -59,34 +62,25 @@ frmOptions::frmOptions(ParamTable& params, QWidget* parent)
     small.setBold(false);
     small.setStyleStrategy(QFont::PreferDefault);
     setFont(small);
-    lblHelp_ = new QLabel(this);
-    lblHelp_->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp_->setGeometry(kHelpLeft, 8, 225, 297);
-    lblHelp_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblHelp_->setLineWidth(1);
-    lblHelp_->setBackgroundRole(QPalette::Base);
-    lblHelp_->setForegroundRole(QPalette::Text);
-    lblHelp_->setAutoFillBackground(true);
-    lblHelp_->setWordWrap(true);
-    lblHelp_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdDefaults_ = new QPushButton(QStringLiteral("Defaults"), this);
-    cmdDefaults_->setObjectName(QStringLiteral("cmdDefaults"));
-    cmdDefaults_->setGeometry(120, 280, 65, 25);
-    connect(cmdDefaults_, &QPushButton::clicked, this, [this] { params_.SetDefaults(); });
+    helpLabel_ = new QLabel(this);
+    helpLabel_->setObjectName(QStringLiteral("lblHelp"));
+    helpLabel_->setGeometry(kHelpLeft, 8, 225, 297);
+    helpLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    helpLabel_->setLineWidth(1);
+    helpLabel_->setBackgroundRole(QPalette::Base);
+    helpLabel_->setForegroundRole(QPalette::Text);
+    helpLabel_->setAutoFillBackground(true);
+    helpLabel_->setWordWrap(true);
+    helpLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    defaultsButton_ = new QPushButton(QStringLiteral("Defaults"), this);
+    defaultsButton_->setObjectName(QStringLiteral("cmdDefaults"));
+    defaultsButton_->setGeometry(120, 280, 65, 25);
+    connect(defaultsButton_, &QPushButton::clicked, this, [this] { params_.SetDefaults(); });
 }
 
-frmOptions::~frmOptions()
-{
-    // The rows' controls go with this window; their parameters stay.
-    if (rowsCreated_) {
-        for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
-            params_.Params(i).DetachControl();
-            params_.Params(i).SetOwner(nullptr);
-        }
-    }
-}
+OptionsWindow::~OptionsWindow() = default;
 
-void frmOptions::EnsureLoaded()
+void OptionsWindow::EnsureLoaded()
 {
     if (!rowsCreated_) {
         CreateRows();
@@ -94,82 +88,90 @@ void frmOptions::EnsureLoaded()
     }
 }
 
-void frmOptions::CreateRows()
+void OptionsWindow::CreateRows()
 {
-    double Y = 10;
-    const double w = kHelpLeft - 3;
-    for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
-        CreateControl(params_.Params(i), Y, w, 20);
-        Y = Y + 20;
+    double y = 10;
+    const double width = kHelpLeft - 3;
+    for (int i = 0; i < kOptionsParamCount; ++i) {
+        CreateControl(params_.All()[static_cast<std::size_t>(i)], y, width, 20);
+        y = y + 20;
     }
 }
 
-void frmOptions::CreateControl(Param& param, double Y, double w, double lh)
+void OptionsWindow::CreateControl(Param& param, double y, double width, double lineHeight)
 {
-    const QString suffix = QString::fromStdString(params_.Numbers().LocaleText(Y));
-    auto* label = new HelpLabel(QString::fromStdString(param.name), param, this);
+    const QString suffix = QString::fromStdString(params_.Numbers().LocaleText(y));
+    auto* label = new HelpLabel(QString::fromStdString(param.Name), this);
     label->setObjectName(QStringLiteral("Label") + suffix);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setToolTip(QString::fromStdString(param.name));
-    const double labelWidth = w * 0.5;
-    label->setGeometry(RowRect(0, Y + 2, labelWidth, lh));
+    label->setToolTip(QString::fromStdString(param.Name));
+    const double labelWidth = width * 0.5;
+    label->setGeometry(RowRect(0, y + 2, labelWidth, lineHeight));
     label->show();
     const double valueLeft = 0 + labelWidth + 3;
-    if (!param.IsCheckBoxForm()) {
+    if (!param.IsOnOff()) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Textbox") + suffix);
         auto box = std::make_unique<QtTextBox>(edit);
-        param.AttachRowTextbox(*box);
+        rows_.push_back(std::make_unique<ParamBinding>(param, params_.Numbers(), *box, ParamBinding::ToolTip::None));
         edit->setAlignment(Qt::AlignCenter);
-        const double editWidth = w * 0.3;
-        edit->setGeometry(RowRect(valueLeft, Y, editWidth, lh));
+        const double editWidth = width * 0.3;
+        edit->setGeometry(RowRect(valueLeft, y, editWidth, lineHeight));
         edit->show();
         textBoxes_.push_back(std::move(box));
         auto* unit = new QLabel(QString::fromStdString(param.Unit), this);
         unit->setObjectName(QStringLiteral("UnitLabel") + suffix);
         unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        unit->setGeometry(RowRect(valueLeft + editWidth + 3, Y + 2, w * 0.15, lh));
+        unit->setGeometry(RowRect(valueLeft + editWidth + 3, y + 2, width * 0.15, lineHeight));
         unit->show();
     } else {
         auto* check = new QCheckBox(this);
         check->setObjectName(QStringLiteral("checkbox") + suffix);
         auto box = std::make_unique<QtCheckBox>(check);
-        param.AttachCheckbox(*box);
-        check->setGeometry(RowRect(valueLeft, Y, w * 0.1, lh));
+        rows_.push_back(std::make_unique<ParamBinding>(param, params_.Numbers(), *box));
+        check->setGeometry(RowRect(valueLeft, y, width * 0.1, lineHeight));
         check->show();
         checkBoxes_.push_back(std::move(box));
     }
-    param.SetOwner(this);
+    label->SetBinding(rows_.back().get());
+    rows_.back()->SetOwner(this);
 }
 
-void frmOptions::Enable(bool state)
+void OptionsWindow::Enable(bool state)
 {
     EnsureLoaded();
-    for (int i = 1; i <= params_.OptionsParamCount(); ++i) {
-        params_.Params(i).Enable(state);
+    for (const auto& row : rows_) {
+        row->Enable(state);
     }
-    cmdDefaults_->setEnabled(state);
+    defaultsButton_->setEnabled(state);
 }
 
-void frmOptions::Changed()
+void OptionsWindow::TakeOverRows()
+{
+    for (const auto& row : rows_) {
+        row->TakeOver();
+    }
+}
+
+void OptionsWindow::Changed()
 {
     emit OptionsChanged();
 }
 
-void frmOptions::SetHelpText(const std::string& text)
+void OptionsWindow::SetHelpText(const std::string& text)
 {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lblHelp_->setText(shown);
+    helpLabel_->setText(shown);
 }
 
-void frmOptions::showEvent(QShowEvent* event)
+void OptionsWindow::showEvent(QShowEvent* event)
 {
     EnsureLoaded();
     QWidget::showEvent(event);
 }
 
-void frmOptions::closeEvent(QCloseEvent* event)
+void OptionsWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     hide();

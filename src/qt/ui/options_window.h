@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/controls.h"
+#include "ui/controls.h"
 
 #include <QWidget>
 
@@ -13,6 +13,7 @@ class QPushButton;
 namespace varnok {
 
 class Param;
+class ParamBinding;
 class ParamTable;
 class QtCheckBox;
 class QtTextBox;
@@ -20,11 +21,11 @@ class QtTextBox;
 // The options window: one row of controls per options parameter, built the
 // first time the window is loaded, and a help panel for the parameter whose
 // label was clicked or whose box got the focus. Closing only hides it.
-class frmOptions final : public QWidget, public ParamOwner {
+class OptionsWindow final : public QWidget, public ParamOwner {
     Q_OBJECT
 public:
-    explicit frmOptions(ParamTable& params, QWidget* parent = nullptr);
-    ~frmOptions() override;
+    explicit OptionsWindow(ParamTable& params, QWidget* parent = nullptr);
+    ~OptionsWindow() override;
 
     // Creates the rows once; every later call does nothing.
     void EnsureLoaded();
@@ -32,6 +33,10 @@ public:
 
     // Enables or disables every row's value control and the Defaults button.
     void Enable(bool state);
+
+    // Takes over what every row holds into its parameter (nothing before
+    // the rows exist).
+    void TakeOverRows();
 
     // ParamOwner
     void Changed() override;
@@ -46,14 +51,16 @@ protected:
 
 private:
     void CreateRows();
-    void CreateControl(Param& param, double Y, double w, double lh);
+    void CreateControl(Param& param, double y, double width, double lineHeight);
 
     ParamTable& params_;
-    QLabel* lblHelp_;
-    QPushButton* cmdDefaults_;
+    QLabel* helpLabel_;
+    QPushButton* defaultsButton_;
     bool rowsCreated_ = false;
+    // The controls outlive the bindings to them.
     std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
     std::vector<std::unique_ptr<QtCheckBox>> checkBoxes_;
+    std::vector<std::unique_ptr<ParamBinding>> rows_;
 };
 
 } // namespace varnok

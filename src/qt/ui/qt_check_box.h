@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/controls.h"
+#include "ui/controls.h"
 
 #include <QObject>
 
@@ -19,8 +19,6 @@ public:
     void SetState(int state) override;
     void SetEnabled(bool enabled) override;
     void SetEvents(ControlEvents* events) override { events_ = events; }
-
-    QCheckBox* Box() const { return box_; }
 
 private:
     QCheckBox* box_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/controls.h"
+#include "ui/controls.h"
 
 #include <QObject>
 

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "params/controls.h"
+#include "ui/controls.h"
 
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace varnok {
 
-// Controls without a window: they hold their text or state and report every
-// change to the attached parameter, as a real control does. The renderer
-// attaches them so that its first read of the parameters is the window's.
-class HeadlessTextBox final : public TextBoxControl {
+// Controls without a window for the binding tests: they hold their text or
+// state and report every change to the bound parameter, as a Qt control
+// does.
+class FakeTextBox final : public TextBoxControl {
 public:
     std::string Text() const override { return text_; }
     void SetText(const std::string& text) override
@@ -43,7 +40,7 @@ private:
     ControlEvents* events_ = nullptr;
 };
 
-class HeadlessCheckBox final : public CheckBoxControl {
+class FakeCheckBox final : public CheckBoxControl {
 public:
     int State() const override { return state_; }
     void SetState(int state) override
@@ -64,31 +61,6 @@ private:
     int state_ = 0;
     bool enabled_ = true;
     ControlEvents* events_ = nullptr;
-};
-
-} // namespace varnok
-
-namespace varnok {
-
-class ParamTable;
-
-// A control for every parameter, as the window has them once its options
-// window is loaded: a row text box or check box for each options parameter
-// and the main window's three text boxes.
-class HeadlessParamControls {
-public:
-    HeadlessParamControls() = default;
-    HeadlessParamControls(const HeadlessParamControls&) = delete;
-    HeadlessParamControls& operator=(const HeadlessParamControls&) = delete;
-    ~HeadlessParamControls();
-
-    void AttachAll(ParamTable& params);
-
-    HeadlessTextBox* TextBoxOf(const std::string& name);
-
-private:
-    std::vector<std::pair<std::string, std::unique_ptr<HeadlessTextBox>>> textBoxes_;
-    std::vector<std::pair<std::string, std::unique_ptr<HeadlessCheckBox>>> checkBoxes_;
 };
 
 } // namespace varnok

@@ -17,7 +17,7 @@ inline constexpr Rgb kYellow{255, 255, 0};
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255};
 
-// What an attached control reports back to its parameter. A control calls
+// What a control reports to the parameter bound to it. A control calls
 // TextChanged whenever its text changes, by the user or by the program.
 class ControlEvents {
 public:
@@ -29,7 +29,7 @@ public:
     virtual void LabelClicked() = 0;
 };
 
-// A text box as the core sees it.
+// A text box as a parameter binding sees it.
 class TextBoxControl {
 public:
     virtual ~TextBoxControl() = default;
@@ -41,7 +41,8 @@ public:
     virtual void SetEvents(ControlEvents* events) = 0;
 };
 
-// A check box as the core sees it: state 0 unchecked, 1 checked, 2 grey.
+// A check box as a parameter binding sees it: state 0 unchecked, 1 checked,
+// 2 grey.
 class CheckBoxControl {
 public:
     virtual ~CheckBoxControl() = default;
@@ -51,7 +52,7 @@ public:
     virtual void SetEvents(ControlEvents* events) = 0;
 };
 
-// The options window as a parameter's row sees it.
+// The options window as the binding of one of its rows sees it.
 class ParamOwner {
 public:
     virtual ~ParamOwner() = default;

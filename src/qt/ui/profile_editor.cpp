@@ -1,4 +1,4 @@
-#include "ui/ssp_editor_window.h"
+#include "ui/profile_editor.h"
 
 #include "files/ssp_file.h"
 #include "params/message_sink.h"
@@ -38,53 +38,54 @@ std::string BoxText(const QLineEdit* edit)
 
 } // namespace
 
-frmSSPEditor::frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileNameDialog getFilename, QWidget* parent)
+ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, MessageSink& messages, FileNameDialog getFilename, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , profile_(profile)
     , params_(params)
+    , messages_(messages)
     , getFilename_(std::move(getFilename))
 {
     setObjectName(QStringLiteral("frmSSPEditor"));
     setWindowTitle(QStringLiteral("Sound speed profile editor"));
     setFixedSize(kClientWidth, kClientHeight);
 
-    lstSSP_ = new QListWidget(this);
-    lstSSP_->setObjectName(QStringLiteral("lstSSP"));
-    lstSSP_->setGeometry(0, 0, 281, 289);
-    lstSSP_->setSelectionMode(QAbstractItemView::SingleSelection);
+    pointList_ = new QListWidget(this);
+    pointList_->setObjectName(QStringLiteral("lstSSP"));
+    pointList_->setGeometry(0, 0, 281, 289);
+    pointList_->setSelectionMode(QAbstractItemView::SingleSelection);
     // Padded columns line up only in a font of fixed pitch.
     QFont listFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     listFont.setPointSize(kListFontPoints);
-    lstSSP_->setFont(listFont);
+    pointList_->setFont(listFont);
 
-    lblDepth_ = new QLabel(QStringLiteral("Depth"), this);
-    lblDepth_->setObjectName(QStringLiteral("lblDepth"));
-    lblDepth_->setGeometry(16, kBoxTop, kLabelWidth, kLabelHeight);
-    lblDepth_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtDepth_ = new QLineEdit(this);
-    edtDepth_->setObjectName(QStringLiteral("edtDepth"));
-    edtDepth_->setGeometry(64, kBoxTop, kEditWidth, kEditHeight);
-    edtDepth_->setAlignment(Qt::AlignCenter);
-    lblSpeed_ = new QLabel(QStringLiteral("Speed"), this);
-    lblSpeed_->setObjectName(QStringLiteral("lblSpeed"));
-    lblSpeed_->setGeometry(128, kBoxTop, kLabelWidth, kLabelHeight);
-    lblSpeed_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtSpeed_ = new QLineEdit(this);
-    edtSpeed_->setObjectName(QStringLiteral("edtSpeed"));
-    edtSpeed_->setGeometry(176, kBoxTop, kEditWidth, kEditHeight);
-    edtSpeed_->setAlignment(Qt::AlignCenter);
+    depthLabel_ = new QLabel(QStringLiteral("Depth"), this);
+    depthLabel_->setObjectName(QStringLiteral("lblDepth"));
+    depthLabel_->setGeometry(16, kBoxTop, kLabelWidth, kLabelHeight);
+    depthLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    depthEdit_ = new QLineEdit(this);
+    depthEdit_->setObjectName(QStringLiteral("edtDepth"));
+    depthEdit_->setGeometry(64, kBoxTop, kEditWidth, kEditHeight);
+    depthEdit_->setAlignment(Qt::AlignCenter);
+    speedLabel_ = new QLabel(QStringLiteral("Speed"), this);
+    speedLabel_->setObjectName(QStringLiteral("lblSpeed"));
+    speedLabel_->setGeometry(128, kBoxTop, kLabelWidth, kLabelHeight);
+    speedLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    speedEdit_ = new QLineEdit(this);
+    speedEdit_->setObjectName(QStringLiteral("edtSpeed"));
+    speedEdit_->setGeometry(176, kBoxTop, kEditWidth, kEditHeight);
+    speedEdit_->setAlignment(Qt::AlignCenter);
 
-    cmdSave_ = MakeButton("cmdSave", "Save", 0);
-    cmdLoad_ = MakeButton("cmdLoad", "Load", 72);
-    cmdRemove_ = MakeButton("cmdRemove", "Remove", 144);
-    cmdAdd_ = MakeButton("cmdAdd", "Add", 216);
+    saveButton_ = MakeButton("cmdSave", "Save", 0);
+    loadButton_ = MakeButton("cmdLoad", "Load", 72);
+    removeButton_ = MakeButton("cmdRemove", "Remove", 144);
+    addButton_ = MakeButton("cmdAdd", "Add", 216);
 
     // A selection made by the program is handled exactly like a click.
-    connect(lstSSP_, &QListWidget::currentRowChanged, this, &frmSSPEditor::ListClicked);
-    connect(cmdAdd_, &QPushButton::clicked, this, &frmSSPEditor::AddClicked);
-    connect(cmdRemove_, &QPushButton::clicked, this, &frmSSPEditor::RemoveClicked);
-    connect(cmdSave_, &QPushButton::clicked, this, &frmSSPEditor::SaveClicked);
-    connect(cmdLoad_, &QPushButton::clicked, this, &frmSSPEditor::LoadClicked);
+    connect(pointList_, &QListWidget::currentRowChanged, this, &ProfileEditor::ListClicked);
+    connect(addButton_, &QPushButton::clicked, this, &ProfileEditor::AddClicked);
+    connect(removeButton_, &QPushButton::clicked, this, &ProfileEditor::RemoveClicked);
+    connect(saveButton_, &QPushButton::clicked, this, &ProfileEditor::SaveClicked);
+    connect(loadButton_, &QPushButton::clicked, this, &ProfileEditor::LoadClicked);
 
     // The window sees every key first, whichever control has the focus.
     installEventFilter(this);
@@ -93,7 +94,7 @@ frmSSPEditor::frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileN
     }
 }
 
-QPushButton* frmSSPEditor::MakeButton(const char* name, const char* caption, int x)
+QPushButton* ProfileEditor::MakeButton(const char* name, const char* caption, int x)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), this);
     button->setObjectName(QString::fromLatin1(name));
@@ -101,25 +102,25 @@ QPushButton* frmSSPEditor::MakeButton(const char* name, const char* caption, int
     return button;
 }
 
-void frmSSPEditor::EnsureLoaded()
+void ProfileEditor::EnsureLoaded()
 {
     if (loaded_) {
         return;
     }
     loaded_ = true;
     FillList();
-    edtDepth_->clear();
-    edtSpeed_->clear();
+    depthEdit_->clear();
+    speedEdit_->clear();
     currentPoint_ = 0;
 }
 
-void frmSSPEditor::showEvent(QShowEvent* event)
+void ProfileEditor::showEvent(QShowEvent* event)
 {
     EnsureLoaded();
     QWidget::showEvent(event);
 }
 
-void frmSSPEditor::closeEvent(QCloseEvent* event)
+void ProfileEditor::closeEvent(QCloseEvent* event)
 {
     // Closing only hides the window; its contents are built again when it
     // is next shown or touched.
@@ -127,70 +128,70 @@ void frmSSPEditor::closeEvent(QCloseEvent* event)
     loaded_ = false;
 }
 
-void frmSSPEditor::SetControlsEnabled(bool state)
+void ProfileEditor::SetControlsEnabled(bool state)
 {
     EnsureLoaded();
-    for (QWidget* widget : {static_cast<QWidget*>(edtDepth_), static_cast<QWidget*>(edtSpeed_), static_cast<QWidget*>(cmdAdd_), static_cast<QWidget*>(cmdRemove_),
-             static_cast<QWidget*>(cmdSave_), static_cast<QWidget*>(cmdLoad_), static_cast<QWidget*>(lstSSP_)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(depthEdit_), static_cast<QWidget*>(speedEdit_), static_cast<QWidget*>(addButton_), static_cast<QWidget*>(removeButton_),
+             static_cast<QWidget*>(saveButton_), static_cast<QWidget*>(loadButton_), static_cast<QWidget*>(pointList_)}) {
         widget->setEnabled(state);
     }
 }
 
-void frmSSPEditor::FillList()
+void ProfileEditor::FillList()
 {
     SortProfile(profile_);
     const NumberText& numbers = params_.Numbers();
-    lstSSP_->clear();
+    pointList_->clear();
     for (int i = 1; i <= profile_.Count; ++i) {
         const SSPPoint& point = profile_.Points[static_cast<std::size_t>(i)];
-        lstSSP_->addItem(QString::fromStdString(numbers.NumberToText(point.Depth, 4) + " : " + numbers.NumberToText(point.Speed, 4)));
+        pointList_->addItem(QString::fromStdString(numbers.NumberToText(point.Depth, 4) + " : " + numbers.NumberToText(point.Speed, 4)));
     }
 }
 
-void frmSSPEditor::ListClicked()
+void ProfileEditor::ListClicked()
 {
-    const int i = lstSSP_->currentRow() + 1;
+    const int i = pointList_->currentRow() + 1;
     if (i < 1 || i > profile_.Count) {
         return;
     }
     const SSPPoint& point = profile_.Points[static_cast<std::size_t>(i)];
     const NumberText& numbers = params_.Numbers();
-    edtDepth_->setText(QString::fromStdString(numbers.NumberToText(point.Depth)));
-    edtSpeed_->setText(QString::fromStdString(numbers.NumberToText(point.Speed)));
+    depthEdit_->setText(QString::fromStdString(numbers.NumberToText(point.Depth)));
+    speedEdit_->setText(QString::fromStdString(numbers.NumberToText(point.Speed)));
     currentPoint_ = i;
 }
 
-void frmSSPEditor::SelectDepth(double depth)
+void ProfileEditor::SelectDepth(double depth)
 {
     // Every match is picked in turn, so the last point of that depth wins.
     for (int i = 1; i <= profile_.Count; ++i) {
         if (profile_.Points[static_cast<std::size_t>(i)].Depth == depth) {
-            lstSSP_->setCurrentRow(i - 1);
+            pointList_->setCurrentRow(i - 1);
         }
     }
 }
 
-void frmSSPEditor::AddClicked()
+void ProfileEditor::AddClicked()
 {
     if (profile_.Count >= SoundSpeedProfile::kCapacity) {
-        params_.Messages().Show("The profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the point was not added.");
+        messages_.Show("The profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the point was not added.");
         return;
     }
     // A box that holds no number gives the new point 0 there.
     const NumberText& numbers = params_.Numbers();
     double depth = 0;
     double speed = 0;
-    numbers.TextToNumber(BoxText(edtDepth_), depth);
-    numbers.TextToNumber(BoxText(edtSpeed_), speed);
+    numbers.TextToNumber(BoxText(depthEdit_), depth);
+    numbers.TextToNumber(BoxText(speedEdit_), speed);
     profile_.Append(depth, speed);
     FillList();
     SelectDepth(depth);
     emit SSPChanged();
 }
 
-void frmSSPEditor::RemoveClicked()
+void ProfileEditor::RemoveClicked()
 {
-    const int i = lstSSP_->currentRow() + 1;
+    const int i = pointList_->currentRow() + 1;
     if (i < 1 || i > profile_.Count) {
         return;
     }
@@ -203,34 +204,41 @@ void frmSSPEditor::RemoveClicked()
     emit SSPChanged();
 }
 
-FileNameRequest frmSSPEditor::SSPFileRequest(const char* mode) const
+FileNameRequest ProfileEditor::SSPFileRequest(const char* mode) const
 {
     return FileNameRequest{mode, "Select filename for SSP ", params_.SSPFileName, "txt", "Text files"};
 }
 
-void frmSSPEditor::SaveClicked()
+void ProfileEditor::ReportFailure(const Status& status)
+{
+    if (!status) {
+        messages_.Show(status.Message());
+    }
+}
+
+void ProfileEditor::SaveClicked()
 {
     const std::string name = getFilename_(SSPFileRequest("save"));
     if (name.empty()) {
         return;
     }
     params_.SSPFileName = name;
-    SaveSSPFile(name, profile_, params_.Numbers(), params_.Messages());
+    ReportFailure(SaveSSPFile(name, profile_, params_.Numbers()));
 }
 
-void frmSSPEditor::LoadClicked()
+void ProfileEditor::LoadClicked()
 {
     const std::string name = getFilename_(SSPFileRequest("open"));
     if (!name.empty()) {
         params_.SSPFileName = name;
-        LoadSSPFile(name, profile_, params_.Numbers(), params_.Messages());
+        ReportFailure(LoadSSPFile(name, profile_, params_.Numbers(), messages_));
     }
     // Also after a cancel: the list then shows whatever the profile holds now.
     FillList();
     emit SSPChanged();
 }
 
-void frmSSPEditor::EnterPressed()
+void ProfileEditor::EnterPressed()
 {
     if (currentPoint_ <= 0) {
         return;
@@ -239,8 +247,8 @@ void frmSSPEditor::EnterPressed()
     const NumberText& numbers = params_.Numbers();
     double depth = 0;
     double speed = 0;
-    const bool haveDepth = numbers.TextToNumber(BoxText(edtDepth_), depth);
-    const bool haveSpeed = numbers.TextToNumber(BoxText(edtSpeed_), speed);
+    const bool haveDepth = numbers.TextToNumber(BoxText(depthEdit_), depth);
+    const bool haveSpeed = numbers.TextToNumber(BoxText(speedEdit_), speed);
     // The picked point may have been removed since.
     if (currentPoint_ <= profile_.Count) {
         SSPPoint& point = profile_.Points[static_cast<std::size_t>(currentPoint_)];
@@ -256,7 +264,7 @@ void frmSSPEditor::EnterPressed()
     emit SSPChanged();
 }
 
-void frmSSPEditor::PreviewKey(int key)
+void ProfileEditor::PreviewKey(int key)
 {
     switch (key) {
     case Qt::Key_Return:
@@ -264,16 +272,16 @@ void frmSSPEditor::PreviewKey(int key)
         EnterPressed();
         break;
     case Qt::Key_Up: {
-        const int row = lstSSP_->currentRow();
+        const int row = pointList_->currentRow();
         if (row > 0) {
-            lstSSP_->setCurrentRow(row - 1);
+            pointList_->setCurrentRow(row - 1);
         }
         break;
     }
     case Qt::Key_Down: {
-        const int row = lstSSP_->currentRow();
-        if (row < lstSSP_->count() - 1) {
-            lstSSP_->setCurrentRow(row + 1);
+        const int row = pointList_->currentRow();
+        if (row < pointList_->count() - 1) {
+            pointList_->setCurrentRow(row + 1);
         }
         break;
     }
@@ -282,7 +290,7 @@ void frmSSPEditor::PreviewKey(int key)
     }
 }
 
-bool frmSSPEditor::ArrivesAt(QObject* watched) const
+bool ProfileEditor::ArrivesAt(QObject* watched) const
 {
     // A key the focused control ignores travels on up to the window; the
     // preview acts where the key arrived and not again on its way up.
@@ -294,16 +302,16 @@ bool frmSSPEditor::ArrivesAt(QObject* watched) const
     return focus == nullptr || focus == widget || !widget->isAncestorOf(focus);
 }
 
-bool frmSSPEditor::eventFilter(QObject* watched, QEvent* event)
+bool ProfileEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && watched == lstSSP_) {
+    if (event->type() == QEvent::FocusIn && watched == pointList_) {
         // The list never keeps the focus: typing belongs in the boxes. The
         // move waits until the list's own focus change has finished.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (lstSSP_->hasFocus()) {
-                    edtDepth_->setFocus(Qt::OtherFocusReason);
+                if (pointList_->hasFocus()) {
+                    depthEdit_->setFocus(Qt::OtherFocusReason);
                 }
             },
             Qt::QueuedConnection);

@@ -1,7 +1,7 @@
-#include "ui/ssp_editor_window.h"
+#include "ui/profile_editor.h"
 
 #include "params/param_table.h"
-#include "params/stream_message_sink.h"
+#include "support/recording_message_sink.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -25,20 +25,20 @@ namespace varnok {
 // Points as the tables give them: x is the depth, y the speed.
 using PointList = QList<QPointF>;
 
-class SSPEditorTest : public QObject {
+class ProfileEditorTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<RecordingMessageSink> messages_;
     std::unique_ptr<ParamTable> params_;
     SoundSpeedProfile profile_;
-    std::unique_ptr<frmSSPEditor> editor_;
+    std::unique_ptr<ProfileEditor> editor_;
     std::unique_ptr<QSignalSpy> changed_;
     std::vector<FileNameRequest> requests_;
     std::string answer_;
     QTemporaryDir dir_;
 
-    frmSSPEditor& Editor() { return *editor_; }
+    ProfileEditor& Editor() { return *editor_; }
     QListWidget* List() { return editor_->findChild<QListWidget*>(QStringLiteral("lstSSP")); }
     QLineEdit* DepthBox() { return editor_->findChild<QLineEdit*>(QStringLiteral("edtDepth")); }
     QLineEdit* SpeedBox() { return editor_->findChild<QLineEdit*>(QStringLiteral("edtSpeed")); }
@@ -50,17 +50,17 @@ private:
     {
         editor_.reset();
         messages_ = std::make_unique<RecordingMessageSink>();
-        params_ = std::make_unique<ParamTable>(*messages_);
+        params_ = std::make_unique<ParamTable>();
         params_->CreateParams(decimalSeparator);
         profile_ = SoundSpeedProfile{};
         profile_.SetSinglePoint(0, 1550);
         requests_.clear();
         answer_.clear();
-        editor_ = std::make_unique<frmSSPEditor>(profile_, *params_, [this](const FileNameRequest& request) {
+        editor_ = std::make_unique<ProfileEditor>(profile_, *params_, *messages_, [this](const FileNameRequest& request) {
             requests_.push_back(request);
             return answer_;
         });
-        changed_ = std::make_unique<QSignalSpy>(editor_.get(), &frmSSPEditor::SSPChanged);
+        changed_ = std::make_unique<QSignalSpy>(editor_.get(), &ProfileEditor::SSPChanged);
         if (show) {
             editor_->show();
             QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
@@ -653,5 +653,5 @@ private slots:
 
 } // namespace varnok
 
-QTEST_MAIN(varnok::SSPEditorTest)
-#include "ssp_editor_test.moc"
+QTEST_MAIN(varnok::ProfileEditorTest)
+#include "profile_editor_test.moc"

@@ -12,7 +12,9 @@ class QPushButton;
 
 namespace varnok {
 
+class MessageSink;
 class ParamTable;
+class Status;
 
 // The profile editor: a list of the points (depth : speed), two boxes for
 // the picked point and four commands. It edits the shared profile in place,
@@ -20,10 +22,10 @@ class ParamTable;
 // profile curve follows. The window watches every key before the focused
 // control gets it: Enter writes the boxes into the picked point, Up and Down
 // walk the list.
-class frmSSPEditor final : public QWidget {
+class ProfileEditor final : public QWidget {
     Q_OBJECT
 public:
-    frmSSPEditor(SoundSpeedProfile& profile, ParamTable& params, FileNameDialog getFilename, QWidget* parent = nullptr);
+    ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, MessageSink& messages, FileNameDialog getFilename, QWidget* parent = nullptr);
 
     // Sorts the profile and lists it anew; the list has no selection after.
     void FillList();
@@ -53,6 +55,7 @@ private:
     void SelectDepth(double depth);
     void AddClicked();
     void RemoveClicked();
+    void ReportFailure(const Status& status);
     void SaveClicked();
     void LoadClicked();
     void EnterPressed();
@@ -63,19 +66,20 @@ private:
 
     SoundSpeedProfile& profile_;
     ParamTable& params_;
+    MessageSink& messages_;
     FileNameDialog getFilename_;
     bool loaded_ = false;
     int currentPoint_ = 0;
 
-    QListWidget* lstSSP_;
-    QLabel* lblDepth_;
-    QLineEdit* edtDepth_;
-    QLabel* lblSpeed_;
-    QLineEdit* edtSpeed_;
-    QPushButton* cmdSave_;
-    QPushButton* cmdLoad_;
-    QPushButton* cmdRemove_;
-    QPushButton* cmdAdd_;
+    QListWidget* pointList_;
+    QLabel* depthLabel_;
+    QLineEdit* depthEdit_;
+    QLabel* speedLabel_;
+    QLineEdit* speedEdit_;
+    QPushButton* saveButton_;
+    QPushButton* loadButton_;
+    QPushButton* removeButton_;
+    QPushButton* addButton_;
 };
 
 } // namespace varnok

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "field/field.h"
+
+namespace varnok {
+
+// The main window's geometry that the field depends on: the column of
+// 89-pixel buttons with its 3-pixel gap to the right of the picture, and the
+// picture's 2-pixel sunken border.
+inline constexpr int kButtonColumnWidth = 89;
+inline constexpr int kColumnGap = 3;
+inline constexpr int kPictureBorder = 2;
+
+// The field sizes for a main window of this client size.
+inline FieldSize FieldSizeForClient(int clientWidth, int clientHeight)
+{
+    const int outerWidth = clientWidth - kButtonColumnWidth - kColumnGap;
+    const int innerWidth = outerWidth - 2 * kPictureBorder;
+    const int innerHeight = clientHeight - 2 * kPictureBorder;
+    return FieldSize{clientWidth, clientHeight, innerWidth > 0 ? innerWidth : 0, innerHeight > 0 ? innerHeight : 0};
+}
+
+} // namespace varnok
