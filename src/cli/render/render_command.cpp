@@ -24,6 +24,8 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
+
 namespace varnok {
 
 namespace {
@@ -117,6 +119,10 @@ Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vecto
 // The figures and the slice table of the finished run.
 Status WriteLossOutputs(const RenderOptions& options, const Model& model)
 {
+    // The plots are widgets; without a widget application Qt would abort.
+    if ((!options.FigurePath.empty() || !options.SliceFigurePath.empty()) && qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return Status::Error("varnok-render: a figure needs a widget application, and none was started");
+    }
     const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
     const QString title = SettingsTitle(options.SettingsPath);
     if (!options.FigurePath.empty()) {
