@@ -10,6 +10,8 @@
 #include "figure/slice_figure.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
+#include "ui/loss_figure_window.h"
+#include "ui/slice_window.h"
 
 #include <qcustomplot.h>
 
@@ -94,6 +96,34 @@ void SliceFigurePng(benchmark::State& state)
     }
 }
 BENCHMARK(SliceFigurePng)->Unit(benchmark::kMillisecond);
+
+// What an open window costs at each redraw of a run: reading the field
+// again and replotting at the window's size.
+void LossFigureWindowRefresh(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    StreamMessageSink messages(std::cerr);
+    const FileNameDialog noDialog = [](const FileNameRequest&) { return std::string(); };
+    LossFigureWindow window(
+        model, [] { return std::string("deep-ocean-munk.vnk"); }, noDialog, messages);
+    for (auto _ : state) {
+        window.Refresh();
+    }
+}
+BENCHMARK(LossFigureWindowRefresh)->Unit(benchmark::kMillisecond);
+
+void SliceWindowRefresh(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    StreamMessageSink messages(std::cerr);
+    const FileNameDialog noDialog = [](const FileNameRequest&) { return std::string(); };
+    SliceWindow window(
+        model, LossSlice::Kind::AtDepth, 1000, [] { return std::string("deep-ocean-munk.vnk"); }, noDialog, messages);
+    for (auto _ : state) {
+        window.Refresh();
+    }
+}
+BENCHMARK(SliceWindowRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace varnok
