@@ -52,9 +52,9 @@ QImage Draw(QCustomPlot& plot)
 
 QRgb ColourAtCell(const QCustomPlot& plot, const QImage& image, const LossGrid& grid, int x, int y)
 {
-    const double px = plot.xAxis->coordToPixel(grid.RangeOfColumn(x) / 1000);
-    const double py = plot.yAxis->coordToPixel(grid.DepthOfRow(y));
-    return image.pixel(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))) & 0xffffff;
+    const double pixelX = plot.xAxis->coordToPixel(grid.RangeOfColumn(x) / 1000);
+    const double pixelY = plot.yAxis->coordToPixel(grid.DepthOfRow(y));
+    return image.pixel(static_cast<int>(std::lround(pixelX)), static_cast<int>(std::lround(pixelY))) & 0xffffff;
 }
 
 TEST(LossFigure, ColoursEachCellByTheColourScaleLowLossBrightHighLossDark)

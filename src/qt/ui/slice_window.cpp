@@ -185,8 +185,7 @@ void SliceWindow::Save(const std::string& extension, const std::string& descript
     }
     Status written = Status::Ok();
     if (extension == "csv") {
-        const LossSlice slice = slice_;
-        written = WriteOutputFile(path, [&slice](std::ostream& out) { WriteSliceTable(out, {slice}); });
+        written = WriteOutputFile(path, [this](std::ostream& out) { WriteSliceTable(out, {slice_}); });
         if (!written) {
             written = Status::Error("Could not write the slice table " + path + ": " + written.Message() + ". Nothing was written.");
         }
