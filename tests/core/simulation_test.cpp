@@ -518,5 +518,40 @@ TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
     EXPECT_TRUE(positive);
 }
 
+// The agreement a comparison with BELLHOP can expect: in water of one speed
+// without the surface, the loss of the default scene is spherical spreading,
+// 20 log10 of the distance from the source, to within 0.1 dB at every pixel
+// 300 m or more from it and within 70 degrees of the horizontal (the last
+// column and row, which beams cross only in part, aside).
+TEST_F(SimulationTest, IsovelocityLossWithoutTheSurfaceFollowsSphericalSpreading)
+{
+    Set(ParamId::SurfaceBounce, 0);
+    FakeHost host(FieldSizeForClient(688, 561));
+    Simulation simulation(model, host);
+    ASSERT_TRUE(PrepareRun(model));
+    simulation.Simulate();
+    const Field& field = model.field;
+    const EngineSettings& s = model.settings;
+    int compared = 0;
+    double worst = 0;
+    for (int y = 0; y < field.PictureMaxY; ++y) {
+        for (int x = 0; x < field.PictureMaxX; ++x) {
+            const double range = x / s.DistanceScale;
+            const double height = std::abs(y / s.DepthScale - s.SourceDepth);
+            const double distance = std::hypot(range, height);
+            if (distance < 300 || height > range * std::tan(70 * kPi / 180)) {
+                continue;
+            }
+            const double intensity = field.Intensity(x, y);
+            ASSERT_GT(intensity, 0) << x << ", " << y;
+            const double loss = 10 * std::log10(model.TLReference / intensity);
+            worst = std::max(worst, std::abs(loss - 20 * std::log10(distance)));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 300000);
+    EXPECT_LE(worst, 0.1);
+}
+
 } // namespace
 } // namespace varnok

@@ -1,3 +1,5 @@
+#include "files/sea_water.h"
+#include "params/number_text.h"
 #include "platform/version.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
@@ -67,7 +69,8 @@ protected:
 TEST_F(RenderTest, HelpNamesEveryOption)
 {
     EXPECT_EQ(Render({"--help"}), 0);
-    for (const char* option : {"-o", "--size", "--tl", "--probe", "--write-settings", "-q", "--help", "--version", "Exit status"}) {
+    for (const char* option : {"-o", "--size", "--tl", "--probe", "--write-settings", "-q", "--help", "--version", "--set", "--profile", "--profile-columns", "--latitude",
+             "--write-env", "Exit status"}) {
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
 }
@@ -186,6 +189,13 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
         {{"a.vnk", "b.vnk", "-o", "x.bmp"}, "b.vnk"},
         {{}, "nothing to do"},
         {{"/nonexistent/scene.vnk", "-o", "x.bmp"}, "/nonexistent/scene.vnk"},
+        {{"--profile-columns", "depth", "-o", "x.bmp"}, "--profile-columns"},
+        {{"--latitude", "north", "-o", "x.bmp"}, "--latitude"},
+        {{"--latitude", "91", "-o", "x.bmp"}, "--latitude"},
+        {{"--set", "Source depth", "-o", "x.bmp"}, "--set needs NAME=VALUE"},
+        {{"--set", "Nonsense=1", "--write-settings", "x.vnk"}, "Parameter Nonsense not found"},
+        {{"--set", "Source depth=deep", "--write-settings", "x.vnk"}, "Could not parse value of Source depth"},
+        {{"--profile", "/nonexistent/cast.csv", "--write-settings", "x.vnk"}, "/nonexistent/cast.csv"},
     };
     for (const BadCommand& c : cases) {
         err.str("");
@@ -209,6 +219,63 @@ TEST_F(RenderTest, UnwritablePictureExitsWithTwo)
 {
     EXPECT_EQ(Render({QuickScene(), "--size", "200x100", "-o", "/nonexistent-folder/p.bmp", "-q"}), 2);
     EXPECT_NE(err.str().find("/nonexistent-folder/p.bmp"), std::string::npos) << err.str();
+}
+
+TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)
+{
+    ASSERT_EQ(Render({QuickScene(), "--set", "source DEPTH=35", "--set", "Angle range=500", "--set", "Scatter=0,5", "--write-settings", Path("out.vnk")}), 0) << err.str();
+    const std::string text = ReadFile(Path("out.vnk"));
+    EXPECT_NE(text.find("Source depth:35\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Angle range:80\r\n"), std::string::npos) << "clamped like the settings line Angle range:500";
+    EXPECT_NE(text.find("Scatter:0.5\r\n"), std::string::npos);
+}
+
+TEST_F(RenderTest, ProfileReplacesTheSettingsProfile)
+{
+    WriteFile(Path("cast.csv"), "Depth (m);Sound speed (m/s)\n0;1500,5\n100;1490\n");
+    ASSERT_EQ(Render({QuickScene("--- SSP ---\r\n0:1550\r\n50:1540\r\n"), "--profile", Path("cast.csv"), "--write-settings", Path("out.vnk")}), 0) << err.str();
+    EXPECT_NE(ReadFile(Path("out.vnk")).find("--- SSP ---\r\n0:1500.5\r\n100:1490\r\n"), std::string::npos) << ReadFile(Path("out.vnk"));
+    EXPECT_TRUE(err.str().empty()) << err.str();
+}
+
+TEST_F(RenderTest, ProfileColumnsSayWhatAHeaderDoesNot)
+{
+    WriteFile(Path("cast.txt"), "0 10 35\n1000 4 35\n");
+    EXPECT_EQ(Render({"--profile", Path("cast.txt"), "--write-settings", Path("out.vnk")}), 2);
+    EXPECT_NE(err.str().find("--profile-columns"), std::string::npos) << err.str();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out.vnk"))));
+
+    err.str("");
+    ASSERT_EQ(Render({"--profile", Path("cast.txt"), "--profile-columns", "pressure,temperature,salinity", "--latitude", "30", "--write-settings", Path("out.vnk")}), 0)
+        << err.str();
+    const NumberText numbers('.');
+    const double depth = DepthFromPressure(1000, 30);
+    EXPECT_NE(ReadFile(Path("out.vnk")).find(numbers.NumberToText(depth) + ":" + numbers.NumberToText(MackenzieSoundSpeed(4, 35, depth)) + "\r\n"), std::string::npos);
+}
+
+TEST_F(RenderTest, WriteEnvWritesTheSceneAndRefusesASourceBelowThePicture)
+{
+    ASSERT_EQ(Render({QuickScene(), "--size", "300x200", "--write-env", Path("scene.env")}), 0) << err.str();
+    const std::string text = ReadFile(Path("scene.env"));
+    EXPECT_EQ(text.rfind("'Varnok ", 0), 0u) << text;
+    EXPECT_NE(text.find("\n196 ! NRD\n"), std::string::npos);
+    EXPECT_NE(text.find("\n204 ! NR\n"), std::string::npos);
+    EXPECT_NE(text.find("\n20 / ! SD (m)\n"), std::string::npos);
+
+    EXPECT_EQ(Render({QuickScene(), "--size", "300x200", "--set", "Source depth=196", "--write-env", Path("deep.env")}), 1);
+    EXPECT_NE(err.str().find("The source at 196 m is not within the picture, which reaches 195 m deep."), std::string::npos) << err.str();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("deep.env"))));
+}
+
+TEST_F(RenderTest, WriteEnvSaysWhenTheProfileNeedsMorePointsThanBellhopReads)
+{
+    std::string profile = "--- SSP ---\r\n";
+    for (int i = 0; i < 100; ++i) {
+        profile += std::to_string(i * 5) + ":" + (i % 2 == 0 ? "1500" : "1600") + "\r\n";
+    }
+    ASSERT_EQ(Render({QuickScene(profile), "--write-env", Path("wavy.env")}), 0) << err.str();
+    EXPECT_NE(err.str().find("reads at most 2001 (MaxSSP)"), std::string::npos) << err.str();
+    EXPECT_NE(ReadFile(Path("wavy.env")).find("'Varnok quick.vnk' ! TITLE"), std::string::npos);
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
 #include "files/atomic_file.h"
+#include "files/bellhop_environment.h"
 #include "files/output_file.h"
+#include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
@@ -25,6 +27,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <filesystem>
 
 namespace varnok {
 
@@ -167,8 +170,8 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         out << RenderVersion();
         return 0;
     }
-    if (!options.NeedsRun() && options.WriteSettingsPath.empty()) {
-        err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range or --write-settings (see --help)\n";
+    if (!options.NeedsRun() && options.WriteSettingsPath.empty() && options.EnvironmentPath.empty()) {
+        err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range, --write-settings or --write-env (see --help)\n";
         return kExitFailure;
     }
 
@@ -183,8 +186,50 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             return kExitFailure;
         }
     }
-    // Also what --write-settings writes: sorted and tidied as for a run.
+    if (!options.ProfilePath.empty()) {
+        const ImportedProfile imported = ImportProfileFile(options.ProfilePath, options.ProfileColumns);
+        if (imported.NeedsColumns) {
+            err << imported.MessageText()
+                << "\nSay which column is which with --profile-columns depth,speed (or depth,temperature,salinity or "
+                   "pressure,temperature,salinity).\n";
+            return kExitFailure;
+        }
+        if (!imported.Messages.empty()) {
+            messages.Show(imported.MessageText());
+        }
+        if (!ApplyProfilePoints(imported.Points, model.profile)) {
+            return kExitFailure;
+        }
+    }
+    for (const std::string& assignment : options.Assignments) {
+        const std::size_t equals = assignment.find('=');
+        if (!SetParamFromText(model.params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages)) {
+            return kExitFailure;
+        }
+    }
+    // Also what --write-settings and --write-env write: sorted and tidied as
+    // for a run.
     const Status prepared = PrepareRun(model);
+
+    if (!options.EnvironmentPath.empty()) {
+        const EngineSettings& settings = model.settings;
+        const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+        const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options.SettingsPath).filename().string());
+        BellhopEnvironment environment;
+        if (const Status made = MakeBellhopEnvironment(settings, model.profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
+            err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
+            return kExitRefused;
+        }
+        if (const Status written = WriteOutputFile(options.EnvironmentPath, [&](std::ostream& file) { WriteBellhopEnvironment(file, environment); }); !written) {
+            err << "Could not write the BELLHOP environment " << options.EnvironmentPath << ": " << written.Message() << "\n";
+            return kExitFailure;
+        }
+        if (environment.Profile.size() > kBellhopMostProfilePoints) {
+            messages.Show(options.EnvironmentPath + ": the profile takes " + std::to_string(environment.Profile.size())
+                + " points for BELLHOP's straight lines to stay within 0.01 m/s of it; the Acoustics Toolbox's BELLHOP reads at most " + std::to_string(kBellhopMostProfilePoints)
+                + " (MaxSSP), so it needs a build with more, or \"Smooth SSP\" off.");
+        }
+    }
 
     if (options.NeedsRun()) {
         if (!prepared) {

@@ -36,6 +36,8 @@ struct RawArguments {
     std::string ColourRange;
     std::vector<std::string> SliceDepths;
     std::vector<std::string> SliceRanges;
+    std::string ProfileColumns;
+    std::string Latitude;
 };
 
 // WIDTHxHEIGHT within the limits, for the option named.
@@ -178,6 +180,28 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "write the current parameters and profile as a settings file\n"
            "(alone: the defaults, a template to edit)")
         ->type_name("FILE");
+    app.add_option("--set", options.Assignments,
+           "set a parameter by its name, after the settings file, as a\n"
+           "settings line would (\"Source depth=200\"); may be repeated")
+        ->type_name("\"NAME=VALUE\"")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--profile", options.ProfilePath,
+           "import the profile from a text or CSV table of depth and speed,\n"
+           "a CTD cast (depth or pressure, temperature, salinity) or an\n"
+           "Acoustics Toolbox .env file, in place of the settings file's")
+        ->type_name("FILE");
+    app.add_option("--profile-columns", raw.ProfileColumns,
+           "which column of the --profile table is which, when its header\n"
+           "does not say: depth,speed or depth,temperature,salinity or\n"
+           "pressure,temperature,salinity")
+        ->type_name("LIST");
+    app.add_option("--latitude", raw.Latitude, "latitude of a cast by pressure, in degrees (default 45)")->type_name("DEG");
+    app.add_option("--write-env", options.EnvironmentPath,
+           "write the scene as a BELLHOP environment file: incoherent loss\n"
+           "with geometric hat beams at the pixels of the --tl table")
+        ->type_name("FILE.env");
     app.add_option("--figure", options.FigurePath,
            "write the loss figure: the loss of every picture pixel (as --tl\n"
            "writes it) as a colour map with range and depth axes and a dB\n"
@@ -239,6 +263,26 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
         if (Status status = ParseProbe(probe, options); !status) {
             return status;
         }
+    }
+    for (const std::string& assignment : options.Assignments) {
+        if (assignment.find('=') == std::string::npos) {
+            return Status::Error("--set needs NAME=VALUE, such as \"Source depth=200\", not \"" + assignment + "\"");
+        }
+    }
+    if (!raw.ProfileColumns.empty()) {
+        std::string error;
+        const auto roles = ParseColumnRoles(raw.ProfileColumns, error);
+        if (!roles) {
+            return Status::Error("--profile-columns: " + error);
+        }
+        options.ProfileColumns.Columns = *roles;
+    }
+    if (!raw.Latitude.empty()) {
+        double latitude = 0;
+        if (!ParseWhole(std::string_view(raw.Latitude), latitude) || !(latitude >= -90 && latitude <= 90)) {
+            return Status::Error("--latitude needs degrees from -90 to 90, not \"" + raw.Latitude + "\"");
+        }
+        options.ProfileColumns.Latitude = latitude;
     }
     if (!raw.FigureSize.empty()) {
         if (Status status = ParseFigureSize(raw.FigureSize, options); !status) {

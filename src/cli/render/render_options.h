@@ -2,6 +2,7 @@
 
 #include "field/loss_grid.h"
 #include "figure/figure_file.h"
+#include "files/column_profile_reader.h"
 #include "platform/status.h"
 
 #include <optional>
@@ -34,6 +35,12 @@ struct RenderOptions {
     std::vector<double> SliceRanges;
     std::string SliceTablePath;
     std::string SliceFigurePath;
+    // A profile to import in place of the settings file's, and how.
+    std::string ProfilePath;
+    ColumnOptions ProfileColumns;
+    // "NAME=VALUE", applied in order after the settings file.
+    std::vector<std::string> Assignments;
+    std::string EnvironmentPath;
     bool Quiet = false;
     bool Help = false;
     bool Version = false;

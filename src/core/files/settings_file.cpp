@@ -23,6 +23,22 @@ void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeed
     SSPToText(out, profile, numbers);
 }
 
+bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages)
+{
+    double value = 0;
+    if (!table.Numbers().TextToNumber(valueText, value)) {
+        messages.Show("Could not parse value of " + std::string(name));
+        return false;
+    }
+    Param* param = table.FindIgnoringCase(name);
+    if (param == nullptr) {
+        messages.Show("Parameter " + std::string(name) + " not found");
+        return false;
+    }
+    param->SetValue(value);
+    return true;
+}
+
 void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
 {
     std::string line;
@@ -32,14 +48,7 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
         const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
         const std::string_view name = text.substr(0, colon);
         if (oneColon) {
-            double value = 0;
-            if (!table.Numbers().TextToNumber(text.substr(colon + 1), value)) {
-                messages.Show("Could not parse value of " + std::string(name));
-            } else if (Param* param = table.FindIgnoringCase(name)) {
-                param->SetValue(value);
-            } else {
-                messages.Show("Parameter " + std::string(name) + " not found");
-            }
+            static_cast<void>(SetParamFromText(table, name, text.substr(colon + 1), messages));
         } else if (name == kSSPMarker) {
             SSPFromText(in, profile, table.Numbers(), messages, fileName);
             return;

@@ -8,11 +8,18 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace varnok {
 
 // The line that ends the parameter section and starts the profile section.
 inline constexpr const char* kSSPMarker = "--- SSP ---";
+
+// A parameter line's work: the value text as a number, stored in the
+// parameter of that name (any letter case) as given, without clamping.
+// False, after "Could not parse value of <name>" or "Parameter <name> not
+// found", when either fails.
+bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages);
 
 // Every parameter as name ":" value in table order, the marker line, then
 // the profile; each line ends CR LF. The stored values are written: a window

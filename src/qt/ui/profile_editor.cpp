@@ -1,5 +1,6 @@
 #include "ui/profile_editor.h"
 
+#include "files/profile_import.h"
 #include "files/ssp_file.h"
 #include "params/message_sink.h"
 #include "params/param_table.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,11 @@ namespace {
 
 constexpr int kClientWidth = 282;
 constexpr int kClientHeight = 364;
+// Import and Paste sit in the strip between the list and the boxes, so
+// nothing else moves and the window keeps its size.
+constexpr int kImportTop = 290;
+constexpr int kImportWidth = 137;
+constexpr int kImportHeight = 21;
 constexpr int kButtonTop = 336;
 constexpr int kButtonWidth = 65;
 constexpr int kButtonHeight = 25;
@@ -79,6 +86,14 @@ ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, Mes
     loadButton_ = MakeButton("cmdLoad", "Load", 72);
     removeButton_ = MakeButton("cmdRemove", "Remove", 144);
     addButton_ = MakeButton("cmdAdd", "Add", 216);
+    importButton_ = MakeButton("cmdImport", "Import\u2026", 0);
+    importButton_->setGeometry(0, kImportTop, kImportWidth, kImportHeight);
+    importButton_->setToolTip(QStringLiteral("Import a table of depth and sound speed, a CTD cast or an Acoustics Toolbox .env file"));
+    pasteButton_ = MakeButton("cmdPaste", "Paste", 144);
+    pasteButton_->setGeometry(144, kImportTop, kImportWidth, kImportHeight);
+    pasteButton_->setToolTip(QStringLiteral("Paste rows of depth and sound speed (or temperature and salinity) copied from a spreadsheet"));
+    clipboard_ = SystemClipboardText;
+    askColumns_ = [this](int columnCount, const std::string& source) { return AskColumnsWithDialog(this, columnCount, source); };
 
     // A selection made by the program is handled exactly like a click.
     connect(pointList_, &QListWidget::currentRowChanged, this, &ProfileEditor::ListClicked);
@@ -86,6 +101,8 @@ ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, Mes
     connect(removeButton_, &QPushButton::clicked, this, &ProfileEditor::RemoveClicked);
     connect(saveButton_, &QPushButton::clicked, this, &ProfileEditor::SaveClicked);
     connect(loadButton_, &QPushButton::clicked, this, &ProfileEditor::LoadClicked);
+    connect(importButton_, &QPushButton::clicked, this, &ProfileEditor::ImportClicked);
+    connect(pasteButton_, &QPushButton::clicked, this, &ProfileEditor::PasteClicked);
 
     // The window sees every key first, whichever control has the focus.
     installEventFilter(this);
@@ -96,7 +113,7 @@ ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, Mes
 
 QPushButton* ProfileEditor::MakeButton(const char* name, const char* caption, int x)
 {
-    auto* button = new QPushButton(QString::fromLatin1(caption), this);
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
     return button;
@@ -132,7 +149,8 @@ void ProfileEditor::SetControlsEnabled(bool state)
 {
     EnsureLoaded();
     for (QWidget* widget : {static_cast<QWidget*>(depthEdit_), static_cast<QWidget*>(speedEdit_), static_cast<QWidget*>(addButton_), static_cast<QWidget*>(removeButton_),
-             static_cast<QWidget*>(saveButton_), static_cast<QWidget*>(loadButton_), static_cast<QWidget*>(pointList_)}) {
+             static_cast<QWidget*>(saveButton_), static_cast<QWidget*>(loadButton_), static_cast<QWidget*>(pointList_), static_cast<QWidget*>(importButton_),
+             static_cast<QWidget*>(pasteButton_)}) {
         widget->setEnabled(state);
     }
 }
@@ -236,6 +254,40 @@ void ProfileEditor::LoadClicked()
     // Also after a cancel: the list then shows whatever the profile holds now.
     FillList();
     emit SSPChanged();
+}
+
+void ProfileEditor::SetImportSeams(ClipboardText clipboard, ColumnQuestion askColumns)
+{
+    clipboard_ = std::move(clipboard);
+    askColumns_ = std::move(askColumns);
+}
+
+void ProfileEditor::ImportClicked()
+{
+    const std::string name = getFilename_(FileNameRequest{"open", "Select profile to import", importFileName_, "csv", "Profile tables"});
+    if (name.empty()) {
+        return;
+    }
+    importFileName_ = name;
+    const auto read = [&](const ColumnOptions& options) { return ImportProfileFile(name, options); };
+    if (ImportIntoProfile(name, read, askColumns_, messages_, profile_)) {
+        FillList();
+        emit SSPChanged();
+    }
+}
+
+void ProfileEditor::PasteClicked()
+{
+    const std::string text = clipboard_();
+    const std::string source = "The clipboard";
+    const auto read = [&](const ColumnOptions& options) {
+        std::istringstream in(text);
+        return ReadProfileColumns(in, options, source);
+    };
+    if (ImportIntoProfile(source, read, askColumns_, messages_, profile_)) {
+        FillList();
+        emit SSPChanged();
+    }
 }
 
 void ProfileEditor::EnterPressed()

@@ -2,6 +2,7 @@
 
 #include "engine/profile.h"
 #include "ui/file_name_dialog.h"
+#include "ui/profile_import.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ class ParamTable;
 class Status;
 
 // The profile editor: a list of the points (depth : speed), two boxes for
-// the picked point and four commands. It edits the shared profile in place,
+// the picked point, four commands, and Import and Paste of a measured profile. It edits the shared profile in place,
 // keeps it sorted by depth and announces every change so that the picture's
 // profile curve follows. The window watches every key before the focused
 // control gets it: Enter writes the boxes into the picked point, Up and Down
@@ -35,12 +36,16 @@ public:
     // and the boxes start empty with no point picked.
     void EnsureLoaded();
 
-    // Locks or unlocks the seven controls, as around a run; the keys keep
-    // working.
+    // Locks or unlocks the seven controls and Import and Paste, as around a
+    // run; the keys keep working.
     void SetControlsEnabled(bool state);
 
     // The 1-based number of the point last picked in the list, 0 for none.
     int CurrentPoint() const { return currentPoint_; }
+
+    // Where Paste takes its text and how Import and Paste ask which column
+    // is which (the system clipboard and a dialog unless a test says).
+    void SetImportSeams(ClipboardText clipboard, ColumnQuestion askColumns);
 
 signals:
     void SSPChanged();
@@ -58,6 +63,8 @@ private:
     void ReportFailure(const Status& status);
     void SaveClicked();
     void LoadClicked();
+    void ImportClicked();
+    void PasteClicked();
     void EnterPressed();
     void PreviewKey(int key);
     bool ArrivesAt(QObject* watched) const;
@@ -68,6 +75,9 @@ private:
     ParamTable& params_;
     MessageSink& messages_;
     FileNameDialog getFilename_;
+    ClipboardText clipboard_;
+    ColumnQuestion askColumns_;
+    std::string importFileName_;
     bool loaded_ = false;
     int currentPoint_ = 0;
 
@@ -80,6 +90,8 @@ private:
     QPushButton* loadButton_;
     QPushButton* removeButton_;
     QPushButton* addButton_;
+    QPushButton* importButton_;
+    QPushButton* pasteButton_;
 };
 
 } // namespace varnok

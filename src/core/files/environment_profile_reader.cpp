@@ -1,0 +1,162 @@
+#include "files/environment_profile_reader.h"
+
+#include "files/fortran_list_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace varnok {
+
+namespace {
+
+// How close a profile depth must come to the bottom depth to be the last, as
+// the Acoustics Toolbox compares them (100 single-precision epsilons).
+constexpr double kBottomTolerance = 100 * static_cast<double>(std::numeric_limits<float>::epsilon());
+
+// More media than any environment holds: the file is something else.
+constexpr double kMostMedia = 10000;
+
+enum class ReadOutcome { Read, NotNumbers, NoLine };
+
+// Reads values.size() numbers from the next lines; values not given keep
+// what they held.
+ReadOutcome ReadNumbers(FortranListInput& input, std::vector<double>& values)
+{
+    FortranListInput::Items items(values.size());
+    if (!input.Read(items)) {
+        return ReadOutcome::NoLine;
+    }
+    std::vector<double> read = values;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] && !ParseFortranNumber(*items[i], read[i])) {
+            return ReadOutcome::NotNumbers;
+        }
+    }
+    if (input.EndedEarly()) {
+        return ReadOutcome::NoLine;
+    }
+    values = read;
+    return ReadOutcome::Read;
+}
+
+std::string ProfileTypeRefusal(char type)
+{
+    switch (type) {
+    case 'A':
+        return "its profile is analytic ('A'), computed by the Acoustics Toolbox itself, and has no points to read";
+    case 'Q':
+        return "its profile is range-dependent ('Q'), kept in a separate .ssp file, and cannot be read as one profile";
+    case 'H':
+        return "its profile is hexahedral ('H'), kept in a separate file, and cannot be read as one profile";
+    default:
+        return std::string("its profile type '") + type + "' is not one of C, N, S or P";
+    }
+}
+
+ImportedProfile Refused(const std::string& fileName, const std::string& why)
+{
+    ImportedProfile refused;
+    refused.Messages.push_back(fileName + ": " + why + "; the profile was kept.");
+    return refused;
+}
+
+std::string LineText(const FortranListInput& input)
+{
+    return "line " + std::to_string(input.LastLine());
+}
+
+} // namespace
+
+ImportedProfile ReadEnvironmentProfile(std::istream& in, const std::string& fileName)
+{
+    FortranListInput input(in);
+    const std::string notEnvironment = "this is not an Acoustics Toolbox environment file";
+    FortranListInput::Items text(1);
+    if (!input.Read(text) || !text[0]) {
+        return Refused(fileName, notEnvironment + " (it has no title)");
+    }
+    std::vector<double> frequency{0};
+    if (ReadNumbers(input, frequency) != ReadOutcome::Read) {
+        return Refused(fileName, notEnvironment + " (" + LineText(input) + " does not hold the frequency)");
+    }
+    std::vector<double> media{0};
+    if (ReadNumbers(input, media) != ReadOutcome::Read || media[0] < 1 || media[0] > kMostMedia || media[0] != std::floor(media[0])) {
+        return Refused(fileName, notEnvironment + " (" + LineText(input) + " does not hold the number of media)");
+    }
+    text.assign(1, std::nullopt);
+    if (!input.Read(text) || !text[0] || input.EndedEarly()) {
+        return Refused(fileName, notEnvironment + " (" + LineText(input) + " does not hold the options)");
+    }
+    std::string options = *text[0];
+    options.resize(std::max<std::size_t>(options.size(), 4), ' ');
+    const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(options[0])));
+    if (type != 'C' && type != 'N' && type != 'S' && type != 'P') {
+        return Refused(fileName, ProfileTypeRefusal(type));
+    }
+    // Volume attenuation by Francois-Garrison adds its line, a biological
+    // layer its count and lines.
+    if (options[3] == 'F') {
+        std::vector<double> francoisGarrison(4, 0);
+        if (ReadNumbers(input, francoisGarrison) != ReadOutcome::Read) {
+            return Refused(fileName, LineText(input) + " does not hold the Francois-Garrison attenuation values");
+        }
+    } else if (options[3] == 'B') {
+        std::vector<double> layers{0};
+        if (ReadNumbers(input, layers) != ReadOutcome::Read || layers[0] < 0 || layers[0] > 1000 || layers[0] != std::floor(layers[0])) {
+            return Refused(fileName, LineText(input) + " does not hold the number of biological layers");
+        }
+        for (int i = 0; i < static_cast<int>(layers[0]); ++i) {
+            std::vector<double> layer(5, 0);
+            if (ReadNumbers(input, layer) != ReadOutcome::Read) {
+                return Refused(fileName, LineText(input) + " does not hold a biological layer");
+            }
+        }
+    }
+    if (options[1] == 'A') {
+        std::vector<double> halfSpace(6, 0);
+        if (ReadNumbers(input, halfSpace) != ReadOutcome::Read) {
+            return Refused(fileName, LineText(input) + " does not hold the top half-space (depth, speeds, density, attenuations)");
+        }
+    }
+    std::vector<double> mesh{0, 0, 0};
+    if (ReadNumbers(input, mesh) != ReadOutcome::Read) {
+        return Refused(fileName, LineText(input) + " does not hold NMESH SIGMA Z");
+    }
+    const double bottom = mesh[2];
+
+    // The values a profile line leaves out keep those of the line before;
+    // before the first, the Acoustics Toolbox's own defaults.
+    std::vector<double> values{0, 1500, 0, 1, 0, 0};
+    std::vector<ReadPoint> points;
+    std::vector<int> badLines;
+    std::vector<std::string> messages;
+    for (;;) {
+        const ReadOutcome outcome = ReadNumbers(input, values);
+        if (outcome == ReadOutcome::NoLine) {
+            messages.push_back(fileName + ": the profile ends before the bottom depth of the water (" + MessageNumberText(bottom, 3) + " m); the points read were kept.");
+            break;
+        }
+        if (outcome == ReadOutcome::NotNumbers) {
+            const std::vector<int> lines = input.LinesOfLastRead();
+            badLines.insert(badLines.end(), lines.begin(), lines.end());
+            continue;
+        }
+        points.push_back(ReadPoint{ProfilePoint{values[0], values[1]}, input.FirstLine()});
+        if (values[0] >= bottom - kBottomTolerance) {
+            break;
+        }
+    }
+    if (!badLines.empty()) {
+        messages.insert(
+            messages.begin(), fileName + ": " + LineNumbersText(badLines) + " did not hold a profile point and " + (badLines.size() == 1 ? "was" : "were") + " skipped.");
+    }
+    if (media[0] > 1 && !points.empty()) {
+        messages.push_back(
+            fileName + ": only the first of its " + std::to_string(static_cast<int>(media[0])) + " media (the water column) was read; the layers below it were left out.");
+    }
+    return FinishImport(std::move(points), std::move(messages), fileName);
+}
+
+} // namespace varnok

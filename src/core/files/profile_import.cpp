@@ -1,0 +1,64 @@
+#include "files/profile_import.h"
+
+#include "files/atomic_file.h"
+#include "files/environment_profile_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace varnok {
+
+namespace {
+
+ImportedProfile Unreadable(const std::string& path, const std::string& why)
+{
+    ImportedProfile result;
+    result.Messages.push_back("Could not read the profile from " + path + ": " + why + ". The profile was kept.");
+    return result;
+}
+
+} // namespace
+
+bool IsEnvironmentFileName(const std::string& fileName)
+{
+    if (fileName.size() < 4) {
+        return false;
+    }
+    std::string end = fileName.substr(fileName.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".env";
+}
+
+ImportedProfile ImportProfile(std::istream& in, const std::string& fileName, const ColumnOptions& options)
+{
+    if (IsEnvironmentFileName(fileName)) {
+        return ReadEnvironmentProfile(in, fileName);
+    }
+    return ReadProfileColumns(in, options, fileName);
+}
+
+ImportedProfile ImportProfileFile(const std::string& path, const ColumnOptions& options)
+{
+    std::error_code code;
+    // A folder opens like a file here and only fails on the first read.
+    if (std::filesystem::is_directory(path, code)) {
+        return Unreadable(path, std::make_error_code(std::errc::is_a_directory).message());
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        return Unreadable(path, SystemErrorText(errno, "the file could not be opened"));
+    }
+    errno = 0;
+    ImportedProfile result = ImportProfile(in, path, options);
+    if (in.bad()) {
+        return Unreadable(path, SystemErrorText(errno, "the file could not be read"));
+    }
+    return result;
+}
+
+} // namespace varnok
