@@ -109,9 +109,20 @@ QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const Loss
     noEnergy->setLineStyle(QCPGraph::lsNone);
     noEnergy->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(NoEnergyColour().darker(130)), QBrush(NoEnergyColour()), 11));
 
+    // The legend in a row of its own between the title and the map, where it
+    // covers no cell, starting where the axes do.
+    rect->insetLayout()->take(plot.legend);
+    plot.plotLayout()->insertRow(1);
+    plot.plotLayout()->addElement(1, 0, plot.legend);
+    plot.plotLayout()->setRowStretchFactor(1, 0.001);
     plot.legend->setVisible(true);
-    plot.legend->setBrush(QColor(255, 255, 255, 215));
-    rect->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
+    plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setBrush(Qt::NoBrush);
+    plot.legend->setMargins(QMargins(0, 0, 0, 0));
+    auto* sides = new QCPMarginGroup(&plot);
+    rect->setMarginGroup(QCP::msLeft, sides);
+    plot.legend->setMarginGroup(QCP::msLeft, sides);
 
     UpdateLossFigure(plot, *map, grid, settings);
     return map;
