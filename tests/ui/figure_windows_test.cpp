@@ -4,6 +4,7 @@
 #include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
+#include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
 #include "field/main_window_layout.h"
@@ -18,7 +19,9 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -342,6 +345,28 @@ private slots:
         auto* title = qobject_cast<QCPTextElement*>(window->Plot().plotLayout()->element(0, 0));
         QVERIFY(title != nullptr);
         QCOMPARE(title->text(), QStringLiteral("quick.vnk"));
+
+        // The colour range: the field's default until one is given, kept
+        // through the next run, refused when its ends are the wrong way round.
+        const LossRange automatic = *DefaultLossRange(MakeLossGrid(model_->field, model_->settings, model_->TLReference));
+        QCOMPARE(window->Map().dataRange(), QCPRange(automatic.Low, automatic.High));
+        auto* automaticColours = window->findChild<QCheckBox*>(QStringLiteral("automaticColours"));
+        auto* low = window->findChild<QDoubleSpinBox*>(QStringLiteral("lowLoss"));
+        auto* high = window->findChild<QDoubleSpinBox*>(QStringLiteral("highLoss"));
+        QVERIFY(automaticColours != nullptr && low != nullptr && high != nullptr);
+        QVERIFY(!low->isEnabled());
+        automaticColours->click();
+        QVERIFY(low->isEnabled());
+        low->setValue(40);
+        high->setValue(90);
+        QCOMPARE(window->Map().dataRange(), QCPRange(40, 90));
+        low->setValue(95);
+        QCOMPARE(window->Map().dataRange(), QCPRange(40, 90));
+        Run();
+        QCOMPARE(window->Map().dataRange(), QCPRange(40, 90));
+        automaticColours->click();
+        QCOMPARE(window->Map().dataRange(), QCPRange(automatic.Low, automatic.High));
+        QVERIFY(!low->isEnabled());
     }
 };
 
