@@ -1,3 +1,4 @@
+#include "figure/figure_file.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 
@@ -62,7 +63,7 @@ protected:
             err << parsed.Message();
             return 2;
         }
-        return RunRender(options, out, err, false);
+        return RunRender(options, out, err, false, WriteRequestedFigures);
     }
 
     // A small, quick scene: a narrow fan in a small window (picture 204 x 116).

@@ -9,10 +9,6 @@
 #include "field/loss_table.h"
 #include "field/main_window_layout.h"
 #include "field/readout.h"
-#include "figure/figure_axes.h"
-#include "figure/figure_file.h"
-#include "figure/loss_figure.h"
-#include "figure/slice_figure.h"
 #include "files/atomic_file.h"
 #include "files/bellhop_environment.h"
 #include "files/output_file.h"
@@ -24,9 +20,6 @@
 #include "platform/locale_number.h"
 #include "render/render_options.h"
 
-#include <qcustomplot.h>
-
-#include <QApplication>
 #include <filesystem>
 
 namespace varnok {
@@ -119,25 +112,14 @@ Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vecto
     return Status::Ok();
 }
 
-// The figures and the slice table of the finished run.
-Status WriteLossOutputs(const RenderOptions& options, const Model& model)
+// The slice table and the figures of the finished run.
+Status WriteLossOutputs(const RenderOptions& options, const Model& model, const FigureWriter& figures)
 {
-    // The plots are widgets; without a widget application Qt would abort.
-    if ((!options.FigurePath.empty() || !options.SliceFigurePath.empty()) && qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return Status::Error("varnok-render: a figure needs a widget application, and none was started");
-    }
-    const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
-    const QString title = SettingsTitle(options.SettingsPath);
-    if (!options.FigurePath.empty()) {
-        QCustomPlot plot;
-        BuildLossFigure(plot, grid, LossFigureSettings{title, model.settings.SourceDepth, options.ColourRange});
-        if (Status status = WriteFigureFile(plot, options.FigurePath, options.FigureWidth, options.FigureHeight, title); !status) {
-            return status;
-        }
-    }
-    if (!options.HasSlices()) {
+    const bool wantsFigures = options.NeedsWidgets();
+    if (!wantsFigures && !options.HasSlices()) {
         return Status::Ok();
     }
+    const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
     std::vector<LossSlice> slices;
     if (Status status = FindSlices(options, grid, &slices); !status) {
         return status;
@@ -148,19 +130,25 @@ Status WriteLossOutputs(const RenderOptions& options, const Model& model)
             return Status::Error("Could not write the slice table " + options.SliceTablePath + ": " + written.Message() + ". Nothing was written.");
         }
     }
-    if (!options.SliceFigurePath.empty()) {
-        QCustomPlot plot;
-        BuildSliceFigure(plot, slices, grid.MaxRange(), title);
-        if (Status status = WriteFigureFile(plot, options.SliceFigurePath, options.FigureWidth, options.FigureHeight, title); !status) {
-            return status;
-        }
+    if (!wantsFigures) {
+        return Status::Ok();
     }
-    return Status::Ok();
+    FigureRequest request;
+    request.LossFigurePath = options.FigurePath;
+    request.SliceFigurePath = options.SliceFigurePath;
+    request.Width = options.FigureWidth;
+    request.Height = options.FigureHeight;
+    request.ColourRange = options.ColourRange;
+    request.SettingsPath = options.SettingsPath;
+    request.SourceDepth = model.settings.SourceDepth;
+    request.Grid = &grid;
+    request.Slices = &slices;
+    return figures(request);
 }
 
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures)
 {
     if (options.Help) {
         out << RenderUsage();
@@ -172,6 +160,11 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
     if (!options.NeedsRun() && options.WriteSettingsPath.empty() && options.EnvironmentPath.empty()) {
         err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range, --write-settings or --write-env (see --help)\n";
+        return kExitFailure;
+    }
+
+    if (options.NeedsWidgets() && !figures) {
+        err << "varnok-render: this program draws no figures\n";
         return kExitFailure;
     }
 
@@ -264,7 +257,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 return kExitFailure;
             }
         }
-        if (Status status = WriteLossOutputs(options, model); !status) {
+        if (Status status = WriteLossOutputs(options, model, figures); !status) {
             err << status.Message() << "\n";
             return kExitFailure;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/figure_request.h"
+
 #include <ostream>
 
 namespace varnok {
@@ -8,8 +10,9 @@ struct RenderOptions;
 
 // Loads, runs and writes what the options ask for. Messages and progress go
 // to err, probe readouts and help to out. Needs a QGuiApplication for the
-// picture's text, a QApplication when a figure is asked for. Returns the
-// process exit status.
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal);
+// picture's text; the figures are drawn by figures (a program that links the
+// widget libraries hands it in), without which asking for one is an error.
+// Returns the process exit status.
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures = {});
 
 } // namespace varnok

@@ -1,6 +1,5 @@
 #include "render/render_options.h"
 
-#include "figure/figure_file.h"
 #include "platform/version.h"
 
 #include <CLI/CLI.hpp>

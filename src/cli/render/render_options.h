@@ -1,8 +1,8 @@
 #pragma once
 
 #include "field/loss_grid.h"
-#include "figure/figure_file.h"
 #include "files/column_profile_reader.h"
+#include "files/figure_request.h"
 #include "platform/status.h"
 
 #include <optional>
@@ -48,7 +48,7 @@ struct RenderOptions {
     // A run is needed for a picture, a loss table, a probe, a figure or a slice.
     bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty() || !FigurePath.empty() || HasSlices(); }
     bool HasSlices() const { return !SliceDepths.empty() || !SliceRanges.empty(); }
-    // The figures are widgets: they need a widget application.
+    // The figures are widgets: they need the widget libraries and application.
     bool NeedsWidgets() const { return !FigurePath.empty() || !SliceFigurePath.empty(); }
 };
 

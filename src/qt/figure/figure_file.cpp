@@ -1,35 +1,19 @@
 #include "figure/figure_file.h"
 
+#include "figure/figure_axes.h"
+#include "figure/loss_figure.h"
+#include "figure/slice_figure.h"
 #include "files/output_file.h"
 
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
 
-#include <algorithm>
-#include <cctype>
-
 namespace varnok {
-
-std::optional<FigureFormat> FigureFormatOfPath(const std::string& path)
-{
-    const std::size_t dot = path.find_last_of("./");
-    if (dot == std::string::npos || path[dot] != '.') {
-        return std::nullopt;
-    }
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "png") {
-        return FigureFormat::Png;
-    }
-    if (extension == "pdf") {
-        return FigureFormat::Pdf;
-    }
-    return std::nullopt;
-}
 
 namespace {
 
@@ -100,6 +84,30 @@ Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, in
         return Status::Error("Could not draw the figure " + path + ". Nothing was written.");
     }
     return WriteBytesFile(path, bytes, "figure");
+}
+
+Status WriteRequestedFigures(const FigureRequest& request)
+{
+    // The plots are widgets; without a widget application Qt would abort.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return Status::Error("A figure needs a widget application, and none was started. Nothing was written.");
+    }
+    const QString title = SettingsTitle(request.SettingsPath);
+    if (!request.LossFigurePath.empty() && request.Grid != nullptr) {
+        QCustomPlot plot;
+        BuildLossFigure(plot, *request.Grid, LossFigureSettings{title, request.SourceDepth, request.ColourRange});
+        if (Status status = WriteFigureFile(plot, request.LossFigurePath, request.Width, request.Height, title); !status) {
+            return status;
+        }
+    }
+    if (!request.SliceFigurePath.empty() && request.Grid != nullptr && request.Slices != nullptr) {
+        QCustomPlot plot;
+        BuildSliceFigure(plot, *request.Slices, request.Grid->MaxRange(), title);
+        if (Status status = WriteFigureFile(plot, request.SliceFigurePath, request.Width, request.Height, title); !status) {
+            return status;
+        }
+    }
+    return Status::Ok();
 }
 
 } // namespace varnok
