@@ -5,6 +5,8 @@
 #include "engine/run_preparation.h"
 #include "engine/run_work_estimate.h"
 #include "engine/simulation.h"
+#include "field/loss_grid.h"
+#include "field/loss_slice.h"
 #include "field/loss_table.h"
 #include "field/main_window_layout.h"
 #include "field/readout.h"
@@ -112,9 +114,68 @@ std::uint64_t RenderMemoryMiB(const FieldSize& size)
     return (FieldBytes(size) + (4 + 3) * pixels + (1u << 20) - 1) >> 20;
 }
 
+// Every slice asked for, in the order given, depths first; the message names
+// the option of a position outside the picture.
+Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vector<LossSlice>* slices)
+{
+    for (const double depth : options.SliceDepths) {
+        const auto row = RowOfDepth(grid, depth);
+        if (!row) {
+            return Status::Error("--slice-depth " + ShortestText(depth) + " is outside the picture: its depths run from 0 to " + ShortestText(grid.MaxDepth()) + " m");
+        }
+        if (slices != nullptr) {
+            slices->push_back(SliceAtRow(grid, *row));
+        }
+    }
+    for (const double range : options.SliceRanges) {
+        const auto column = ColumnOfRange(grid, range);
+        if (!column) {
+            return Status::Error("--slice-range " + ShortestText(range) + " is outside the picture: its ranges run from 0 to " + ShortestText(grid.MaxRange()) + " m");
+        }
+        if (slices != nullptr) {
+            slices->push_back(SliceAtColumn(grid, *column));
+        }
+    }
+    return Status::Ok();
+}
+
+// The slice table and the figures of the finished run.
+Status WriteLossOutputs(const RenderOptions& options, const Model& model, const FigureWriter& figures)
+{
+    const bool wantsFigures = options.NeedsWidgets();
+    if (!wantsFigures && !options.HasSlices()) {
+        return Status::Ok();
+    }
+    const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
+    std::vector<LossSlice> slices;
+    if (Status status = FindSlices(options, grid, &slices); !status) {
+        return status;
+    }
+    if (!options.SliceTablePath.empty()) {
+        const Status written = WriteOutputFile(options.SliceTablePath, [&slices](std::ostream& file) { WriteSliceTable(file, slices); });
+        if (!written) {
+            return Status::Error("Could not write the slice table " + options.SliceTablePath + ": " + written.Message() + ". Nothing was written.");
+        }
+    }
+    if (!wantsFigures) {
+        return Status::Ok();
+    }
+    FigureRequest request;
+    request.LossFigurePath = options.FigurePath;
+    request.SliceFigurePath = options.SliceFigurePath;
+    request.Width = options.FigureWidth;
+    request.Height = options.FigureHeight;
+    request.ColourRange = options.ColourRange;
+    request.SettingsPath = options.SettingsPath;
+    request.SourceDepth = model.settings.SourceDepth;
+    request.Grid = &grid;
+    request.Slices = &slices;
+    return figures(request);
+}
+
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, SignalWatch* interrupts)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts)
 {
     if (options.Help) {
         out << RenderUsage();
@@ -125,7 +186,12 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         return 0;
     }
     if (!options.NeedsRun() && options.WriteSettingsPath.empty() && options.EnvironmentPath.empty()) {
-        err << "varnok-render: nothing to do; give -o, --tl, --probe, --write-settings or --write-env (see --help)\n";
+        err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range, --write-settings or --write-env (see --help)\n";
+        return kExitFailure;
+    }
+
+    if (options.NeedsWidgets() && !figures) {
+        err << "varnok-render: this program draws no figures\n";
         return kExitFailure;
     }
 
@@ -199,6 +265,11 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 messages.Show(prepared.Message());
                 return kExitRefused;
             }
+            // A slice outside the picture is refused before the run, not after it.
+            if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, model.settings), nullptr); !status) {
+                err << "varnok-render: " << status.Message() << "\n";
+                return kExitFailure;
+            }
             if (const auto warning = RunWorkWarning(model.settings, model.params, size)) {
                 err << "varnok-render: " << *warning << "\n";
             }
@@ -255,6 +326,10 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 err << "Could not write the loss table " << options.LossTablePath << ": " << saved.Message() << ". The file was not changed.\n";
                 return kExitFailure;
             }
+        }
+        if (Status status = WriteLossOutputs(options, model, figures); !status) {
+            err << status.Message() << "\n";
+            return kExitFailure;
         }
         for (const ProbePoint& probe : options.Probes) {
             out << ReadoutCaption(model.field, model.settings, model.params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';

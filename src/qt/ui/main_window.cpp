@@ -10,6 +10,7 @@
 #include "files/settings_file.h"
 #include "params/message_sink.h"
 #include "platform/locale_number.h"
+#include "ui/figure_windows.h"
 #include "ui/options_window.h"
 #include "ui/param_binding.h"
 #include "ui/picture_box.h"
@@ -95,13 +96,17 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
         profileEditor_->raise();
     });
 
-    model_.StartUp(
-        SystemDecimalSeparator(), commandLine, [this](const std::string& path) { ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
+    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
+        loadedSettingsPath_ = path;
+        ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
+    });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
         textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
         boxBindings_.push_back(std::make_unique<ParamBinding>(model_.params[id], model_.params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
     }
+    figures_ = std::make_unique<FigureWindows>(
+        model_, *screen_, [this] { return loadedSettingsPath_; }, [this](const FileNameRequest& request) { return fileNameDialog_(request); }, model_.messages);
     screen_->SetImage(&picture_.Image());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(688, 561);
@@ -196,6 +201,7 @@ void MainWindow::EndProgram()
     model_.field.ReleaseScreenBitmap();
     options_->hide();
     profileEditor_->hide();
+    figures_->HideAll();
     hide();
     QCoreApplication::quit();
 }
@@ -227,6 +233,8 @@ void MainWindow::Redraw()
     }
     picture_.Compose(model_);
     screen_->SetImage(&picture_.Image());
+    // No run writes to the field while the window redraws.
+    figures_->Refresh();
     // Outside a run the event loop shows the picture; inside one this is
     // where pending events, a Break click among them, get their turn.
     if (model_.run.Running) {
@@ -389,6 +397,7 @@ void MainWindow::LoadSettings()
         return;
     }
     model_.params.SettingsFileName = path;
+    loadedSettingsPath_ = path;
     // The field goes also after a failed read, as after any load.
     ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
     try {

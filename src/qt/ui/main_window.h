@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace varnok {
 
+class FigureWindows;
 class Model;
 class ParamBinding;
 class PictureBox;
@@ -59,6 +60,8 @@ public:
     const PictureImage& Picture() const { return picture_; }
     OptionsWindow& Options() { return *options_; }
     ProfileEditor& Editor() { return *profileEditor_; }
+    // The slice and loss figure windows opened from the picture's menu.
+    FigureWindows& Figures() { return *figures_; }
 
     // The commands, as their buttons run them.
     void ComputeClicked();
@@ -110,6 +113,8 @@ private:
     bool ending_ = false;
     std::unique_ptr<ProfileEditor> profileEditor_;
     std::unique_ptr<OptionsWindow> options_;
+    // The settings file loaded last, for the figures' titles; "" for none.
+    std::string loadedSettingsPath_;
 
     PictureBox* screen_;
     QPushButton* computeButton_;
@@ -128,6 +133,7 @@ private:
     // Source depth, brightness and exponent; the boxes outlive the bindings.
     std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
     std::vector<std::unique_ptr<ParamBinding>> boxBindings_;
+    std::unique_ptr<FigureWindows> figures_;
 };
 
 // The proposed picture name: "Varnok", the local time of day in the user's
