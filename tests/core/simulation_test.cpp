@@ -425,8 +425,8 @@ TEST(RunWorkEstimateTest, DefaultRunAndCountsInWords)
     EXPECT_EQ(work.StepsPerBeam, 688);
     EXPECT_EQ(work.SubStepsPerStep, 11);
     EXPECT_EQ(work.RaySubSteps, 2.0 * 1601 * 688 * 11);
-    const std::pair<double, const char*> counts[]
-        = {{0, "0"}, {1601, "1601"}, {999999, "999999"}, {1e6, "10^6"}, {3.2e17, "3 × 10^17"}, {9.7e12, "10^13"}, {2.5e9, "3 × 10^9"}, {INFINITY, "infinitely many"}};
+    const std::pair<double, const char*> counts[] = {{0, "0"}, {1601, "1601"}, {9999, "9999"}, {1e4, "10^4"}, {800001, "8 × 10^5"}, {999999, "10^6"}, {3.2e17, "3 × 10^17"},
+        {9.7e12, "10^13"}, {2.5e9, "3 × 10^9"}, {INFINITY, "infinitely many"}};
     for (const auto& [count, text] : counts) {
         EXPECT_EQ(ApproximateCount(count), text) << count;
     }

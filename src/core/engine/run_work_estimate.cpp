@@ -97,7 +97,7 @@ std::string ApproximateCount(double count)
     if (!std::isfinite(count)) {
         return "infinitely many";
     }
-    if (count < 1e6) {
+    if (count < 1e4) {
         return std::to_string(static_cast<long long>(std::llround(count)));
     }
     int exponent = static_cast<int>(std::floor(std::log10(count)));

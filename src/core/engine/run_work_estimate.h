@@ -44,8 +44,9 @@ bool AngleStepIsLost(double angleRange, double deltaAngle);
 // A warning for a run that is allowed but long, nothing otherwise.
 std::optional<std::string> RunWorkWarning(const EngineSettings& settings, const ParamTable& params, const FieldSize& size);
 
-// A count in words for a message: "3 × 10^17", "10^12", "about 1600" as
-// "1600"; the caller says "about".
+// A count in words for a message: below 10^4 its digits ("1601"), else one
+// significant digit and a power of ten ("3 × 10^17", "10^12"); the caller
+// says "about".
 std::string ApproximateCount(double count);
 
 } // namespace varnok
