@@ -69,10 +69,7 @@ void BM_FillPolygonBeamStep(benchmark::State& state)
     const std::vector<Step> steps = BeamSteps(sizes[state.range(0)][0], sizes[state.range(0)][1]);
     const EngineSettings settings = DisplaySettings();
     Field field;
-    if (!field.ResetField(kWindow)) {
-        state.SkipWithError("no field");
-        return;
-    }
+    field.ResetField(kWindow);
     std::size_t i = 0;
     for (auto _ : state) {
         const Step& step = steps[i++ % steps.size()];
@@ -87,10 +84,7 @@ void BM_PutPixel(benchmark::State& state)
 {
     const EngineSettings settings = DisplaySettings();
     Field field;
-    if (!field.ResetField(kWindow)) {
-        state.SkipWithError("no field");
-        return;
-    }
+    field.ResetField(kWindow);
     std::vector<double> intensities(kPictureWidth);
     for (int x = 0; x < kPictureWidth; ++x) {
         intensities[static_cast<std::size_t>(x)] = std::pow(10.0, -7.0 + 7.0 * x / kPictureWidth);
@@ -111,10 +105,7 @@ void BM_ReshadeField(benchmark::State& state)
 {
     const EngineSettings settings = DisplaySettings();
     Field field;
-    if (!field.ResetField(kWindow)) {
-        state.SkipWithError("no field");
-        return;
-    }
+    field.ResetField(kWindow);
     for (int y = 0; y < kPictureHeight; ++y) {
         for (int x = 0; x < kPictureWidth; ++x) {
             field.Phase(x, y) = -1e-3 * std::sin(0.1 * x + 0.07 * y);
@@ -136,10 +127,7 @@ void BM_FillBeamStepLines(benchmark::State& state)
     const EngineSettings settings = DisplaySettings();
     RandomGenerator random;
     Field field;
-    if (!field.ResetField(kWindow)) {
-        state.SkipWithError("no field");
-        return;
-    }
+    field.ResetField(kWindow);
     std::size_t i = 0;
     for (auto _ : state) {
         const Step& step = steps[i++ % steps.size()];

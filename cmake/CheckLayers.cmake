@@ -10,8 +10,9 @@ set(ranks
   engine 3
   files 4
   picture 5
-  render 6
-  ui 6)
+  figure 6
+  render 7
+  ui 7)
 set(qt_free_below 5)
 
 function(rank_of module out)

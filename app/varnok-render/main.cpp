@@ -1,9 +1,20 @@
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "render/signal_watch.h"
 
+#ifdef VARNOK_RENDER_FIGURES
+#include "figure/figure_file.h"
+
+#include <QApplication>
+#endif
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -19,6 +30,26 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
 }
 
+#ifndef VARNOK_RENDER_FIGURES
+// The figures draw with the widget libraries, whose loading would slow every
+// start: a render that asks for one goes on in varnok-render-figures, the
+// same renderer with them, next to this program in the build and in the
+// libexec folder once installed. Returns only when it could not be started.
+int RunWithFigures(char** argv)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder = error ? std::filesystem::path(argv[0]).parent_path() : self.parent_path();
+    std::string tried;
+    for (const std::filesystem::path& helper : {folder / "varnok-render-figures", folder / VARNOK_FIGURES_FROM_BINDIR / "varnok-render-figures"}) {
+        ::execv(helper.c_str(), argv);
+        tried += (tried.empty() ? "" : ", ") + helper.lexically_normal().string() + " (" + std::strerror(errno) + ")";
+    }
+    std::cerr << "varnok-render: the figures are drawn by varnok-render-figures, which could not be started: " << tried << "\n";
+    return 2;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -33,11 +64,30 @@ int main(int argc, char** argv)
     if (options.Help || options.Version) {
         return varnok::RunRender(options, std::cout, std::cerr, false);
     }
+#ifndef VARNOK_RENDER_FIGURES
+    if (options.NeedsWidgets()) {
+        return RunWithFigures(argv);
+    }
+#endif
+    // After the hand-over above, which must not pass on signals held, and
+    // before Qt starts threads of its own, so that none of them takes one.
+    varnok::SignalWatch interrupts;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qInstallMessageHandler(QuietQtMessages);
     int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
-    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    varnok::FigureWriter figures;
+    std::unique_ptr<QGuiApplication> application;
+#ifdef VARNOK_RENDER_FIGURES
+    // A widget application only for a figure; a plain render starts lighter.
+    if (options.NeedsWidgets()) {
+        application = std::make_unique<QApplication>(qtArgc, argv);
+        figures = varnok::WriteRequestedFigures;
+    }
+#endif
+    if (!application) {
+        application = std::make_unique<QGuiApplication>(qtArgc, argv);
+    }
+    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts);
 }

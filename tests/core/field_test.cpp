@@ -25,7 +25,7 @@ EngineSettings ShadingSettings(double brightness = 300, double exponent = 0.3)
 // (the button column lies right of the picture).
 void MakeField(Field& field, int clientWidth, int clientHeight, int pictureWidth, int pictureHeight)
 {
-    EXPECT_TRUE(field.ResetField(FieldSize{clientWidth, clientHeight, pictureWidth, pictureHeight}));
+    field.ResetField(FieldSize{clientWidth, clientHeight, pictureWidth, pictureHeight});
 }
 
 bool AllBytesZero(const PixelBuffer& buffer)
@@ -271,7 +271,7 @@ TEST(FieldTest, FailedCreationLeavesNoBitmap)
     }
 
     Field field;
-    EXPECT_FALSE(field.ResetField(FieldSize{20, 20, 22, 21}));
+    field.ResetField(FieldSize{20, 20, 22, 21});
     EXPECT_FALSE(field.HasScreenBitmap());
     EXPECT_EQ(field.PictureMaxX, -1);
     EXPECT_TRUE(field.CreateScreenBitmap(21, 21));

@@ -29,7 +29,7 @@ EngineSettings LineSettings(double scatter, bool nicePixels)
 
 void MakeField(Field& field)
 {
-    EXPECT_TRUE(field.ResetField(FieldSize{60, 45, 40, 30}));
+    field.ResetField(FieldSize{60, 45, 40, 30});
     ASSERT_TRUE(field.HasScreenBitmap());
 }
 

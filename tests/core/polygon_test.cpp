@@ -35,7 +35,7 @@ EngineSettings FillSettings(double surfaceBounce = 1)
 // padding byte at the end of every bitmap row.
 void MakeField(Field& field, int pictureWidth = 37, int pictureHeight = 23)
 {
-    EXPECT_TRUE(field.ResetField(FieldSize{pictureWidth + 13, pictureHeight + 17, pictureWidth, pictureHeight}));
+    field.ResetField(FieldSize{pictureWidth + 13, pictureHeight + 17, pictureWidth, pictureHeight});
     ASSERT_TRUE(field.HasScreenBitmap());
 }
 

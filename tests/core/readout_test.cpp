@@ -23,7 +23,7 @@ std::string WithSeparator(std::string text, char separator)
 // Picture 200 x 150: columns 0..199, rows 0..149.
 void MakeField(Field& field)
 {
-    EXPECT_TRUE(field.ResetField(FieldSize{220, 170, 200, 150}));
+    field.ResetField(FieldSize{220, 170, 200, 150});
     ASSERT_TRUE(field.HasScreenBitmap());
 }
 

@@ -1,4 +1,5 @@
 #include "files/settings_file.h"
+#include "files/text_lines.h"
 
 #include "core/temp_folder.h"
 #include "platform/locale_number.h"
@@ -81,10 +82,10 @@ struct Program {
         }
         return values;
     }
-    void Load(const std::string& text)
+    SettingsReadSummary Load(const std::string& text)
     {
         std::istringstream in(text);
-        SettingsFromText(in, table, profile, messages, "test.vnk");
+        return SettingsFromText(in, table, profile, messages, "test.vnk");
     }
     std::string Save()
     {
@@ -353,6 +354,55 @@ TEST(SettingsFile, LoadFailureKeepsParametersAndProfile)
     }
 }
 
+// Bad files: what is read, what is said, and whether anything was usable.
+TEST(SettingsFile, BadFilesSayWhatWasWrongInFewMessages)
+{
+    std::string manyUnknown;
+    for (int i = 0; i < 25; ++i) {
+        manyUnknown += "junk " + std::to_string(i) + "\r\n";
+    }
+    const std::string longest(kMaxLineLength + 1, 'x');
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("Angle range:5\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> messages;
+        int parametersSet;
+        bool usable;
+    } cases[] = {
+        {"byte-order mark",
+            "\xEF\xBB\xBF"
+            "Angle range:5\r\n",
+            {}, 1, true},
+        {"byte-order mark before the marker", "\xEF\xBB\xBF--- SSP ---\r\n0:1500\r\n", {}, 0, true},
+        {"control characters escaped", std::string("a\x1b[2Jb\r\nname\t:x\r\nz\0:1\r\n", 23),
+            {"Unknown line a\\x1B[2Jb", "Could not parse value of name\\t", "Parameter z\\0 not found"}, 0, false},
+        {"ten messages, then how many more", manyUnknown + "Angle range:5\r\n",
+            {"Unknown line junk 0", "Unknown line junk 1", "Unknown line junk 2", "Unknown line junk 3", "Unknown line junk 4", "Unknown line junk 5", "Unknown line junk 6",
+                "Unknown line junk 7", "Unknown line junk 8", "Unknown line junk 9", "test.vnk: 15 more lines that could not be used were skipped without a message."},
+            1, true},
+        {"UTF-16 text", utf16, {"test.vnk is UTF-16 text, which is no settings file of this program: save it as plain (ASCII or UTF-8) text. Nothing was read from it."}, 0, false},
+        {"line without an end", "Angle range:5\r\n" + longest,
+            {"test.vnk: line 2 is longer than 1 MiB, which no settings line is; reading stopped there, and the lines before it were applied."}, 1, true},
+        {"empty file", "", {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program setup;
+        const SettingsReadSummary read = setup.Load(c.text);
+        EXPECT_EQ(setup.messages.Messages, c.messages);
+        EXPECT_EQ(read.ParametersSet, c.parametersSet);
+        EXPECT_EQ(read.AnythingUsable(), c.usable);
+        if (c.parametersSet > 0) {
+            EXPECT_EQ(setup.Value("Angle range"), 5);
+        }
+    }
+}
+
 TEST(SettingsFile, BinaryJunkNeverBreaksTheTable)
 {
     std::mt19937 random(54321);
@@ -368,7 +418,8 @@ TEST(SettingsFile, BinaryJunkNeverBreaksTheTable)
             junk = "--- SSP ---\r\n" + junk;
         }
         Program setup;
-        setup.Load(junk);
+        (void)setup.Load(junk);
+        EXPECT_LE(setup.messages.Messages.size(), static_cast<std::size_t>(kMaxLineMessages + 2));
         EXPECT_EQ(setup.table.All().size(), 18u);
         EXPECT_GE(setup.profile.Count, 0);
         EXPECT_LE(setup.profile.Count, SoundSpeedProfile::kCapacity);

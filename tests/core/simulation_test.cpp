@@ -1,9 +1,11 @@
 #include "engine/simulation.h"
 
 #include "engine/model.h"
+#include "engine/profile_reach.h"
 #include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
+#include "engine/run_work_estimate.h"
 #include "field/main_window_layout.h"
 #include "support/recording_message_sink.h"
 
@@ -85,7 +87,7 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
     FakeHost host(FieldSizeForClient(300, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     ASSERT_EQ(host.captions.size(), 41u);
     EXPECT_EQ(host.captions.front(), "Rendering phase 1 of 1 0%");
     EXPECT_EQ(host.captions[20], "Rendering phase 1 of 1 50%");
@@ -101,7 +103,7 @@ TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
     FakeHost host(FieldSizeForClient(120, 40));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_EQ(host.captions.size(), 1601u);
     EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
 }
@@ -118,7 +120,7 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
     FakeHost host(FieldSizeForClient(496, 404));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     const double edge = 10.25 * 3.1415926 / 180;
     const int x = 300;
     const double upper = 200 - std::tan(edge) * (x + 0.5);
@@ -135,7 +137,7 @@ TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
     FakeHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     ASSERT_EQ(host.captions.size(), 1u);
     EXPECT_EQ(host.captions[0], "Rendering phase 1 of 1 100%");
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
@@ -150,7 +152,7 @@ TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
     FakeHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_EQ(CountPrefix(host, "Rendering phase 1 of 2 "), 11);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 2 of 2 "), 11);
     EXPECT_EQ(FieldSum(model.field.PhaseGrid), 0);
@@ -164,7 +166,7 @@ TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
     FakeHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
     EXPECT_EQ(FieldSum(model.field.SumGrid), 0);
 }
@@ -186,7 +188,7 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
         }
     };
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     ASSERT_FALSE(sumAtBreak.empty());
     EXPECT_EQ(host.captions.back().rfind("Rendering phase 2 of 3 ", 0), 0u);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 3 of 3 "), 0);
@@ -213,7 +215,7 @@ TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
     };
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_EQ(host.captions.size(), 1u);
     EXPECT_FALSE(model.run.Running);
     EXPECT_FALSE(model.run.BreakRequested);
@@ -227,7 +229,7 @@ TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
     host.tick = 0.05;
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_GT(host.redraws, 10);
 }
 
@@ -241,13 +243,13 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     bool rebuilt = false;
     host.onRedraw = [&] {
         if (model.run.Running && !rebuilt && host.captions.size() > 10) {
-            EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(150, 100)));
+            model.field.ResetField(FieldSizeForClient(150, 100));
             rebuilt = true;
         }
     };
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
@@ -271,7 +273,7 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
         }
         ++redrawsInRun;
         if (redrawsInRun == 3) {
-            EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(150, 100)));
+            model.field.ResetField(FieldSizeForClient(150, 100));
         }
         if (redrawsInRun == 6) {
             model.run.BreakRequested = true;
@@ -280,7 +282,7 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
     Simulation simulation(model, host);
     simulation.SetThreads(4);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
     EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
     // The redraw of the break, then none.
@@ -301,7 +303,7 @@ class RefusedSettingTest : public SimulationTest, public ::testing::WithParamInt
 TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
 {
     FakeHost host(FieldSizeForClient(200, 100));
-    EXPECT_TRUE(model.field.ResetField(host.CurrentFieldSize()));
+    model.field.ResetField(host.CurrentFieldSize());
     model.field.Phase(5, 5) = 42;
     Set(GetParam().Id, GetParam().Value);
     const Status prepared = PrepareRun(model);
@@ -359,6 +361,134 @@ TEST_F(SimulationTest, ProfileWithoutSpeedAtTheSourceIsRefused)
     }
 }
 
+// Runs refused: settings whose run would not end in reasonable time, and
+// profiles that stop rays in the depths a run reaches.
+TEST_F(SimulationTest, RunsThatWouldNotEndAreRefusedNamingTheCause)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::vector<std::pair<ParamId, double>> settings;
+        Points profile; // empty: the start-up profile
+        const char* complaint;
+    } cases[] = {
+        {"angle step lost in rounding", {{ParamId::DeltaAngle, 1e-15}}, {}, "Delta angle is 1E-15, too small to change an angle of 80 degrees"},
+        {"angle step lost at a small range", {{ParamId::AngleRange, 1}, {ParamId::DeltaAngle, 1e-17}}, {}, "too small to change an angle of 1 degrees"},
+        {"too many beams", {{ParamId::DeltaAngle, 1e-14}}, {}, "the fan would have about 2 × 10^16 beams"},
+        {"path that never grows", {{ParamId::DisplayStep, 1e-20}}, {}, "Display step is 1E-20: a beam would take about 7 × 10^22 display steps"},
+        {"sub-steps without end", {{ParamId::SimulationStep, 1e-300}}, {}, "a display step would take about 2 × 10^9 sub-steps"},
+        {"speed 0 below the source", {}, {{0, 1500}, {200, 0}}, "point 2 (200 m, 0 m/s) cannot be used"},
+        {"negative speed between points", {}, {{0, 1500}, {100, 1500}, {150, -3}, {300, 1500}}, "point 3 (150 m, -3 m/s)"},
+        {"speed 0 at the surface", {}, {{0, 0}, {100, 1500}}, "point 1 (0 m, 0 m/s)"},
+        {"speed 0 above the first point", {}, {{50, 0}, {60, 1500}}, "point 1 (50 m, 0 m/s)"},
+        {"speed 0 past the last point but inside the picture", {}, {{0, 1500}, {300, 1500}, {400, 0}}, "point 3 (400 m, 0 m/s)"},
+        {"infinite speed", {}, {{0, 1500}, {300, 1500}, {400, INFINITY}}, "point 3 (400 m, Infinity m/s)"},
+        {"speed that is not a number", {}, {{0, 1500}, {300, 1500}, {400, std::nan("")}}, "point 3 (400 m, NaN m/s)"},
+        {"smooth curve to a speed of 0", {{ParamId::SmoothSSP, 1}}, {{0, 1500}, {300, 0}}, "point 2 (300 m, 0 m/s)"},
+        {"profile out of depth order", {}, {{300, 0}, {0, 1500}, {100, 1500}}, "point 3 (300 m, 0 m/s)"},
+        {"speed reaching 0 inside the picture on the way to a deeper point", {}, {{0, 1500}, {300, 1500}, {800, -1500}}, "point 3 (800 m, -1500 m/s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Messages.clear();
+        model.StartUp('.');
+        for (const auto& [name, value] : c.settings) {
+            Set(name, value);
+        }
+        if (!c.profile.empty()) {
+            model.profile.Count = 0;
+            for (const auto& [depth, speed] : c.profile) {
+                model.profile.Append(depth, speed);
+            }
+        }
+        const FieldSize size = FieldSizeForClient(688, 561);
+        model.field.ResetField(size);
+        model.field.Phase(5, 5) = 42;
+        const Status prepared = PrepareRun(model, size);
+        EXPECT_FALSE(prepared);
+        EXPECT_EQ(prepared.Message().rfind("Cannot compute: ", 0), 0u) << prepared.Message();
+        EXPECT_NE(prepared.Message().find(c.complaint), std::string::npos) << prepared.Message();
+        EXPECT_EQ(model.field.Phase(5, 5), 42);
+    }
+}
+
+TEST_F(SimulationTest, LongButFiniteRunsAndUnreachedSpeedsAreAllowed)
+{
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::vector<std::pair<ParamId, double>> settings;
+        Points profile;
+        bool warned;
+    } cases[] = {
+        {"defaults", {}, {}, false},
+        {"Split limit 20 with a 0.01 pixel threshold", {{ParamId::SplitLimit, 20}, {ParamId::SplitBeamThreshold, 0.01}}, {}, false},
+        {"Phase count 100", {{ParamId::PhaseCount, 100}}, {}, false},
+        {"many phases of a fine fan", {{ParamId::PhaseCount, 100}, {ParamId::DeltaAngle, 0.01}}, {}, true},
+        {"speed 0 far below the picture", {}, {{0, 1500}, {1000, 1500}, {5000, 0}}, false},
+        {"speed falling to 0 only past the picture", {}, {{0, 1500}, {3000, 1500}, {4000, 0}}, false},
+        {"speed falling towards 0 far below, still positive in the picture", {}, {{0, 1500}, {100, 1500}, {5000, 0}}, false},
+        {"smooth curve towards a negative speed that crosses 0 below the picture", {{ParamId::SmoothSSP, 1}}, {{0, 1500}, {500, 1500}, {1500, -1500}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.StartUp('.');
+        for (const auto& [name, value] : c.settings) {
+            Set(name, value);
+        }
+        if (!c.profile.empty()) {
+            model.profile.Count = 0;
+            for (const auto& [depth, speed] : c.profile) {
+                model.profile.Append(depth, speed);
+            }
+        }
+        const FieldSize size = FieldSizeForClient(688, 561);
+        const Status prepared = PrepareRun(model, size);
+        EXPECT_TRUE(prepared) << prepared.Message();
+        EXPECT_EQ(RunWorkWarning(model.settings, model.params, size).has_value(), c.warned);
+    }
+}
+
+TEST(RunWorkEstimateTest, DefaultRunAndCountsInWords)
+{
+    EngineSettings s;
+    s.PhaseCount = 1;
+    s.AngleRange = 80;
+    s.DeltaAngle = 0.1;
+    s.DistanceScale = 0.1;
+    s.DisplayStep = 1;
+    s.SimulationStep = 1;
+    const RunWorkEstimate work = EstimateRunWork(s, FieldSizeForClient(688, 561));
+    EXPECT_EQ(work.BeamsPerPhase, 1601);
+    EXPECT_EQ(work.StepsPerBeam, 688);
+    EXPECT_EQ(work.SubStepsPerStep, 11);
+    EXPECT_EQ(work.RaySubSteps, 2.0 * 1601 * 688 * 11);
+    const std::pair<double, const char*> counts[] = {{0, "0"}, {1601, "1601"}, {9999, "9999"}, {1e4, "10^4"}, {800001, "8 × 10^5"}, {999999, "10^6"}, {3.2e17, "3 × 10^17"},
+        {9.7e12, "10^13"}, {2.5e9, "3 × 10^9"}, {INFINITY, "infinitely many"}};
+    for (const auto& [count, text] : counts) {
+        EXPECT_EQ(ApproximateCount(count), text) << count;
+    }
+}
+
+// Defence in depth behind the profile check: a speed that is positive but
+// next to nothing holds the rays, and their beam ends instead of the run
+// going on for ever.
+TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressEnds)
+{
+    model.profile.Count = 0;
+    model.profile.Append(0, 1500);
+    model.profile.Append(100, 1e-5);
+    Set(ParamId::SmoothSSP, 0);
+    Set(ParamId::SourceDepth, 150);
+    Set(ParamId::AngleRange, 2);
+    Set(ParamId::DeltaAngle, 1);
+    FakeHost host(FieldSizeForClient(300, 300));
+    ASSERT_TRUE(PrepareRun(model, host.CurrentFieldSize()));
+    Simulation simulation(model, host);
+    simulation.Simulate();
+    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+}
+
 TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
 {
     // A speed past the largest double below the source: the rays' state
@@ -372,7 +502,7 @@ TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
     FakeHost host(FieldSizeForClient(300, 300));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
 }
 
@@ -385,7 +515,7 @@ TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
     FakeHost host(FieldSizeForClient(200, 100));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     EXPECT_EQ(model.settings.DistanceScale, 0.01);
     EXPECT_EQ(model.params[ParamId::DistanceScale].Value(), 0.01);
     EXPECT_TRUE(messages.Messages.empty());
@@ -421,7 +551,7 @@ protected:
         Set(ParamId::SplitBeamThreshold, 5);
         Set(ParamId::SplitLimit, 1);
         model.params.ReadParams(model.settings);
-        EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(1096, 1004)));
+        model.field.ResetField(FieldSizeForClient(1096, 1004));
         model.run.MaxRange = 30;
     }
 
@@ -521,7 +651,7 @@ TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
 
 TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
 {
-    EXPECT_TRUE(model.field.ResetField(FieldSizeForClient(1096, 104)));
+    model.field.ResetField(FieldSizeForClient(1096, 104));
     model.run.MaxRange = 200;
     FakeHost host(FieldSizeForClient(1096, 104));
     Simulation simulation(model, host);
@@ -567,7 +697,7 @@ TEST_F(SimulationTest, IsovelocityLossWithoutTheSurfaceFollowsSphericalSpreading
     FakeHost host(FieldSizeForClient(688, 561));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_TRUE(simulation.Simulate());
+    simulation.Simulate();
     const Field& field = model.field;
     const EngineSettings& s = model.settings;
     int compared = 0;

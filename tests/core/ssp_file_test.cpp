@@ -1,7 +1,6 @@
 #include "files/ssp_file.h"
 
 #include "core/temp_folder.h"
-#include "files/atomic_file.h"
 #include "files/text_lines.h"
 #include "platform/locale_number.h"
 #include "support/recording_message_sink.h"
@@ -85,10 +84,36 @@ TEST(SspFileTextLines, SplitsAtEveryKindOfLineEnd)
     }
 }
 
-TEST(SspFileTextLines, HugeLineIsOneLine)
+TEST(SspFileTextLines, LineUpToTheLimitIsOneLineAndALongerOneStopsTheReading)
 {
-    const std::string huge(8 * 1024 * 1024, 'x');
-    EXPECT_EQ(AllLines(huge + "\r\nend"), (std::vector<std::string>{huge, "end"}));
+    const std::string longest(kMaxLineLength, 'x');
+    EXPECT_EQ(AllLines(longest + "\r\nend"), (std::vector<std::string>{longest, "end"}));
+
+    // As from /dev/zero: no line end ever comes, so reading must stop.
+    std::istringstream in("first\n" + longest + "y\r\nafter");
+    std::string line;
+    bool tooLong = true;
+    ASSERT_TRUE(ReadTextLine(in, line, tooLong));
+    EXPECT_EQ(line, "first");
+    EXPECT_FALSE(tooLong);
+    EXPECT_FALSE(ReadTextLine(in, line, tooLong));
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(line.size(), kMaxLineLength);
+    EXPECT_FALSE(in.bad());
+}
+
+TEST(SspFileTextLines, ControlCharactersAreEscapedForMessages)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text: 1,5", "plain text: 1,5"},
+        {std::string("a\0b", 3), "a\\0b"},
+        {"tab\tcr\rlf\n", "tab\\tcr\\rlf\\n"},
+        {"\x1b[2Jescape\x7f", "\\x1B[2Jescape\\x7F"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(EscapeControlCharacters(text), escaped);
+    }
 }
 
 TEST(SspFileTextLines, ReadErrorEndsReadingWithABadStream)
@@ -99,70 +124,6 @@ TEST(SspFileTextLines, ReadErrorEndsReadingWithABadStream)
     EXPECT_FALSE(ReadTextLine(in, line));
     EXPECT_TRUE(in.bad());
     EXPECT_EQ(line, "");
-}
-
-TEST(SspFileReplacing, WritesBytesAsGivenAndReplacesTheOldFile)
-{
-    TempFolder folder;
-    const std::string path = folder.File("out.txt");
-    WriteBytes(path, "old contents that are longer than the new ones\r\n");
-    std::string error;
-    ASSERT_TRUE(WriteFileReplacing(
-        path, [](std::ostream& out) { out << "a\r\nb\n"; }, error))
-        << error;
-    EXPECT_EQ(ReadBytes(path), "a\r\nb\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
-}
-
-TEST(SspFileReplacing, LongFileNameCanBeSaved)
-{
-    TempFolder folder;
-    const std::string path = folder.File(std::string(250, 'n'));
-    std::string error;
-    EXPECT_TRUE(WriteFileReplacing(
-        path, [](std::ostream& out) { out << "x"; }, error))
-        << error;
-    EXPECT_EQ(ReadBytes(path), "x");
-}
-
-TEST(SspFileReplacing, FailureLeavesEverythingAsItWas)
-{
-    TempFolder folder;
-    const std::string existing = folder.File("existing.txt");
-    WriteBytes(existing, "old\r\n");
-    fs::create_directories(folder.File("folder/inner"));
-    const struct {
-        const char* what;
-        std::string path;
-        bool streamFails;
-        std::string reason;
-    } cases[] = {
-        {"missing folder", folder.File("missing/out.txt"), false, std::generic_category().message(ENOENT)},
-        {"folder in the way", folder.File("folder"), false, std::generic_category().message(EISDIR)},
-        {"file in the way of a folder", folder.File("existing.txt/out.txt"), false, std::generic_category().message(ENOTDIR)},
-        {"write fails", existing, true, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string error;
-        const bool written = WriteFileReplacing(
-            c.path,
-            [&](std::ostream& out) {
-                out << "new\r\n";
-                if (c.streamFails) {
-                    out.setstate(std::ios::badbit);
-                }
-            },
-            error);
-        EXPECT_FALSE(written);
-        EXPECT_FALSE(error.empty());
-        if (!c.reason.empty()) {
-            EXPECT_EQ(error, c.reason);
-        }
-        EXPECT_EQ(ReadBytes(existing), "old\r\n");
-        EXPECT_TRUE(fs::is_directory(folder.File("folder/inner")));
-        EXPECT_EQ(folder.Names().size(), 2u) << "a temporary file was left behind";
-    }
 }
 
 TEST(SspFile, WritesOnePointPerLineWithAFullStop)

@@ -25,7 +25,7 @@ protected:
     PictureTest()
     {
         model.StartUp('.');
-        EXPECT_TRUE(model.EnsureField(size));
+        model.EnsureField(size);
         picture.SetSize(size.PictureWidth, size.PictureHeight);
     }
 
@@ -126,8 +126,8 @@ TEST_F(PictureTest, SavedBitmapIs24BitsAndHoldsThePicture)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath("picture.bmp").toStdString();
-    std::string error;
-    ASSERT_TRUE(SavePictureBmp(picture.Image(), path, error)) << error;
+    const Status saved = SavePicture(picture.Image(), path);
+    ASSERT_TRUE(saved.IsOk()) << saved.Message();
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_GT(bytes.size(), 54u);
@@ -143,9 +143,9 @@ TEST_F(PictureTest, SavedBitmapIs24BitsAndHoldsThePicture)
 TEST_F(PictureTest, SavingIntoAMissingFolderFailsWithAReason)
 {
     picture.Compose(model);
-    std::string error;
-    EXPECT_FALSE(SavePictureBmp(picture.Image(), "/nonexistent-folder/picture.bmp", error));
-    EXPECT_FALSE(error.empty());
+    const Status saved = SavePicture(picture.Image(), "/nonexistent-folder/picture.bmp");
+    EXPECT_FALSE(saved.IsOk());
+    EXPECT_EQ(saved.Message(), "No such file or directory");
 }
 
 } // namespace

@@ -7,15 +7,22 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 namespace varnok {
 namespace {
@@ -185,6 +192,9 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
         {{"--size", "12"}, "--size"},
         {{"--size", "50x50", "-o", "x.bmp"}, "out of range"},
         {{"--probe", "1;2", "-o", "x.bmp"}, "--probe"},
+        {{"--probe", "nan,inf", "-o", "x.bmp"}, "--probe needs X,Y"},
+        {{"--probe", "1,-inf", "-o", "x.bmp"}, "--probe needs X,Y"},
+        {{"", "-o", "x.bmp"}, "the settings file name is empty"},
         {{"-o"}, "-o"},
         {{"-o", ""}, "needs a non-empty value"},
         {{"a.vnk", "b.vnk", "-o", "x.bmp"}, "b.vnk"},
@@ -250,6 +260,190 @@ TEST_F(RenderTest, UnwritablePictureExitsWithTwo)
 {
     EXPECT_EQ(Render({QuickScene(), "--size", "200x100", "-o", "/nonexistent-folder/p.bmp", "-q"}), 2);
     EXPECT_NE(err.str().find("/nonexistent-folder/p.bmp"), std::string::npos) << err.str();
+}
+
+// Every output of the renderer goes through the same writer: a link is
+// followed, a name is kept byte for byte, a protected file is refused.
+TEST_F(RenderTest, EveryOutputFollowsTheSameRules)
+{
+    namespace fs = std::filesystem;
+    const std::string scene = QuickScene();
+    for (const char* option : {"-o", "--tl", "--write-settings"}) {
+        SCOPED_TRACE(option);
+        fs::remove_all(Path("out"));
+        fs::create_directories(Path("out"));
+        const std::string target = Path("out/target");
+        const std::string link = Path("out/link");
+        WriteFile(target, "old");
+        fs::create_symlink("target", link);
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", option, link}), 0) << err.str();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_NE(ReadFile(target), "old");
+
+        const std::string strange = Path("out") + "/caf\xe9";
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", option, strange}), 0) << err.str();
+        EXPECT_FALSE(ReadFile(strange).empty());
+
+        const std::string locked = Path("out/locked");
+        WriteFile(locked, "old");
+        ::chmod(locked.c_str(), 0444);
+        err.str("");
+        EXPECT_EQ(Render({scene, "--size", "200x100", "-q", option, locked}), 2);
+        EXPECT_NE(err.str().find("Existing file " + locked + " is not writable"), std::string::npos) << err.str();
+        EXPECT_EQ(ReadFile(locked), "old");
+        ::chmod(locked.c_str(), 0644);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Path("out"))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"caf\xe9", "link", "locked", "target"}));
+    }
+}
+
+TEST_F(RenderTest, PictureIsPngForAPngNameAndBmpOtherwise)
+{
+    const std::string scene = QuickScene();
+    for (const char* name : {"p.png", "p.PNG", "p.Png"}) {
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", "-o", Path(name)}), 0) << err.str();
+        EXPECT_EQ(ReadFile(Path(name)).substr(0, 4), "\x89PNG") << name;
+    }
+    for (const char* name : {"p.bmp", "p.png.bmp", "p", "png"}) {
+        ASSERT_EQ(Render({scene, "--size", "200x100", "-q", "-o", Path(name)}), 0) << err.str();
+        EXPECT_EQ(ReadFile(Path(name)).substr(0, 2), "BM") << name;
+    }
+    const QImage png(QString::fromStdString(Path("p.png")));
+    const QImage bmp(QString::fromStdString(Path("p.bmp")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
+}
+
+// Runs refused: settings and profiles that would make a run go on for ever.
+TEST_F(RenderTest, RunsThatWouldNotEndExitWithOneAndSaySo)
+{
+    const struct {
+        const char* lines;
+        const char* complaint;
+    } cases[] = {
+        {"Delta angle:1e-15\r\n", "Delta angle is 1E-15, too small to change an angle of 80 degrees"},
+        {"Delta angle:1e-12\r\n", "about 2 × 10^14 beams"},
+        {"Display step:1e-20\r\n", "Display step is 1E-20"},
+        {"Simulation step:1e-300\r\n", "Simulation step is 1E-300"},
+        {"--- SSP ---\r\n0:1500\r\n200:0\r\n", "point 2 (200 m, 0 m/s)"},
+        {"--- SSP ---\r\n0:1500\r\n300:-1500\r\n", "point 2 (300 m, -1500 m/s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        err.str("");
+        const std::string path = Path("refused.vnk");
+        WriteFile(path, c.lines);
+        EXPECT_EQ(Render({path, "-o", Path("never.bmp"), "-q"}), 1);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.bmp"))));
+    }
+}
+
+// Resources and bad files: what is no settings file is refused, and so is
+// an empty name; a byte-order mark is no reason to refuse.
+TEST_F(RenderTest, FilesWithNothingUsableExitWithTwo)
+{
+    std::string random(4096, '\0');
+    unsigned state = 12345;
+    for (char& c : random) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("Angle range:10\r\nDelta angle:0.5\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::string utf16WithoutMark = utf16.substr(2);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* complaint;
+    } cases[] = {
+        {"random bytes", random, "holds no settings"},
+        {"UTF-16 text", utf16, "is UTF-16 text"},
+        {"UTF-16 text without a mark", utf16WithoutMark, "holds no settings"},
+        {"empty file", "", "holds no settings"},
+        {"line without an end", std::string(3 * 1024 * 1024, 'x'), "is longer than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.str("");
+        const std::string path = Path("bad.vnk");
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(Render({path, "--write-settings", Path("never.vnk"), "-q"}), 2);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str().substr(0, 2000);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.vnk"))));
+        EXPECT_LT(err.str().size(), 4000u) << "one message per bad line";
+    }
+
+    err.str("");
+    WriteFile(Path("bom.vnk"),
+        "\xEF\xBB\xBF"
+        "Angle range:5\r\n");
+    ASSERT_EQ(Render({Path("bom.vnk"), "--write-settings", Path("out.vnk")}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(ReadFile(Path("out.vnk")).find("Angle range:5\r\n"), std::string::npos);
+}
+
+// The renderer as a program of its own, for signals and memory limits.
+class RenderProgramTest : public RenderTest {
+protected:
+    void Start(QProcess& process, const QStringList& arguments, const QString& program = QStringLiteral(VARNOK_RENDER_EXE))
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+};
+
+TEST_F(RenderProgramTest, SignalEndsTheRunWithoutOutput)
+{
+    const std::string scene = Path("long.vnk");
+    // About a million beams: far longer than the test waits.
+    WriteFile(scene, "Delta angle:0.0002\r\n");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string picture = Path("picture.bmp");
+        WriteFile(picture, "old picture");
+        QProcess process;
+        Start(process, {QString::fromStdString(scene), QStringLiteral("-o"), QString::fromStdString(picture), QStringLiteral("--tl"), dir.filePath("table.csv")});
+        // Wait for the run's first progress line, then interrupt it.
+        process.setReadChannel(QProcess::StandardError);
+        ASSERT_TRUE(process.waitForReadyRead(30000));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_NE(process.readAllStandardError().indexOf("nothing was written"), -1);
+        EXPECT_EQ(ReadFile(picture), "old picture");
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("long.vnk"), QStringLiteral("picture.bmp")}));
+    }
+}
+
+TEST_F(RenderProgramTest, HugePictureWithoutTheMemoryForItExitsWithTwo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    QProcess process;
+    // 1.5 GiB of address space: enough to start, far from the 6 GiB needed.
+    Start(process,
+        {QStringLiteral("-c"), QStringLiteral("ulimit -v 1500000 && exec \"$0\" \"$@\""), QStringLiteral(VARNOK_RENDER_EXE), QStringLiteral("--size"),
+            QStringLiteral("16384x16384"), QStringLiteral("-q"), QStringLiteral("-o"), dir.filePath("huge.bmp")},
+        QStringLiteral("/bin/sh"));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString complaint = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2) << complaint.toStdString();
+    EXPECT_TRUE(complaint.contains(QStringLiteral("not enough memory for a 16288 × 16380 picture (about "))) << complaint.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("huge.bmp")));
+#endif
 }
 
 TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)

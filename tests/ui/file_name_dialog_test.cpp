@@ -1,5 +1,6 @@
 #include "ui/file_name_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -9,6 +10,10 @@
 #include <QTimer>
 
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace varnok {
 
@@ -75,6 +80,108 @@ private slots:
         AnswerNextDialog(path, true);
         const FileNameRequest request{"open", "Select filename for SSP ", "SSP.txt", "txt", "Text files"};
         QCOMPARE(QString::fromStdString(GetFilenameWithDialog(nullptr, request)), path);
+    }
+
+    // Special paths the dialog refuses itself, staying open with a message
+    // until a good name comes.
+    void saveRefusesNamesItCannotUseAndStaysOpen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString locked = dir.filePath(QStringLiteral("locked.vnk"));
+        std::ofstream(locked.toStdString()) << "Angle range:5\r\n";
+        ::chmod(locked.toStdString().c_str(), 0444);
+        const QString strange = dir.path() + QStringLiteral("/caf") + QChar(QChar::ReplacementCharacter) + QStringLiteral(".vnk");
+        const struct {
+            QString typed;
+            std::string complaint;
+        } cases[] = {
+            {dir.filePath(QStringLiteral("missing/scene.vnk")), "The folder " + dir.filePath(QStringLiteral("missing")).toStdString() + " does not exist."},
+            {locked, "Existing file " + locked.toStdString() + " is not writable"},
+            {strange, "holds bytes that are not UTF-8 text"},
+        };
+        for (const auto& c : cases) {
+            std::vector<std::string> refusals;
+            bool stayedOpen = false;
+            auto* timer = new QTimer(this);
+            timer->setInterval(20);
+            connect(timer, &QTimer::timeout, this, [&, timer] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    return;
+                }
+                timer->stop();
+                timer->deleteLater();
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(c.typed);
+                static_cast<QDialog*>(dialog)->accept();
+                stayedOpen = dialog->isVisible();
+                // A user types into the focused box, which drops the list's
+                // selection of the refused file; here that is done by hand.
+                for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+                    view->clearSelection();
+                }
+                edit->setText(dir.filePath(QStringLiteral("good.vnk")));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            timer->start();
+            FileNameDialogContext context;
+            context.Refuse = [&](const std::string& text) { refusals.push_back(text); };
+            const FileNameRequest request{"save", "Select filename", "Settings.vnk", "vnk", "Varnok settings file"};
+            QCOMPARE(QString::fromStdString(GetFilenameWithDialog(nullptr, request, context)), dir.filePath(QStringLiteral("good.vnk")));
+            QVERIFY(stayedOpen);
+            QCOMPARE(refusals.size(), std::size_t{1});
+            QVERIFY2(refusals[0].find(c.complaint) != std::string::npos, refusals[0].c_str());
+            QCOMPARE(QString::fromStdString(context.LastGoodFolder), dir.path());
+        }
+        ::chmod(locked.toStdString().c_str(), 0644);
+    }
+
+    void onlyAnOrdinaryFolderIsProposed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::ofstream(dir.filePath(QStringLiteral("file")).toStdString()) << "x";
+        const struct {
+            std::string path;
+            bool ordinary;
+        } folders[] = {
+            {dir.path().toStdString(), true},
+            {"/proc", false},
+            {"/proc/self", false},
+            {"/sys", false},
+            {"/dev", false},
+            {"/dev/shm", false},
+            {dir.filePath(QStringLiteral("missing")).toStdString(), false},
+            {dir.filePath(QStringLiteral("file")).toStdString(), false},
+            {"", false},
+        };
+        for (const auto& folder : folders) {
+            QVERIFY2(IsOrdinaryFolder(folder.path) == folder.ordinary, folder.path.c_str());
+        }
+
+        // A name in /proc is proposed in the last good folder, or at home.
+        for (const QString& lastGood : {dir.path(), QString()}) {
+            QString openedIn;
+            auto* timer = new QTimer(this);
+            timer->setInterval(20);
+            connect(timer, &QTimer::timeout, this, [&, timer] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    return;
+                }
+                timer->stop();
+                timer->deleteLater();
+                openedIn = dialog->directory().absolutePath();
+                dialog->reject();
+            });
+            timer->start();
+            FileNameDialogContext context;
+            context.LastGoodFolder = lastGood.toStdString();
+            const FileNameRequest request{"open", "Select filename", "/proc/kmsg", "vnk", "Varnok settings file"};
+            QVERIFY(GetFilenameWithDialog(nullptr, request, context).empty());
+            QCOMPARE(openedIn, lastGood.isEmpty() ? QDir::homePath() : lastGood);
+        }
     }
 
     void cancelGivesTheEmptyName()

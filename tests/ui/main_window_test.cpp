@@ -11,6 +11,7 @@
 #include "ui/picture_box.h"
 #include "ui/profile_editor.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,8 +21,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace varnok {
 
@@ -120,6 +123,100 @@ private slots:
         QCOMPARE(model_->field.PictureMaxX, 591); // a resize keeps the field
     }
 
+    void minimumSizeKeepsEveryControlUsable()
+    {
+        Window().resize(50, 50);
+        QCOMPARE(Window().size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+        // No control of the column overlaps another, and all are inside.
+        const char* column[] = {"cmdCompute", "cmdSaveImage", "cmdSSP", "cmdOptions", "lblSourceDepth", "edtSourceDepth", "lblBrightness", "edtBrightness", "lblExponent",
+            "edtExponent", "cmdRefresh", "cmdSaveSettings", "cmdLoadSettings"};
+        for (std::size_t i = 0; i < std::size(column); ++i) {
+            const QRect box = Child<QWidget>(column[i])->geometry();
+            QVERIFY2(QRect(QPoint(0, 0), Window().size()).contains(box), column[i]);
+            for (std::size_t j = i + 1; j < std::size(column); ++j) {
+                QVERIFY2(!box.intersects(Child<QWidget>(column[j])->geometry()), column[j]);
+            }
+        }
+        QVERIFY(Child<PictureBox>("picScreen")->InnerSize().width() >= 1);
+    }
+
+    void layoutHandlesAnySizeDownToAHeightOfZero()
+    {
+        const QSize sizes[] = {{688, 561}, {92, 60}, {300, 0}, {0, 200}, {97, 310}, {2000, 1500}};
+        for (const QSize& size : sizes) {
+            Window().Layout(size.width(), size.height());
+            const int column = size.width() - 89;
+            QCOMPARE(Child<PictureBox>("picScreen")->geometry(), QRect(0, 0, std::max(size.width() - 92, 0), size.height()));
+            QCOMPARE(Child<QPushButton>("cmdCompute")->pos(), QPoint(column, 3));
+            QCOMPARE(Child<QPushButton>("cmdRefresh")->pos(), QPoint(column, 229));
+            QCOMPARE(Child<QPushButton>("cmdLoadSettings")->pos(), QPoint(column, size.height() - 25));
+            QCOMPARE(Child<QPushButton>("cmdSaveSettings")->pos(), QPoint(column, size.height() - 53));
+        }
+        // Minimised: nothing moves.
+        Window().Layout(0, 0);
+        QCOMPARE(Child<QPushButton>("cmdCompute")->pos(), QPoint(2000 - 89, 3));
+    }
+
+    void disabledBoxesLookDisabledAndGetTheirColoursBack()
+    {
+        auto* exponent = Child<QLineEdit>("edtExponent");
+        auto* brightness = Child<QLineEdit>("edtBrightness");
+        exponent->setText(QStringLiteral("99")); // past its maximum: red
+        const auto shown = [](QLineEdit* edit) { return edit->palette().color(edit->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base); };
+        const auto shownText = [](QLineEdit* edit) { return edit->palette().color(edit->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text); };
+        const QColor red = shown(exponent);
+        const QColor white = shown(brightness);
+        QCOMPARE(red, QColor(255, 0, 0));
+        QCOMPARE(white, QColor(255, 255, 255));
+        Window().EnableControls(false);
+        const QPalette standard = QApplication::palette(exponent);
+        for (QLineEdit* edit : {exponent, brightness}) {
+            QCOMPARE(shown(edit), standard.color(QPalette::Disabled, QPalette::Base));
+            QCOMPARE(shownText(edit), standard.color(QPalette::Disabled, QPalette::Text));
+        }
+        QVERIFY(standard.color(QPalette::Disabled, QPalette::Text) != QColor(Qt::black));
+        auto* optionsBox = Window().Options().findChild<QLineEdit*>(QStringLiteral("Textbox10"));
+        QVERIFY(optionsBox != nullptr);
+        QCOMPARE(shown(optionsBox), standard.color(QPalette::Disabled, QPalette::Base));
+        Window().EnableControls(true);
+        QCOMPARE(shown(exponent), red);
+        QCOMPARE(shown(brightness), white);
+        QCOMPARE(shownText(exponent), QColor(Qt::black));
+    }
+
+    // Resources: a window too big for the memory says so once and keeps the
+    // picture it shows, and so does a Compute at that size.
+    void hugeWindowKeepsThePictureWithAMessage()
+    {
+        std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+        int mode = 0;
+        overcommit >> mode;
+        if (mode == 1) {
+            QSKIP("the system promises any amount of memory, so none runs out");
+        }
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer ends the program at an allocation this large");
+#endif
+        LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
+        Child<QPushButton>("cmdCompute")->click();
+        const QImage before = Window().Picture().Image().copy();
+        const std::vector<double> field = model_->field.PhaseGrid;
+        messages_->Messages.clear();
+        Window().resize(200000, 200000);
+        QCOMPARE(Window().Picture().Image(), before);
+        QCOMPARE(messages_->Messages.size(), std::size_t{1});
+        QVERIFY2(messages_->Messages[0].rfind("Not enough memory for a ", 0) == 0, messages_->Messages[0].c_str());
+        QVERIFY(messages_->Messages[0].find(" MiB needed). The picture shown is kept.") != std::string::npos);
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(!model_->run.Running);
+        QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
+        QCOMPARE(messages_->Messages.size(), std::size_t{2});
+        QVERIFY(model_->field.PhaseGrid == field);
+        QCOMPARE(Window().Picture().Image(), before);
+        Window().resize(688, 561);
+        QCOMPARE(Window().Picture().Image().size(), QSize(592, 557));
+    }
+
     void computeRunsAndRestoresTheWindow()
     {
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
@@ -209,6 +306,18 @@ private slots:
         QVERIFY(windowBytes == renderBytes);
     }
 
+    void saveImageWritesAPngForAPngName()
+    {
+        const std::string png = dir_.filePath(QStringLiteral("picture.PNG")).toStdString();
+        Window().SetFileNameDialog([&](const FileNameRequest&) { return png; });
+        Child<QPushButton>("cmdSaveImage")->click();
+        std::ifstream file(png, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        QVERIFY(bytes.rfind("\x89PNG", 0) == 0);
+        QCOMPARE(QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32), Window().Picture().Image().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(messages_->Messages.empty());
+    }
+
     void cancelledDialogsChangeNothing()
     {
         Window().SetFileNameDialog([](const FileNameRequest&) { return std::string(); });
@@ -276,7 +385,7 @@ private slots:
         QVERIFY(PrepareRun(headless));
         FixedHost host(Window().CurrentFieldSize());
         Simulation simulation(headless, host);
-        QVERIFY(simulation.Simulate());
+        simulation.Simulate();
 
         for (const Param& param : headless.params.All()) {
             QCOMPARE(param.Value(), model_->params[param.Id].Value());

@@ -3,12 +3,14 @@
 #include "engine/model.h"
 #include "engine/run_host.h"
 #include "engine/run_preparation.h"
+#include "engine/run_work_estimate.h"
 #include "engine/simulation.h"
 #include "engine/worker_pool.h"
+#include "field/loss_grid.h"
+#include "field/loss_slice.h"
 #include "field/loss_table.h"
 #include "field/main_window_layout.h"
 #include "field/readout.h"
-#include "files/atomic_file.h"
 #include "files/bellhop_environment.h"
 #include "files/output_file.h"
 #include "files/profile_import.h"
@@ -18,8 +20,13 @@
 #include "platform/clock.h"
 #include "platform/locale_number.h"
 #include "render/render_options.h"
+#include "render/signal_watch.h"
 
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <new>
 
 namespace varnok {
 
@@ -32,8 +39,10 @@ constexpr int kExitFailure = 2;
 // as text on standard error.
 class RenderHost final : public RunHost {
 public:
-    RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal)
-        : size_(size)
+    RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal, RunState& run, SignalWatch* interrupts)
+        : run_(run)
+        , interrupts_(interrupts)
+        , size_(size)
         , quiet_(quiet)
         , err_(err)
         , terminal_(terminal)
@@ -41,11 +50,14 @@ public:
     }
 
     FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override { }
+    // The run comes here every redraw interval and after every beam, which
+    // is often enough to stop soon after a signal.
+    void Redraw() override { StopOnSignal(); }
     double ClockSeconds() override { return clock_.Seconds(); }
 
     void SetCaption(const std::string& text) override
     {
+        StopOnSignal();
         if (quiet_) {
             return;
         }
@@ -76,6 +88,15 @@ public:
     }
 
 private:
+    void StopOnSignal()
+    {
+        if (interrupts_ != nullptr && interrupts_->Caught() != 0) {
+            run_.BreakRequested = true;
+        }
+    }
+
+    RunState& run_;
+    SignalWatch* interrupts_;
     FieldSize size_;
     bool quiet_;
     std::ostream& err_;
@@ -86,9 +107,76 @@ private:
     SteadyClock clock_;
 };
 
+// What a run and its picture hold in memory at once: the field, the picture
+// and its encoding.
+std::uint64_t RenderMemoryMiB(const FieldSize& size)
+{
+    const std::uint64_t pixels = static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
+    return (FieldBytes(size) + (4 + 3) * pixels + (1u << 20) - 1) >> 20;
+}
+
+// Every slice asked for, in the order given, depths first; the message names
+// the option of a position outside the picture.
+Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vector<LossSlice>* slices)
+{
+    for (const double depth : options.SliceDepths) {
+        const auto row = RowOfDepth(grid, depth);
+        if (!row) {
+            return Status::Error("--slice-depth " + ShortestText(depth) + " is outside the picture: its depths run from 0 to " + ShortestText(grid.MaxDepth()) + " m");
+        }
+        if (slices != nullptr) {
+            slices->push_back(SliceAtRow(grid, *row));
+        }
+    }
+    for (const double range : options.SliceRanges) {
+        const auto column = ColumnOfRange(grid, range);
+        if (!column) {
+            return Status::Error("--slice-range " + ShortestText(range) + " is outside the picture: its ranges run from 0 to " + ShortestText(grid.MaxRange()) + " m");
+        }
+        if (slices != nullptr) {
+            slices->push_back(SliceAtColumn(grid, *column));
+        }
+    }
+    return Status::Ok();
+}
+
+// The slice table and the figures of the finished run.
+Status WriteLossOutputs(const RenderOptions& options, const Model& model, const FigureWriter& figures)
+{
+    const bool wantsFigures = options.NeedsWidgets();
+    if (!wantsFigures && !options.HasSlices()) {
+        return Status::Ok();
+    }
+    const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
+    std::vector<LossSlice> slices;
+    if (Status status = FindSlices(options, grid, &slices); !status) {
+        return status;
+    }
+    if (!options.SliceTablePath.empty()) {
+        const Status written = WriteOutputFile(options.SliceTablePath, [&slices](std::ostream& file) { WriteSliceTable(file, slices); });
+        if (!written) {
+            return Status::Error("Could not write the slice table " + options.SliceTablePath + ": " + written.Message() + ". Nothing was written.");
+        }
+    }
+    if (!wantsFigures) {
+        return Status::Ok();
+    }
+    FigureRequest request;
+    request.LossFigurePath = options.FigurePath;
+    request.SliceFigurePath = options.SliceFigurePath;
+    request.Width = options.FigureWidth;
+    request.Height = options.FigureHeight;
+    request.ColourRange = options.ColourRange;
+    request.SettingsPath = options.SettingsPath;
+    request.SourceDepth = model.settings.SourceDepth;
+    request.Grid = &grid;
+    request.Slices = &slices;
+    return figures(request);
+}
+
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts)
 {
     if (options.Help) {
         out << RenderUsage();
@@ -99,7 +187,12 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         return 0;
     }
     if (!options.NeedsRun() && options.WriteSettingsPath.empty() && options.EnvironmentPath.empty()) {
-        err << "varnok-render: nothing to do; give -o, --tl, --probe, --write-settings or --write-env (see --help)\n";
+        err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range, --write-settings or --write-env (see --help)\n";
+        return kExitFailure;
+    }
+
+    if (options.NeedsWidgets() && !figures) {
+        err << "varnok-render: this program draws no figures\n";
         return kExitFailure;
     }
 
@@ -108,9 +201,14 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     model.StartUp(SystemDecimalSeparator());
     if (!options.SettingsPath.empty()) {
         model.params.SettingsFileName = options.SettingsPath;
-        const Status loaded = LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages);
+        SettingsReadSummary read;
+        const Status loaded = LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages, &read);
         if (!loaded) {
             messages.Show(loaded.Message());
+            return kExitFailure;
+        }
+        if (!read.AnythingUsable()) {
+            err << "varnok-render: " << options.SettingsPath << " holds no settings (no parameter line and no profile section); nothing was rendered or written\n";
             return kExitFailure;
         }
     }
@@ -137,17 +235,74 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
     // Also what --write-settings and --write-env write: sorted and tidied as
     // for a run.
-    const Status prepared = PrepareRun(model);
+    const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
+    const Status prepared = PrepareRun(model, size);
 
+    // Made now, so that a scene BELLHOP cannot take is refused before the
+    // run; written with the other outputs.
+    BellhopEnvironment environment;
     if (!options.EnvironmentPath.empty()) {
         const EngineSettings& settings = model.settings;
-        const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
         const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options.SettingsPath).filename().string());
-        BellhopEnvironment environment;
         if (const Status made = MakeBellhopEnvironment(settings, model.profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
             err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
             return kExitRefused;
         }
+    }
+
+    const auto interrupted = [&]() -> int {
+        const int signal = interrupts != nullptr ? interrupts->Caught() : 0;
+        if (signal != 0) {
+            err << "varnok-render: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; nothing was written\n";
+            return 128 + signal;
+        }
+        return 0;
+    };
+
+    PictureImage picture;
+    try {
+        if (options.NeedsRun()) {
+            if (!prepared) {
+                messages.Show(prepared.Message());
+                return kExitRefused;
+            }
+            // A slice outside the picture is refused before the run, not after it.
+            if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, model.settings), nullptr); !status) {
+                err << "varnok-render: " << status.Message() << "\n";
+                return kExitFailure;
+            }
+            if (const auto warning = RunWorkWarning(model.settings, model.params, size)) {
+                err << "varnok-render: " << *warning << "\n";
+            }
+            RenderHost host(size, options.Quiet, err, errIsTerminal, model.run, interrupts);
+            Simulation simulation(model, host);
+            simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::MachineThreads());
+            simulation.Simulate();
+            host.Finish();
+            if (const int status = interrupted()) {
+                return status;
+            }
+            if (!options.PicturePath.empty()) {
+                if (!picture.SetSize(size.PictureWidth, size.PictureHeight)) {
+                    throw std::bad_alloc();
+                }
+                picture.Compose(model);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        err << "varnok-render: not enough memory for a " << size.PictureWidth << " × " << size.PictureHeight << " picture (about " << RenderMemoryMiB(size) << " MiB needed)\n";
+        return kExitFailure;
+    }
+
+    if (const int status = interrupted()) {
+        return status;
+    }
+    // From here a signal ends the program at once; the writer leaves no
+    // temporary file, and the outputs not yet written stay as they were.
+    if (interrupts != nullptr) {
+        interrupts->Release();
+    }
+    if (!options.EnvironmentPath.empty()) {
         if (const Status written = WriteOutputFile(options.EnvironmentPath, [&](std::ostream& file) { WriteBellhopEnvironment(file, environment); }); !written) {
             err << "Could not write the BELLHOP environment " << options.EnvironmentPath << ": " << written.Message() << "\n";
             return kExitFailure;
@@ -158,39 +313,25 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 + " (MaxSSP), so it needs a build with more, or \"Smooth SSP\" off.");
         }
     }
-
     if (options.NeedsRun()) {
-        if (!prepared) {
-            messages.Show(prepared.Message());
-            return kExitRefused;
-        }
-        const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
-        RenderHost host(size, options.Quiet, err, errIsTerminal);
-        Simulation simulation(model, host);
-        simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::MachineThreads());
-        const Status ran = simulation.Simulate();
-        host.Finish();
-        if (!ran) {
-            messages.Show(ran.Message());
-            return kExitFailure;
-        }
         if (!options.PicturePath.empty()) {
-            PictureImage picture;
-            picture.SetSize(size.PictureWidth, size.PictureHeight);
-            picture.Compose(model);
-            std::string error;
-            if (!SavePictureBmp(picture.Image(), options.PicturePath, error)) {
-                err << "Could not write the picture " << options.PicturePath << ": " << error << "\n";
+            const Status saved = SavePicture(picture.Image(), options.PicturePath);
+            if (!saved) {
+                err << "Could not write the picture " << options.PicturePath << ": " << saved.Message() << ". The file was not changed.\n";
                 return kExitFailure;
             }
         }
         if (!options.LossTablePath.empty()) {
-            std::string error;
             const auto write = [&](std::ostream& file) { WriteLossTable(file, model.field, model.settings, model.TLReference); };
-            if (!WriteFileReplacing(options.LossTablePath, write, error)) {
-                err << "Could not write the loss table " << options.LossTablePath << ": " << error << "\n";
+            const Status saved = WriteOutputFile(options.LossTablePath, write);
+            if (!saved) {
+                err << "Could not write the loss table " << options.LossTablePath << ": " << saved.Message() << ". The file was not changed.\n";
                 return kExitFailure;
             }
+        }
+        if (Status status = WriteLossOutputs(options, model, figures); !status) {
+            err << status.Message() << "\n";
+            return kExitFailure;
         }
         for (const ProbePoint& probe : options.Probes) {
             out << ReadoutCaption(model.field, model.settings, model.params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace varnok {
@@ -17,8 +18,9 @@ constexpr int kMinClientHeight = 5;
 constexpr int kMaxClientSize = 16384;
 constexpr int kMaxThreads = 1024;
 
-constexpr const char* kExitStatuses = "Exit status: 0 done, 1 settings refused, 2 bad option or unreadable or\n"
-                                      "unwritable file.";
+constexpr const char* kExitStatuses = "Exit status: 0 done, 1 settings refused (a run that would not end), 2 bad\n"
+                                      "option, unreadable or unwritable file, a file with no settings, or not\n"
+                                      "enough memory; 130 or 143 stopped by SIGINT or SIGTERM (nothing written).";
 
 template <typename Number> bool ParseWhole(std::string_view text, Number& value)
 {
@@ -31,22 +33,35 @@ template <typename Number> bool ParseWhole(std::string_view text, Number& value)
 struct RawArguments {
     std::string Size;
     std::vector<std::string> Probes;
+    std::string FigureSize;
+    std::string ColourRange;
+    std::vector<std::string> SliceDepths;
+    std::vector<std::string> SliceRanges;
     std::string ProfileColumns;
     std::string Latitude;
     std::string Threads;
 };
 
-Status ParseSize(std::string_view text, RenderOptions& options)
+// WIDTHxHEIGHT within the limits, for the option named.
+Status ParseDimensions(std::string_view option, std::string_view text, int minWidth, int minHeight, int& width, int& height)
 {
     const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), width) || !ParseWhole(text.substr(x + 1), height)) {
+        return Status::Error(std::string(option) + " needs WIDTHxHEIGHT in pixels, such as 688x561, not \"" + std::string(text) + "\"");
+    }
+    if (width < minWidth || height < minHeight || width > kMaxClientSize || height > kMaxClientSize) {
+        return Status::Error(std::string(option) + " " + std::string(text) + " is out of range: the width must be " + std::to_string(minWidth) + " to "
+            + std::to_string(kMaxClientSize) + " and the height " + std::to_string(minHeight) + " to " + std::to_string(kMaxClientSize) + " pixels");
+    }
+    return Status::Ok();
+}
+
+Status ParseSize(std::string_view text, RenderOptions& options)
+{
     int width = 0;
     int height = 0;
-    if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), width) || !ParseWhole(text.substr(x + 1), height)) {
-        return Status::Error("--size needs WIDTHxHEIGHT in pixels, such as 688x561, not \"" + std::string(text) + "\"");
-    }
-    if (width < kMinClientWidth || height < kMinClientHeight || width > kMaxClientSize || height > kMaxClientSize) {
-        return Status::Error("--size " + std::string(text) + " is out of range: the width must be " + std::to_string(kMinClientWidth) + " to " + std::to_string(kMaxClientSize)
-            + " and the height " + std::to_string(kMinClientHeight) + " to " + std::to_string(kMaxClientSize) + " pixels");
+    if (Status status = ParseDimensions("--size", text, kMinClientWidth, kMinClientHeight, width, height); !status) {
+        return status;
     }
     options.ClientWidth = width;
     options.ClientHeight = height;
@@ -57,10 +72,86 @@ Status ParseProbe(std::string_view text, RenderOptions& options)
 {
     const std::size_t comma = text.find(',');
     ProbePoint probe;
-    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), probe.X) || !ParseWhole(text.substr(comma + 1), probe.Y)) {
+    // from_chars reads "nan" and "inf" too, which no pixel is.
+    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), probe.X) || !ParseWhole(text.substr(comma + 1), probe.Y) || !std::isfinite(probe.X)
+        || !std::isfinite(probe.Y)) {
         return Status::Error("--probe needs X,Y in picture pixels, such as 100,120, not \"" + std::string(text) + "\"");
     }
     options.Probes.push_back(probe);
+    return Status::Ok();
+}
+
+// The smallest figure that still has room for its axes and colour bar.
+constexpr int kMinFigureWidth = 200;
+constexpr int kMinFigureHeight = 150;
+
+Status ParseFigureSize(std::string_view text, RenderOptions& options)
+{
+    return ParseDimensions("--figure-size", text, kMinFigureWidth, kMinFigureHeight, options.FigureWidth, options.FigureHeight);
+}
+
+Status ParseColourRange(std::string_view text, RenderOptions& options)
+{
+    const std::size_t comma = text.find(',');
+    LossRange range;
+    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), range.Low) || !ParseWhole(text.substr(comma + 1), range.High) || !std::isfinite(range.Low)
+        || !std::isfinite(range.High)) {
+        return Status::Error("--tl-range needs LO,HI in dB, such as 50,110, not \"" + std::string(text) + "\"");
+    }
+    if (!(range.Low < range.High)) {
+        return Status::Error("--tl-range " + std::string(text) + ": LO must be below HI");
+    }
+    options.ColourRange = range;
+    return Status::Ok();
+}
+
+// Comma-separated lengths in metres, each at least 0; the option may be repeated.
+Status ParseLengths(std::string_view option, const std::vector<std::string>& texts, std::vector<double>& lengths)
+{
+    for (const std::string& text : texts) {
+        std::string_view rest = text;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            double value = 0;
+            if (!ParseWhole(item, value) || !std::isfinite(value)) {
+                return Status::Error(std::string(option) + " needs metres separated by commas, such as 100,500, not \"" + text + "\"");
+            }
+            if (value < 0) {
+                return Status::Error(std::string(option) + " " + std::string(item) + " is outside the picture, which starts at 0 m");
+            }
+            lengths.push_back(value);
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest = rest.substr(comma + 1);
+        }
+    }
+    return Status::Ok();
+}
+
+Status CheckFigureName(std::string_view option, const std::string& path)
+{
+    if (!path.empty() && !FigureFormatOfPath(path)) {
+        return Status::Error(std::string(option) + " " + path + ": the name must end in .png or .pdf");
+    }
+    return Status::Ok();
+}
+
+Status CheckSliceOptions(const RenderOptions& options)
+{
+    if (!options.HasSlices() && !options.SliceTablePath.empty()) {
+        return Status::Error("--slice-csv needs --slice-depth or --slice-range");
+    }
+    if (!options.HasSlices() && !options.SliceFigurePath.empty()) {
+        return Status::Error("--slice-figure needs --slice-depth or --slice-range");
+    }
+    if (options.HasSlices() && options.SliceTablePath.empty() && options.SliceFigurePath.empty()) {
+        return Status::Error(std::string(options.SliceDepths.empty() ? "--slice-range" : "--slice-depth") + " needs --slice-csv or --slice-figure to write the slices to");
+    }
+    if (options.ColourRange && options.FigurePath.empty()) {
+        return Status::Error("--tl-range needs --figure");
+    }
     return Status::Ok();
 }
 
@@ -75,7 +166,10 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "settings file to load (parameters and profile); without one, the defaults\n"
            "and the single-point profile 0 m, 1550 m/s are used")
         ->type_name("");
-    app.add_option("-o,--output", options.PicturePath, "write the picture with its overlays as a 24-bit BMP,\nas \"Save image\" writes it")->type_name("FILE");
+    app.add_option("-o,--output", options.PicturePath,
+           "write the picture with its overlays as a 24-bit BMP, as\n"
+           "\"Save image\" writes it; a PNG when FILE ends in .png")
+        ->type_name("FILE");
     app.add_option("--size", raw.Size, "main window client size in pixels (default 688x561;\nthe picture is 96 pixels narrower and 4 lower)")->type_name("WxH");
     app.add_option("--tl", options.LossTablePath,
            "write the transmission loss of every picture pixel as CSV:\n"
@@ -115,6 +209,31 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "write the scene as a BELLHOP environment file: incoherent loss\n"
            "with geometric hat beams at the pixels of the --tl table")
         ->type_name("FILE.env");
+    app.add_option("--figure", options.FigurePath,
+           "write the loss figure: the loss of every picture pixel (as --tl\n"
+           "writes it) as a colour map with range and depth axes and a dB\n"
+           "colour bar; PNG or PDF by the name's extension")
+        ->type_name("FILE");
+    app.add_option("--figure-size", raw.FigureSize, "size of --figure and --slice-figure in pixels (PNG)\nor points (PDF), default 1200x700")->type_name("WxH");
+    app.add_option("--tl-range", raw.ColourRange,
+           "loss in dB that the figure's colours span (default: the 2nd to\n"
+           "98th percentile of the lit pixels, widened to 5 dB steps)")
+        ->type_name("LO,HI");
+    app.add_option("--slice-depth", raw.SliceDepths, "slices of loss against range at these depths (m);\nmay be repeated")
+        ->type_name("D[,D...]")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--slice-range", raw.SliceRanges, "slices of loss against depth at these ranges (m);\nmay be repeated")
+        ->type_name("R[,R...]")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--slice-csv", options.SliceTablePath,
+           "write the slices' per-pixel loss as CSV: slice, range (m),\n"
+           "depth (m), loss (dB), empty where no energy arrived")
+        ->type_name("FILE");
+    app.add_option("--slice-figure", options.SliceFigurePath, "write the slices as line plots, PNG or PDF by the\nname's extension")->type_name("FILE");
     app.add_option("--threads", raw.Threads,
            "threads that trace the beams (default: one per core; 1 runs\n"
            "on the calling thread alone); the picture is the same for any")
@@ -138,10 +257,11 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
         return Status::Error(error.what());
     }
     for (const CLI::Option* option : app.get_options()) {
-        if (option->count() > 0 && !option->get_positional() && option->get_expected_min() > 0) {
+        if (option->count() > 0 && option->get_expected_min() > 0) {
             for (const std::string& value : option->results()) {
                 if (value.empty()) {
-                    return Status::Error(option->get_name() + " needs a non-empty value");
+                    // An empty settings name would otherwise quietly render the defaults.
+                    return Status::Error(option->get_positional() ? std::string("the settings file name is empty") : option->get_name() + " needs a non-empty value");
                 }
             }
         }
@@ -183,7 +303,29 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
         }
         options.ProfileColumns.Latitude = latitude;
     }
-    return Status::Ok();
+    if (!raw.FigureSize.empty()) {
+        if (Status status = ParseFigureSize(raw.FigureSize, options); !status) {
+            return status;
+        }
+    }
+    if (!raw.ColourRange.empty()) {
+        if (Status status = ParseColourRange(raw.ColourRange, options); !status) {
+            return status;
+        }
+    }
+    if (Status status = ParseLengths("--slice-depth", raw.SliceDepths, options.SliceDepths); !status) {
+        return status;
+    }
+    if (Status status = ParseLengths("--slice-range", raw.SliceRanges, options.SliceRanges); !status) {
+        return status;
+    }
+    if (Status status = CheckFigureName("--figure", options.FigurePath); !status) {
+        return status;
+    }
+    if (Status status = CheckFigureName("--slice-figure", options.SliceFigurePath); !status) {
+        return status;
+    }
+    return CheckSliceOptions(options);
 }
 
 std::string RenderUsage()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "field/loss_grid.h"
 #include "files/column_profile_reader.h"
+#include "files/figure_request.h"
 #include "platform/status.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,16 @@ struct RenderOptions {
     std::string LossTablePath;
     std::vector<ProbePoint> Probes;
     std::string WriteSettingsPath;
+    // The loss figure, the slices at these depths and ranges (metres) and
+    // their table and figure; both figures are drawn at the figure size.
+    std::string FigurePath;
+    int FigureWidth = kFigureWidth;
+    int FigureHeight = kFigureHeight;
+    std::optional<LossRange> ColourRange;
+    std::vector<double> SliceDepths;
+    std::vector<double> SliceRanges;
+    std::string SliceTablePath;
+    std::string SliceFigurePath;
     // A profile to import in place of the settings file's, and how.
     std::string ProfilePath;
     ColumnOptions ProfileColumns;
@@ -35,8 +48,11 @@ struct RenderOptions {
     bool Help = false;
     bool Version = false;
 
-    // A run is needed for a picture, a loss table or a probe.
-    bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty(); }
+    // A run is needed for a picture, a loss table, a probe, a figure or a slice.
+    bool NeedsRun() const { return !PicturePath.empty() || !LossTablePath.empty() || !Probes.empty() || !FigurePath.empty() || HasSlices(); }
+    bool HasSlices() const { return !SliceDepths.empty() || !SliceRanges.empty(); }
+    // The figures are widgets: they need the widget libraries and application.
+    bool NeedsWidgets() const { return !FigurePath.empty() || !SliceFigurePath.empty(); }
 };
 
 // Parses argv[1..] as bytes (a file name that is not UTF-8 stays as given);

@@ -23,7 +23,14 @@ void BeamTracer::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         }
         RedrawWhenDue();
         const double value = StepValue(first, second, PhaseOffset);
+        const double pathBefore = first.PathLength;
         StepRayPair(rays_, first, second);
+        // No progress: the first ray's path, whose length ends the beam at
+        // the range limit, grew by less than a millionth of a display step (a
+        // ray held where the speed is next to nothing).
+        if (!(first.PathLength - pathBefore >= model_.settings.DisplayStep / model_.settings.DistanceScale * 1e-6)) {
+            return;
+        }
         FillStep(first, second, value);
         if (Level <= model_.settings.SplitLimit && Widened(first, second)) {
             Split(first, second, PhaseOffset, Level);

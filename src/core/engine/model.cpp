@@ -14,12 +14,11 @@ void Model::StartUp(char decimalSeparator, std::string_view commandLine, const s
     TLReference = kTLReference;
 }
 
-Status Model::EnsureField(const FieldSize& size)
+void Model::EnsureField(const FieldSize& size)
 {
     if (!field.HasScreenBitmap()) {
-        return field.ResetField(size);
+        field.ResetField(size);
     }
-    return Status::Ok();
 }
 
 } // namespace varnok

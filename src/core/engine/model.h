@@ -43,7 +43,7 @@ public:
     void StartUp(char decimalSeparator, std::string_view commandLine = {}, const std::function<void(const std::string& path)>& loadSettingsFile = {});
 
     // A new field when none has a bitmap yet, as every redraw needs one.
-    Status EnsureField(const FieldSize& size);
+    void EnsureField(const FieldSize& size);
 
     // Where messages for the user go: a box in the window, standard error in
     // the renderer.

@@ -17,4 +17,16 @@ Status PrepareRun(Model& model)
     return Status::Ok();
 }
 
+Status PrepareRun(Model& model, const FieldSize& size)
+{
+    if (Status prepared = PrepareRun(model); !prepared) {
+        return prepared;
+    }
+    const Status check = CheckRunSettings(model.settings, model.params, model.profile, size);
+    if (!check) {
+        return Status::Error("Cannot compute: " + check.Message() + ". The picture and the settings are kept.");
+    }
+    return Status::Ok();
+}
+
 } // namespace varnok

@@ -1,6 +1,8 @@
 #include "engine/run_settings_check.h"
 
 #include "engine/profile.h"
+#include "engine/profile_reach.h"
+#include "engine/run_work_estimate.h"
 #include "params/engine_settings.h"
 #include "params/param_table.h"
 
@@ -51,6 +53,17 @@ Status CheckRunSettings(const EngineSettings& s, const ParamTable& params, const
             + " m/s, but a run needs a positive speed there (check the sound speed profile)");
     }
     return Status::Ok();
+}
+
+Status CheckRunSettings(const EngineSettings& s, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size)
+{
+    if (Status check = CheckRunSettings(s, params, profile); !check) {
+        return check;
+    }
+    if (Status check = CheckRunWork(s, params, size); !check) {
+        return check;
+    }
+    return CheckProfileReach(s, params, profile, size);
 }
 
 } // namespace varnok

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field/field.h"
 #include "platform/status.h"
 
 namespace varnok {
@@ -13,5 +14,10 @@ struct SoundSpeedProfile;
 // that says why the run cannot go on (naming the parameter and its allowed
 // range), Ok when it may.
 Status CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile);
+
+// The same, and for a field of this size also a run that would not end in
+// reasonable time (CheckRunWork) and a profile that stops rays somewhere in
+// the depths a run reaches (CheckProfileReach).
+Status CheckRunSettings(const EngineSettings& settings, const ParamTable& params, const SoundSpeedProfile& profile, const FieldSize& size);
 
 } // namespace varnok

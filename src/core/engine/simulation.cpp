@@ -43,11 +43,9 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
     host_.SetCaption(caption_);
 }
 
-Status Simulation::Simulate()
+void Simulation::Simulate()
 {
-    if (Status begun = BeginRun(); !begun) {
-        return begun;
-    }
+    BeginRun();
     if (threads_ > 1) {
         fan_ = std::make_unique<ParallelFan>(model_, threads_);
     }
@@ -56,7 +54,7 @@ Status Simulation::Simulate()
         if (!TracePhase(i)) {
             // The workers are joined as the run ends.
             fan_.reset();
-            return Status::Ok();
+            return;
         }
         if (model_.settings.PhaseCount > 1) {
             model_.field.ShadeChanged(model_.settings);
@@ -65,23 +63,19 @@ Status Simulation::Simulate()
     }
     fan_.reset();
     EndRun();
-    return Status::Ok();
 }
 
-Status Simulation::BeginRun()
+void Simulation::BeginRun()
 {
     EngineSettings& s = model_.settings;
     RunState& run = model_.run;
     assert(CheckRunSettings(s, model_.params, model_.profile).IsOk());
-    if (const Status made = model_.field.ResetField(host_.CurrentFieldSize()); !made) {
-        return Status::Error("Cannot compute: " + made.Message() + ". The settings are kept.");
-    }
     run.Running = true;
     run.BreakRequested = false;
+    model_.field.ResetField(host_.CurrentFieldSize());
     run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
     run.MaxRange = model_.field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();
-    return Status::Ok();
 }
 
 bool Simulation::TracePhase(int phase)

@@ -2,7 +2,6 @@
 
 #include "engine/beam_tracer.h"
 #include "engine/ray.h"
-#include "platform/status.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +26,9 @@ public:
     int Threads() const { return threads_; }
 
     // Runs with the engine settings as PrepareRun left them. A broken run
-    // keeps what it traced. Fails, before anything is traced, only when the
-    // picture cannot be made.
-    [[nodiscard]] Status Simulate();
+    // keeps what it traced. Throws std::bad_alloc, before any beam, when the
+    // new field cannot be had.
+    void Simulate();
 
     // Traces the beam between two rays until it ends, splitting it where it
     // widens past the threshold.
@@ -40,7 +39,7 @@ public:
     static int Percentage(double angleRange, double angle);
 
 private:
-    Status BeginRun();
+    void BeginRun();
     // False when a break ended the run during the phase.
     bool TracePhase(int phase);
     // Beams from angle a on, by repeated addition, on this thread.

@@ -4,20 +4,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace varnok {
 
-Status Field::ResetField(const FieldSize& size)
+std::uint64_t FieldBytes(const FieldSize& size)
 {
-    GridMaxX = std::max(size.ClientWidth, 0);
-    GridMaxY = std::max(size.ClientHeight, 0);
-    const std::size_t cells = static_cast<std::size_t>(GridMaxX + 1) * static_cast<std::size_t>(GridMaxY + 1);
-    // Replace, never resize in place: assign() keeps no old value.
-    PhaseGrid.assign(cells, 0.0);
-    SumGrid.assign(cells, 0.0);
+    const auto count = [](int value) { return static_cast<std::uint64_t>(std::max(value, 0)); };
+    const std::uint64_t cells = (count(size.ClientWidth) + 1) * (count(size.ClientHeight) + 1);
+    const std::uint64_t pixels = count(size.PictureWidth) * count(size.PictureHeight);
+    return 2 * sizeof(double) * cells + (3 + 2 * sizeof(std::uint32_t)) * pixels;
+}
+
+void Field::ResetField(const FieldSize& size)
+{
+    const int maxX = std::max(size.ClientWidth, 0);
+    const int maxY = std::max(size.ClientHeight, 0);
+    const std::size_t cells = static_cast<std::size_t>(maxX + 1) * static_cast<std::size_t>(maxY + 1);
+    // Built aside first: when memory runs out (std::bad_alloc) the old field
+    // is kept whole.
+    std::vector<double> phase(cells, 0.0);
+    std::vector<double> sum(cells, 0.0);
+    PixelBuffer bitmap;
+    // The bitmap must never reach outside the grids, whose cells it shades.
+    const bool fits = size.PictureWidth - 1 <= maxX && size.PictureHeight - 1 <= maxY && PixelBuffer::IsAddressable(size.PictureWidth, size.PictureHeight);
+    const bool created = fits && bitmap.Create(size.PictureWidth, size.PictureHeight);
+    if (fits && !created) {
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint32_t> changedStamp;
+    std::unique_ptr<std::uint32_t[]> changedCells;
+    if (created) {
+        const std::size_t pictureCells = static_cast<std::size_t>(size.PictureWidth) * static_cast<std::size_t>(size.PictureHeight);
+        changedStamp.assign(pictureCells, 0);
+        changedCells = std::make_unique_for_overwrite<std::uint32_t[]>(pictureCells);
+    }
+    GridMaxX = maxX;
+    GridMaxY = maxY;
+    PhaseGrid = std::move(phase);
+    SumGrid = std::move(sum);
     ReleaseScreenBitmap();
-    return CreateScreenBitmap(size.PictureWidth, size.PictureHeight);
+    if (!created) {
+        return;
+    }
+    ScreenBitmap = std::move(bitmap);
+    PictureMaxX = size.PictureWidth - 1;
+    PictureMaxY = size.PictureHeight - 1;
+    changedStamp_ = std::move(changedStamp);
+    changedCells_ = std::move(changedCells);
+    changedCount_ = 0;
+    currentStamp_ = 1;
 }
 
 Status Field::CreateScreenBitmap(int width, int height)

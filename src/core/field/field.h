@@ -21,6 +21,10 @@ struct FieldSize {
     int PictureHeight = 0;
 };
 
+// The bytes a field of this size holds: the two grids, the screen bitmap and
+// its list of changed cells.
+std::uint64_t FieldBytes(const FieldSize& size);
+
 // The two intensity grids, one 64-bit float per pixel, and the screen bitmap
 // they are shaded into. Grid cell (x, y), x = 0..GridMaxX, y = 0..GridMaxY,
 // is element y * (GridMaxX + 1) + x. The intensity of a cell is
@@ -28,9 +32,9 @@ struct FieldSize {
 class Field {
 public:
     // New all-zero grids at the client size and a new black bitmap at the
-    // picture size; the previous contents are dropped. Fails as
-    // CreateScreenBitmap does.
-    Status ResetField(const FieldSize& size);
+    // picture size; the previous contents are dropped. Throws std::bad_alloc
+    // when the memory cannot be had, and then keeps the old field whole.
+    void ResetField(const FieldSize& size);
 
     // A picture without pixels (a window too small for one) has no bitmap
     // and is no failure. A failed creation (no memory, a size too large, a

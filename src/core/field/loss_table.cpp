@@ -1,7 +1,7 @@
 #include "field/loss_table.h"
 
 #include "field/field.h"
-#include "field/readout.h"
+#include "field/loss_grid.h"
 #include "params/engine_settings.h"
 
 #include <charconv>
@@ -32,7 +32,7 @@ void WriteLossTable(std::ostream& out, const Field& field, const EngineSettings&
             out << ',';
             const double intensity = field.Intensity(x, y);
             if (intensity > 0) {
-                WriteShortest(out, 10 * Log10(tlReference / intensity));
+                WriteShortest(out, LossOfIntensity(tlReference, intensity));
             }
         }
         out << '\n';

@@ -1,16 +1,488 @@
 #include "files/output_file.h"
 
-#include "files/atomic_file.h"
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <optional>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varnok {
 
-Status WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+// Symbolic links followed before giving up, as the system's own limit.
+constexpr int kMaxLinks = 40;
+
+std::string ErrorText(int errorNumber)
 {
-    std::string error;
-    if (!WriteFileReplacing(path, write, error)) {
-        return Status::Error(error);
+    return SystemErrorText(errorNumber, "the file could not be written");
+}
+
+// Holds a file descriptor and closes it on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1)
+        : fd_(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { Close(); }
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    // The error of close itself matters: some file systems report a full
+    // disk only there.
+    int Close()
+    {
+        if (fd_ < 0) {
+            return 0;
+        }
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes all of data, through interrupted and partial writes; 0 or errno.
+int WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// A stream buffer straight onto a descriptor that keeps the first error.
+class DescriptorBuffer final : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd)
+        : fd_(fd)
+    {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+    int Error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Flush()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        if (count >= static_cast<std::streamsize>(buffer_.size())) {
+            if (!Flush()) {
+                return 0;
+            }
+            error_ = WriteAll(fd_, data, static_cast<std::size_t>(count));
+            return error_ == 0 ? count : 0;
+        }
+        return std::streambuf::xsputn(data, count);
+    }
+    int sync() override { return Flush() ? 0 : -1; }
+
+private:
+    bool Flush()
+    {
+        if (error_ != 0) {
+            return false;
+        }
+        const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+        error_ = WriteAll(fd_, pbase(), pending);
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return error_ == 0;
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::array<char, kBufferSize> buffer_{};
+};
+
+// Keeps SIGINT, SIGTERM, SIGHUP and SIGQUIT waiting while a named temporary
+// file exists, so that they cannot end the process between its creation and
+// its rename or removal. A signal that came meanwhile is delivered after.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&held, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+// A fresh hidden name in folder; a short one, since path plus a suffix could
+// exceed the longest name the system allows.
+std::string TemporaryName(const std::string& folder)
+{
+    std::uint64_t value = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+        std::random_device device;
+        value ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        // The clock alone is unique enough with O_EXCL retrying.
+    }
+    return folder + "/.varnok-" + std::to_string(::getpid()) + "-" + std::to_string(value % 1000000007u) + ".tmp";
+}
+
+// Follows symbolic links of the last part of path to the file they end at
+// (which need not exist). 0 or errno (ELOOP for a cycle).
+int FollowLinks(std::string& path)
+{
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat info { };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return 0;
+        }
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return errno;
+        }
+        if (static_cast<std::size_t>(length) >= target.size()) {
+            // The link changed while being read; read it again.
+            continue;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = (!target.empty() && target[0] == '/') ? target : FolderOf(path) + "/" + target;
+    }
+    return ELOOP;
+}
+
+// True when the caller may write the existing file: the system allows it and
+// someone has a write permission bit (root is otherwise allowed everything).
+bool IsWritable(const std::string& path, const struct stat& info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+using Writer = std::function<void(std::ostream&)>;
+
+// Runs write onto fd; 0, errno, or -1 for a failure without one.
+int WriteThrough(int fd, const Writer& write, std::string& failure)
+{
+    DescriptorBuffer buffer(fd);
+    std::ostream out(&buffer);
+    try {
+        write(out);
+        out.flush();
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to compose the output";
+        return -1;
+    } catch (const std::exception& error) {
+        failure = error.what();
+        return -1;
+    }
+    if (buffer.Error() != 0) {
+        return buffer.Error();
+    }
+    return out.fail() ? -1 : 0;
+}
+
+Status Failed(int errorNumber, const std::string& failure)
+{
+    if (errorNumber > 0) {
+        return Status::Error(ErrorText(errorNumber));
+    }
+    return Status::Error(failure.empty() ? "the file could not be written" : failure);
+}
+
+Status WriteStraightThrough(int fd, const Writer& write)
+{
+    std::string failure;
+    const int error = WriteThrough(fd, write, failure);
+    if (error != 0) {
+        return Failed(error, failure);
     }
     return Status::Ok();
+}
+
+// An unnamed file in folder, or a named one when the file system has none;
+// named tells which.
+int CreateTemporary(const std::string& folder, std::string& name, bool& named)
+{
+    named = false;
+    name.clear();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(folder);
+        fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            named = fd >= 0;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Gives the unnamed file fd the name target, which must not exist; 0 or errno.
+int NameUnnamed(int fd, const std::string& target)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    if (errno == EEXIST) {
+        return EEXIST;
+    }
+    // Without /proc only the capability to name any open file helps.
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    return errno;
+}
+
+// Copies the complete temporary file over the existing file in place, so
+// that its other hard links see the new contents. Space is reserved first,
+// so a full disk is found before the old contents are touched.
+int CopyInPlace(int temporary, const std::string& target)
+{
+    const off_t size = ::lseek(temporary, 0, SEEK_END);
+    if (size < 0) {
+        return errno;
+    }
+    Descriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!out.IsOpen()) {
+        return errno;
+    }
+    if (size > 0) {
+        const int reserved = ::fallocate(out.Get(), FALLOC_FL_KEEP_SIZE, 0, size);
+        if (reserved != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+            return errno;
+        }
+    }
+    const SignalsHeld held;
+    std::array<char, kBufferSize> buffer{};
+    off_t offset = 0;
+    while (offset < size) {
+        const ssize_t got = ::pread(temporary, buffer.data(), buffer.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (const int error = WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(got)); error != 0) {
+            return error;
+        }
+        offset += got;
+    }
+    if (::ftruncate(out.Get(), size) != 0 || ::fsync(out.Get()) != 0) {
+        return errno;
+    }
+    return out.Close();
+}
+
+Status Replace(const std::string& target, const struct stat* existing, const Writer& write)
+{
+    const std::string folder = FolderOf(target);
+    std::string name;
+    bool named = false;
+    // Held for the whole life of a named temporary file; an unnamed one
+    // vanishes with the process by itself.
+    std::optional<SignalsHeld> held;
+    if (::access(folder.c_str(), F_OK) != 0) {
+        return Status::Error(ErrorText(errno));
+    }
+    held.emplace();
+    Descriptor file(CreateTemporary(folder, name, named));
+    if (!named) {
+        held.reset();
+    }
+    if (!file.IsOpen()) {
+        return Status::Error(ErrorText(errno));
+    }
+    const auto removeNamed = [&] {
+        if (named) {
+            ::unlink(name.c_str());
+        }
+    };
+    std::string failure;
+    int error = WriteThrough(file.Get(), write, failure);
+    bool inPlace = existing != nullptr && existing->st_nlink > 1;
+    if (error == 0 && existing != nullptr) {
+        // Owner first: a change of owner clears the set-user-ID bits.
+        if (::fchown(file.Get(), existing->st_uid, existing->st_gid) != 0) {
+            if (errno == EPERM) {
+                // A new file cannot carry the old owner or group here.
+                inPlace = true;
+            } else {
+                error = errno;
+            }
+        }
+        if (error == 0 && !inPlace && ::fchmod(file.Get(), existing->st_mode & 07777) != 0) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::fsync(file.Get()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        file.Close();
+        removeNamed();
+        return Failed(error, failure);
+    }
+    if (inPlace) {
+        error = CopyInPlace(file.Get(), target);
+        file.Close();
+        removeNamed();
+        if (error != 0) {
+            return Status::Error(ErrorText(error) + " (the file was being written in place to keep its hard links, owner and group; it may be incomplete)");
+        }
+        return Status::Ok();
+    }
+    if (!named) {
+        held.emplace();
+        // A new name needs no temporary name at all.
+        if (existing == nullptr) {
+            error = NameUnnamed(file.Get(), target);
+            if (error == 0) {
+                file.Close();
+                return Status::Ok();
+            }
+            if (error != EEXIST) {
+                return Status::Error(ErrorText(error));
+            }
+        }
+        for (int attempt = 0;; ++attempt) {
+            name = TemporaryName(folder);
+            error = NameUnnamed(file.Get(), name);
+            if (error == 0) {
+                named = true;
+                break;
+            }
+            if (error != EEXIST || attempt == 100) {
+                return Status::Error(ErrorText(error));
+            }
+        }
+    }
+    if (const int closed = file.Close(); closed != 0) {
+        removeNamed();
+        return Status::Error(ErrorText(closed));
+    }
+    if (::rename(name.c_str(), target.c_str()) != 0) {
+        error = errno;
+        removeNamed();
+        return Status::Error(ErrorText(error));
+    }
+    return Status::Ok();
+}
+
+} // namespace
+
+std::string SystemErrorText(int errorNumber, const std::string& fallback)
+{
+    if (errorNumber == 0) {
+        return fallback;
+    }
+    return std::generic_category().message(errorNumber);
+}
+
+Status WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    if (path.empty()) {
+        return Status::Error("no file name was given");
+    }
+    if (path == kStandardOutputName) {
+        return WriteStraightThrough(STDOUT_FILENO, write);
+    }
+    std::string target = path;
+    if (const int error = FollowLinks(target); error != 0) {
+        return Status::Error(ErrorText(error));
+    }
+    struct stat info { };
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            return Status::Error(ErrorText(errno));
+        }
+        return Replace(target, nullptr, write);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Status::Error(ErrorText(EISDIR));
+    }
+    if (!IsWritable(target, info)) {
+        return Status::Error("Existing file " + path + " is not writable");
+    }
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        Descriptor device(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        if (!device.IsOpen()) {
+            return Status::Error(ErrorText(errno));
+        }
+        Status status = WriteStraightThrough(device.Get(), write);
+        if (const int closed = device.Close(); closed != 0 && status.IsOk()) {
+            return Status::Error(ErrorText(closed));
+        }
+        return status;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Status::Error("it is neither a regular file nor a device");
+    }
+    return Replace(target, &info, write);
+}
+
+Status WriteOutputFile(const std::string& path, std::string_view bytes)
+{
+    return WriteOutputFile(path, [bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
 }
 
 } // namespace varnok

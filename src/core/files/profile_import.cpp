@@ -1,7 +1,7 @@
 #include "files/profile_import.h"
 
-#include "files/atomic_file.h"
 #include "files/environment_profile_reader.h"
+#include "files/output_file.h"
 
 #include <algorithm>
 #include <cctype>

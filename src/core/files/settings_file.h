@@ -18,7 +18,7 @@ inline constexpr const char* kSSPMarker = "--- SSP ---";
 // A parameter line's work: the value text as a number, stored in the
 // parameter of that name (any letter case) as given, without clamping.
 // False, after "Could not parse value of <name>" or "Parameter <name> not
-// found", when either fails.
+// found" (control characters in the name escaped), when either fails.
 bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages);
 
 // Every parameter as name ":" value in table order, the marker line, then
@@ -26,11 +26,31 @@ bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view
 // takes over what its controls hold first.
 void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeedProfile& profile);
 
+// What reading a settings file found.
+struct SettingsReadSummary {
+    // Lines that set a parameter.
+    int ParametersSet = 0;
+    // The marker line was reached and the profile replaced.
+    bool ProfileRead = false;
+    // Lines that were reported and skipped.
+    int BadLines = 0;
+
+    // A file that set nothing is no settings file (random bytes, UTF-16).
+    bool AnythingUsable() const { return ParametersSet > 0 || ProfileRead; }
+};
+
+// At most this many bad lines get a message of their own; one more message
+// then says how many more were skipped.
+inline constexpr int kMaxLineMessages = 10;
+
 // Applies the lines from the stream's position to its end: parameter lines
 // store their value as given in the parameter named (letter case aside), and
 // from the marker line on the lines are the profile. Bad lines are reported
-// one by one through messages and skipped.
-void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName);
+// through messages (the first kMaxLineMessages one by one, with control
+// characters escaped) and skipped. A UTF-8 byte-order mark at the start is
+// skipped; UTF-16 text and a line longer than kMaxLineLength stop the
+// reading with a message.
+SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName);
 
 // An error when the file could not be replaced; the old file is then
 // untouched.
@@ -38,7 +58,8 @@ void SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& pr
 
 // An error when the file could not be opened (the parameters and the profile
 // are then unchanged) or not read to its end. The messages about single
-// lines go to messages while the file is read.
-[[nodiscard]] Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages);
+// lines go to messages while the file is read; summary, if given, gets what
+// was found.
+[[nodiscard]] Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, SettingsReadSummary* summary = nullptr);
 
 } // namespace varnok

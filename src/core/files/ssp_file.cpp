@@ -1,6 +1,5 @@
 #include "files/ssp_file.h"
 
-#include "files/atomic_file.h"
 #include "files/output_file.h"
 #include "files/text_lines.h"
 
@@ -50,7 +49,8 @@ void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText&
     read.Count = 0;
     std::string line;
     bool full = false;
-    while (ReadTextLine(in, line)) {
+    bool tooLong = false;
+    while (ReadTextLine(in, line, tooLong)) {
         double depth = 0;
         double speed = 0;
         if (!ParsePointLine(line, numbers, depth, speed)) {
@@ -67,6 +67,11 @@ void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText&
         in.ignore(std::numeric_limits<std::streamsize>::max());
     }
     if (in.bad()) {
+        return;
+    }
+    if (tooLong) {
+        messages.Show(fileName + ": a line is longer than " + std::to_string(kMaxLineLength / (1024 * 1024))
+            + " MiB, which no profile line is; reading stopped there and the profile was kept.");
         return;
     }
     profile = read;
@@ -98,6 +103,7 @@ Status LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const Nu
         return Status::Error("Could not open the profile file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
     }
     errno = 0;
+    SkipByteOrderMark(in);
     SSPFromText(in, profile, numbers, messages, path);
     if (in.bad()) {
         return Status::Error("Could not read the profile file " + path + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");

@@ -4,17 +4,22 @@
 
 namespace varnok {
 
+bool PixelBuffer::IsAddressable(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) {
+        return false;
+    }
+    return static_cast<std::size_t>(BytesPerRow(width)) * static_cast<std::size_t>(height) <= (std::size_t{1} << 32);
+}
+
 bool PixelBuffer::Create(int width, int height)
 {
     Release();
-    if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) {
+    if (!IsAddressable(width, height)) {
         return false;
     }
     const std::size_t stride = static_cast<std::size_t>(BytesPerRow(width));
     const std::size_t size = stride * static_cast<std::size_t>(height);
-    if (size > (std::size_t{1} << 32)) {
-        return false;
-    }
     bits_.reset(new (std::nothrow) std::uint8_t[size]());
     if (!bits_) {
         return false;

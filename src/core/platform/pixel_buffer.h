@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace varnok {
 
@@ -14,8 +15,21 @@ public:
     PixelBuffer() = default;
     PixelBuffer(const PixelBuffer&) = delete;
     PixelBuffer& operator=(const PixelBuffer&) = delete;
+    PixelBuffer(PixelBuffer&& other) noexcept { *this = std::move(other); }
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept
+    {
+        bits_ = std::move(other.bits_);
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        stride_ = std::exchange(other.stride_, 0);
+        return *this;
+    }
 
     static int BytesPerRow(int width) { return (3 * width + 3) & ~3; }
+
+    // A size a buffer can have; Create fails for such a size only when the
+    // memory cannot be had.
+    static bool IsAddressable(int width, int height);
 
     // Allocates an all-black buffer; on failure (no memory, a size of 0 or
     // less, a size too large to address) the buffer stays empty and false is

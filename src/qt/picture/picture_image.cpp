@@ -1,12 +1,17 @@
 #include "picture/picture_image.h"
 
 #include "engine/model.h"
+#include "files/output_file.h"
 #include "picture/overlays.h"
 #include "platform/pixel_buffer.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+#include <new>
 
 namespace varnok {
 
@@ -37,7 +42,7 @@ PictureImage::PictureImage()
 {
 }
 
-void PictureImage::SetSize(int width, int height)
+bool PictureImage::SetSize(int width, int height)
 {
     if (width < 0) {
         width = 0;
@@ -45,10 +50,17 @@ void PictureImage::SetSize(int width, int height)
     if (height < 0) {
         height = 0;
     }
-    if (image_.width() != width || image_.height() != height) {
-        image_ = QImage(width, height, QImage::Format_RGB32);
-        image_.fill(Qt::black);
+    if (image_.width() == width && image_.height() == height) {
+        return true;
     }
+    QImage image(width, height, QImage::Format_RGB32);
+    // Qt gives a null image when the memory cannot be had.
+    if (image.isNull() && width > 0 && height > 0) {
+        return false;
+    }
+    image.fill(Qt::black);
+    image_ = std::move(image);
+    return true;
 }
 
 void PictureImage::Compose(const Model& model)
@@ -63,24 +75,46 @@ void PictureImage::Compose(const Model& model)
     DrawInfo(painter, model.settings, model.run.MaxRange, model.params.Numbers(), image_.height(), font_);
 }
 
-bool SavePictureBmp(const QImage& image, const std::string& path, std::string& error)
+PictureFormat PictureFormatFor(const std::string& path)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
+    constexpr std::string_view kPng = ".png";
+    if (path.size() < kPng.size()) {
+        return PictureFormat::Bmp;
+    }
+    const bool png = std::equal(
+        kPng.begin(), kPng.end(), path.end() - static_cast<std::ptrdiff_t>(kPng.size()), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return png ? PictureFormat::Png : PictureFormat::Bmp;
+}
+
+bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes, std::string& error)
+{
+    try {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format == PictureFormat::Png ? "PNG" : "BMP");
+        // RGB32 is written as 24 bits per pixel by both formats.
+        if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+            error = writer.errorString().toStdString();
+            bytes.clear();
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        bytes = QByteArray();
+        error = "not enough memory to encode a " + std::to_string(image.width()) + " × " + std::to_string(image.height()) + " picture";
         return false;
     }
-    QImageWriter writer(&file, "BMP");
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
-        error = writer.errorString().toStdString();
-        file.cancelWriting();
-        return false;
+}
+
+Status SavePicture(const QImage& image, const std::string& path)
+{
+    QByteArray bytes;
+    std::string error;
+    if (!EncodePicture(image, PictureFormatFor(path), bytes, error)) {
+        return Status::Error(error);
     }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace varnok

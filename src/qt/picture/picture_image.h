@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/status.h"
+
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 
@@ -25,8 +28,9 @@ public:
     PictureImage();
 
     // The inner size of the picture area; the image is replaced when it
-    // changes and cleared at the next Compose.
-    void SetSize(int width, int height);
+    // changes and cleared at the next Compose. False, with the old image
+    // kept, when there is not enough memory for the new one.
+    bool SetSize(int width, int height);
     const QImage& Image() const { return image_; }
 
     // Clears to black, copies the screen bitmap and draws the overlays.
@@ -37,8 +41,20 @@ private:
     QFont font_;
 };
 
-// Writes the image as a 24-bit Windows bitmap, replacing the file only when
-// the whole picture was written. On failure error says why.
-bool SavePictureBmp(const QImage& image, const std::string& path, std::string& error);
+enum class PictureFormat {
+    Bmp,
+    Png,
+};
+
+// PNG for a name that ends in ".png" in any letter case, BMP otherwise.
+PictureFormat PictureFormatFor(const std::string& path);
+
+// The image as the bytes of a file: a 24-bit Windows bitmap or a PNG with
+// the same pixels. False with error set when it cannot be encoded (memory).
+bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes, std::string& error);
+
+// Encodes the image in the format its name asks for and writes it through
+// the one output writer, with the name exactly as given.
+Status SavePicture(const QImage& image, const std::string& path);
 
 } // namespace varnok

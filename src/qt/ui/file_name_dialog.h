@@ -30,10 +30,31 @@ std::string FilterText(const std::string& defaultExt, const std::string& extDesc
 // without a dot.
 QStringList NameFilters(const std::string& filterText);
 
+// What the dialog keeps between calls, and how it says no.
+struct FileNameDialogContext {
+    // The folder of the last name chosen: proposed when the request's own
+    // folder is no ordinary folder (before the home folder).
+    std::string LastGoodFolder;
+    // Says why a name was refused while the dialog stays open; a message
+    // box over the dialog when empty.
+    std::function<void(const std::string& text)> Refuse;
+};
+
+// A folder the dialog may open in: an existing directory that can be read
+// and listed, on an ordinary file system (not /proc, /sys, /dev and the
+// like, where listing or sniffing a file can block).
+bool IsOrdinaryFolder(const std::string& path);
+
 // Shows the standard open or save dialog: open accepts only an existing
 // file; save asks before replacing one and adds the default extension to a
-// name typed without one. Returns the full path, or "" when cancelled; a
-// mode other than the three shows nothing and returns InitFilename.
+// name typed without one. The dialog itself refuses, with a message and
+// staying open, a name whose bytes it cannot pass on as they are (not UTF-8)
+// and, when saving, a name in a folder that does not exist or an existing
+// file without write permission. It opens in the request's folder when
+// that is an ordinary folder, else in the last good one, else at home.
+// Returns the full path, or "" when cancelled; a mode other than the three
+// shows nothing and returns InitFilename.
+std::string GetFilenameWithDialog(QWidget* parent, const FileNameRequest& request, FileNameDialogContext& context);
 std::string GetFilenameWithDialog(QWidget* parent, const FileNameRequest& request);
 
 using FileNameDialog = std::function<std::string(const FileNameRequest& request)>;

@@ -11,6 +11,7 @@
 #include "files/settings_file.h"
 #include "params/message_sink.h"
 #include "platform/locale_number.h"
+#include "ui/figure_windows.h"
 #include "ui/options_window.h"
 #include "ui/param_binding.h"
 #include "ui/picture_box.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTime>
+
+#include <new>
 
 namespace varnok {
 
@@ -82,7 +85,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &MainWindow::EndProgram);
 
-    fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request); };
+    fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request, fileNameDialogContext_); };
 
     profileEditor_ = std::make_unique<ProfileEditor>(model_.profile, model_.params, model_.messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     options_ = std::make_unique<OptionsWindow>(model_.params);
@@ -97,14 +100,19 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
         profileEditor_->raise();
     });
 
-    model_.StartUp(
-        SystemDecimalSeparator(), commandLine, [this](const std::string& path) { ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages)); });
+    model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
+        loadedSettingsPath_ = path;
+        ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
+    });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
         textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
         boxBindings_.push_back(std::make_unique<ParamBinding>(model_.params[id], model_.params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
     }
+    figures_ = std::make_unique<FigureWindows>(
+        model_, *screen_, [this] { return loadedSettingsPath_; }, [this](const FileNameRequest& request) { return fileNameDialog_(request); }, model_.messages);
     screen_->SetImage(&picture_.Image());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(688, 561);
 }
 
@@ -145,10 +153,8 @@ QLineEdit* MainWindow::MakeEdit(const char* name)
     return edit;
 }
 
-void MainWindow::Layout()
+void MainWindow::Layout(int w, int h)
 {
-    const int w = width();
-    const int h = height();
     if (w == 0 && h == 0) {
         return;
     }
@@ -181,7 +187,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (isMinimized()) {
         return;
     }
-    Layout();
+    Layout(width(), height());
     Redraw();
 }
 
@@ -199,6 +205,7 @@ void MainWindow::EndProgram()
     model_.field.ReleaseScreenBitmap();
     options_->hide();
     profileEditor_->hide();
+    figures_->HideAll();
     hide();
     QCoreApplication::quit();
 }
@@ -214,20 +221,41 @@ void MainWindow::Redraw()
     if (ending_) {
         return;
     }
-    // A redraw comes again soon and retries; a message box here would only
-    // bring the next redraw, so the caption tells.
-    if (const Status made = model_.EnsureField(CurrentFieldSize()); !made) {
-        SetCaption(made.Message());
+    bool fitted = true;
+    try {
+        model_.EnsureField(CurrentFieldSize());
+    } catch (const std::bad_alloc&) {
+        fitted = false;
     }
     const QSize inner = screen_->InnerSize();
-    picture_.SetSize(inner.width(), inner.height());
+    // Else the picture of the old size stays, drawn at the top left.
+    fitted = picture_.SetSize(inner.width(), inner.height()) && fitted;
+    if (fitted) {
+        memoryReported_ = QSize();
+    } else {
+        ReportMemory(CurrentFieldSize());
+    }
     picture_.Compose(model_);
     screen_->SetImage(&picture_.Image());
+    // No run writes to the field while the window redraws.
+    figures_->Refresh();
     // Outside a run the event loop shows the picture; inside one this is
     // where pending events, a Break click among them, get their turn.
     if (model_.run.Running) {
         QCoreApplication::processEvents();
     }
+}
+
+void MainWindow::ReportMemory(const FieldSize& size)
+{
+    // A window dragged bigger asks again at every step; one message will do.
+    if (memoryReported_ == QSize(size.PictureWidth, size.PictureHeight)) {
+        return;
+    }
+    memoryReported_ = QSize(size.PictureWidth, size.PictureHeight);
+    const std::uint64_t bytes = FieldBytes(size) + 4 * static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
+    model_.messages.Show("Not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
+        + std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB needed). The picture shown is kept.");
 }
 
 void MainWindow::SetCaption(const std::string& text)
@@ -282,7 +310,7 @@ void MainWindow::ReadParams()
     if (!model_.run.Running) {
         return;
     }
-    const Status check = CheckRunSettings(model_.settings, model_.params, model_.profile);
+    const Status check = CheckRunSettings(model_.settings, model_.params, model_.profile, CurrentFieldSize());
     if (!check) {
         model_.settings = previous;
         model_.run.BreakRequested = true;
@@ -304,9 +332,18 @@ void MainWindow::ComputeClicked()
     computeButton_->setText(QStringLiteral("Break"));
     EnableControls(false);
     TakeOverControls();
-    const Status prepared = PrepareRun(model_);
+    const Status prepared = PrepareRun(model_, CurrentFieldSize());
     if (prepared) {
-        ReportFailure(simulation_.Simulate());
+        try {
+            simulation_.Simulate();
+        } catch (const std::bad_alloc&) {
+            // Only the new field's allocation can fail, before any beam.
+            model_.run.Running = false;
+            model_.run.BreakRequested = false;
+            // Asked for by a click: said again even at a size already reported.
+            memoryReported_ = QSize();
+            ReportMemory(CurrentFieldSize());
+        }
     } else {
         ReportFailure(prepared);
     }
@@ -339,9 +376,9 @@ void MainWindow::SaveImage()
     if (path.empty()) {
         return;
     }
-    std::string error;
-    if (!SavePictureBmp(picture_.Image(), path, error)) {
-        model_.messages.Show("Could not save the picture to " + path + ": " + error + ". Nothing was written.");
+    const Status saved = SavePicture(picture_.Image(), path);
+    if (!saved) {
+        model_.messages.Show("Could not save the picture to " + path + ": " + saved.Message() + ". The file was not changed.");
     }
 }
 
@@ -364,9 +401,14 @@ void MainWindow::LoadSettings()
         return;
     }
     model_.params.SettingsFileName = path;
+    loadedSettingsPath_ = path;
     // The field goes also after a failed read, as after any load.
     ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
-    ReportFailure(model_.field.ResetField(CurrentFieldSize()));
+    try {
+        model_.field.ResetField(CurrentFieldSize());
+    } catch (const std::bad_alloc&) {
+        ReportMemory(CurrentFieldSize());
+    }
     profileEditor_->FillList();
     ReadParams();
     Redraw();

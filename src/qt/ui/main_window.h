@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "ui/file_name_dialog.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +19,7 @@ class QPushButton;
 
 namespace varnok {
 
+class FigureWindows;
 class Model;
 class ParamBinding;
 class PictureBox;
@@ -58,6 +60,8 @@ public:
     const PictureImage& Picture() const { return picture_; }
     OptionsWindow& Options() { return *options_; }
     ProfileEditor& Editor() { return *profileEditor_; }
+    // The slice and loss figure windows opened from the picture's menu.
+    FigureWindows& Figures() { return *figures_; }
 
     // The commands, as their buttons run them.
     void ComputeClicked();
@@ -70,8 +74,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+public:
+    // The smallest inner size at which every control is usable: the column
+    // from Compute down to Refresh, a gap, the two settings buttons, and a
+    // picture at least one pixel wide.
+    static constexpr int kMinimumWidth = 97;
+    static constexpr int kMinimumHeight = 310;
+
+    // Moves the controls for an inner size of w x h, any size down to 0
+    // (at 0 x 0, minimised, nothing moves); resizes call it.
+    void Layout(int w, int h);
+
 private:
-    void Layout();
+    // Says once per size that the field or picture of this size does not
+    // fit in memory; what is shown stays.
+    void ReportMemory(const FieldSize& size);
     void PictureMouseMoved(double x, double y);
     void EndProgram();
     // Takes over what every bound box and row holds into its parameter.
@@ -91,9 +108,13 @@ private:
     Simulation simulation_;
     SteadyClock clock_;
     FileNameDialog fileNameDialog_;
+    FileNameDialogContext fileNameDialogContext_;
+    QSize memoryReported_;
     bool ending_ = false;
     std::unique_ptr<ProfileEditor> profileEditor_;
     std::unique_ptr<OptionsWindow> options_;
+    // The settings file loaded last, for the figures' titles; "" for none.
+    std::string loadedSettingsPath_;
 
     PictureBox* screen_;
     QPushButton* computeButton_;
@@ -112,6 +133,7 @@ private:
     // Source depth, brightness and exponent; the boxes outlive the bindings.
     std::vector<std::unique_ptr<QtTextBox>> textBoxes_;
     std::vector<std::unique_ptr<ParamBinding>> boxBindings_;
+    std::unique_ptr<FigureWindows> figures_;
 };
 
 // The proposed picture name: "Varnok", the local time of day in the user's

@@ -1,5 +1,6 @@
 #include "ui/qt_text_box.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -43,9 +44,16 @@ void QtTextBox::SetToolTip(const std::string& text)
 
 void QtTextBox::SetBackground(Rgb colour)
 {
+    // Only the enabled look carries the colour: a disabled box keeps the
+    // style's disabled look, and the colour is back once it is enabled.
     QPalette palette = edit_->palette();
-    palette.setColor(QPalette::Base, QColor(colour.Red, colour.Green, colour.Blue));
-    palette.setColor(QPalette::Text, Qt::black);
+    const QPalette standard = QApplication::palette(edit_);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, QColor(colour.Red, colour.Green, colour.Blue));
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, standard.color(QPalette::Disabled, QPalette::Base));
+    palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Disabled, QPalette::Text));
     edit_->setPalette(palette);
 }
 

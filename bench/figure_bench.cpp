@@ -1,0 +1,142 @@
+#include "engine/model.h"
+#include "engine/run_host.h"
+#include "engine/run_preparation.h"
+#include "engine/simulation.h"
+#include "field/loss_grid.h"
+#include "field/loss_slice.h"
+#include "field/main_window_layout.h"
+#include "figure/figure_file.h"
+#include "figure/loss_figure.h"
+#include "figure/slice_figure.h"
+#include "files/settings_file.h"
+#include "params/stream_message_sink.h"
+#include "ui/loss_figure_window.h"
+#include "ui/slice_window.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+
+#include <iostream>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace varnok {
+namespace {
+
+class SilentHost final : public RunHost {
+public:
+    FieldSize CurrentFieldSize() override { return FieldSizeForClient(688, 561); }
+    void Redraw() override { }
+    void SetCaption(const std::string&) override { }
+    double ClockSeconds() override { return clock_ += 0.001; }
+
+private:
+    double clock_ = 0;
+};
+
+// The deep-ocean example computed once at the default window size (a
+// 592 x 557 picture); the figures are drawn from it.
+const Model& DeepOcean()
+{
+    static StreamMessageSink messages(std::cerr);
+    static std::unique_ptr<Model> model;
+    if (!model) {
+        model = std::make_unique<Model>(messages);
+        model->StartUp('.');
+        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->params, model->profile, messages) || !PrepareRun(*model)) {
+            std::cerr << "the deep-ocean example could not be loaded\n";
+            return *model;
+        }
+        SilentHost host;
+        Simulation(*model, host).Simulate();
+    }
+    return *model;
+}
+
+// From the field to the bytes of the file: the loss of every cell, the plot
+// built and drawn at 1200 x 700, encoded.
+void LossFigure(benchmark::State& state, FigureFormat format)
+{
+    const Model& model = DeepOcean();
+    for (auto _ : state) {
+        const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
+        QCustomPlot plot;
+        BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("deep-ocean-munk.vnk"), model.settings.SourceDepth, std::nullopt});
+        benchmark::DoNotOptimize(FigureBytes(plot, format, kFigureWidth, kFigureHeight, QStringLiteral("deep-ocean-munk.vnk")).size());
+    }
+}
+BENCHMARK_CAPTURE(LossFigure, png, FigureFormat::Png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LossFigure, pdf, FigureFormat::Pdf)->Unit(benchmark::kMillisecond);
+
+void LossGridOnly(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MakeLossGrid(model.field, model.settings, model.TLReference).Loss.data());
+    }
+}
+BENCHMARK(LossGridOnly)->Unit(benchmark::kMillisecond);
+
+// Three slices at a depth, as --slice-figure draws them.
+void SliceFigurePng(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    for (auto _ : state) {
+        std::vector<LossSlice> slices;
+        for (const int row : {30, 100, 300}) {
+            slices.push_back(SliceAtRow(model.field, model.settings, model.TLReference, row));
+        }
+        QCustomPlot plot;
+        BuildSliceFigure(plot, slices, 59100, QStringLiteral("deep-ocean-munk.vnk"));
+        benchmark::DoNotOptimize(FigureBytes(plot, FigureFormat::Png, kFigureWidth, kFigureHeight, QString()).size());
+    }
+}
+BENCHMARK(SliceFigurePng)->Unit(benchmark::kMillisecond);
+
+// What an open window costs at each redraw of a run: reading the field
+// again and replotting at the window's size.
+void LossFigureWindowRefresh(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    StreamMessageSink messages(std::cerr);
+    const FileNameDialog noDialog = [](const FileNameRequest&) { return std::string(); };
+    LossFigureWindow window(
+        model, [] { return std::string("deep-ocean-munk.vnk"); }, noDialog, messages);
+    for (auto _ : state) {
+        window.Refresh();
+    }
+}
+BENCHMARK(LossFigureWindowRefresh)->Unit(benchmark::kMillisecond);
+
+void SliceWindowRefresh(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    StreamMessageSink messages(std::cerr);
+    const FileNameDialog noDialog = [](const FileNameRequest&) { return std::string(); };
+    SliceWindow window(
+        model, LossSlice::Kind::AtDepth, 1000, [] { return std::string("deep-ocean-munk.vnk"); }, noDialog, messages);
+    for (auto _ : state) {
+        window.Refresh();
+    }
+}
+BENCHMARK(SliceWindowRefresh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace varnok
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,80 @@
+// Feeds arbitrary bytes to the settings file reader, runs the run's checks
+// (settings, work, profile reach) on what was read, and checks that saving
+// is stable: a file written from the loaded state reads back to the same
+// state.
+
+#include "engine/profile.h"
+#include "engine/run_settings_check.h"
+#include "engine/run_work_estimate.h"
+#include "field/main_window_layout.h"
+#include "files/settings_file.h"
+#include "fuzz_check.h"
+#include "params/engine_settings.h"
+#include "params/message_sink.h"
+#include "params/param_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Counts the messages without keeping them: random bytes give thousands.
+class CountingSink final : public varnok::MessageSink {
+public:
+    void Show(const std::string& text) override
+    {
+        ++Count;
+        Length += text.size();
+    }
+    std::size_t Count = 0;
+    std::size_t Length = 0;
+};
+
+std::string Saved(varnok::ParamTable& table, const varnok::SoundSpeedProfile& profile)
+{
+    std::ostringstream out;
+    varnok::SettingsToText(out, table, profile);
+    return out.str();
+}
+
+void LoadAndCheck(const std::string& text, char separator)
+{
+    CountingSink messages;
+    varnok::ParamTable table;
+    table.CreateParams(separator);
+    varnok::SoundSpeedProfile profile;
+    profile.SetSinglePoint(0, 1550);
+    std::istringstream in(text);
+    varnok::SettingsFromText(in, table, profile, messages, "fuzz.vnk");
+    varnok::FuzzCheck(profile.Count >= 0 && profile.Count <= varnok::SoundSpeedProfile::kCapacity, "profile count within its capacity");
+
+    varnok::EngineSettings settings;
+    table.ReadParams(settings);
+    // The run's checks on whatever was read, as a run of the default window
+    // would make them.
+    varnok::SortProfile(profile);
+    (void)varnok::CheckRunSettings(settings, table, profile, varnok::FieldSizeForClient(688, 561));
+    (void)varnok::RunWorkWarning(settings, table, varnok::FieldSizeForClient(688, 561));
+
+    const std::string first = Saved(table, profile);
+    CountingSink reloadMessages;
+    varnok::ParamTable reloaded;
+    reloaded.CreateParams(separator);
+    varnok::SoundSpeedProfile reloadedProfile;
+    std::istringstream again(first);
+    varnok::SettingsFromText(again, reloaded, reloadedProfile, reloadMessages, "saved.vnk");
+    varnok::FuzzCheck(reloadMessages.Count == 0, "a saved settings file reads back without messages");
+    varnok::FuzzCheck(Saved(reloaded, reloadedProfile) == first, "a saved settings file reads back to the same file");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    LoadAndCheck(text, '.');
+    LoadAndCheck(text, ',');
+    return 0;
+}

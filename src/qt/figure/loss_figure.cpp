@@ -1,0 +1,141 @@
+#include "figure/loss_figure.h"
+
+#include "figure/figure_axes.h"
+#include "figure/loss_colours.h"
+
+#include <qcustomplot.h>
+
+namespace varnok {
+
+namespace {
+
+constexpr double kFallbackLow = 0;
+constexpr double kFallbackHigh = 100;
+
+// The source sits at range 0, on the axis: its marker is drawn whole, over
+// the frame, instead of being cut at the map's edge.
+class UnclippedGraph final : public QCPGraph {
+public:
+    UnclippedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis)
+        : QCPGraph(keyAxis, valueAxis)
+    {
+    }
+
+protected:
+    QRect clipRect() const override { return mParentPlot->viewport(); }
+};
+
+QCPScatterStyle SourceMarker()
+{
+    return QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(Qt::black, 1.2), QBrush(QColor(220, 20, 60)), 12);
+}
+
+void FillMap(QCPColorMap& map, const LossGrid& grid, const RangeUnit& unit)
+{
+    QCPColorMapData* data = map.data();
+    data->setSize(std::max(grid.Columns, 1), std::max(grid.Rows, 1));
+    data->setRange(QCPRange(0, grid.IsEmpty() ? 1 : grid.MaxRange() / unit.MetresPerUnit), QCPRange(0, grid.IsEmpty() ? 1 : grid.MaxDepth()));
+    if (grid.IsEmpty()) {
+        data->fill(std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    for (int y = 0; y < grid.Rows; ++y) {
+        for (int x = 0; x < grid.Columns; ++x) {
+            data->setCell(x, y, grid.At(x, y));
+        }
+    }
+}
+
+} // namespace
+
+LossRange FigureLossRange(const LossGrid& grid, const std::optional<LossRange>& given)
+{
+    if (given) {
+        return *given;
+    }
+    return DefaultLossRange(grid).value_or(LossRange{kFallbackLow, kFallbackHigh});
+}
+
+QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings)
+{
+    const RangeUnit unit = RangeUnitFor(grid.IsEmpty() ? 0 : grid.MaxRange());
+    QCPAxisRect* rect = plot.axisRect();
+
+    plot.plotLayout()->insertRow(0);
+    auto* title = new QCPTextElement(&plot, settings.Title, TitleFont(plot));
+    plot.plotLayout()->addElement(0, 0, title);
+
+    plot.xAxis->setLabel(unit.AxisLabel());
+    SetUpDepthAxis(*plot.yAxis);
+    // Range along the top as well, so the surface row is framed.
+    plot.xAxis2->setVisible(true);
+    plot.xAxis2->setTickLabels(false);
+    plot.yAxis2->setVisible(true);
+    plot.yAxis2->setTickLabels(false);
+    plot.yAxis2->setRangeReversed(true);
+    QObject::connect(plot.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot.xAxis2, qOverload<const QCPRange&>(&QCPAxis::setRange));
+    QObject::connect(plot.yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot.yAxis2, qOverload<const QCPRange&>(&QCPAxis::setRange));
+
+    auto* map = new QCPColorMap(plot.xAxis, plot.yAxis);
+    map->setName(QStringLiteral("Transmission loss"));
+    map->removeFromLegend();
+    map->setInterpolate(false);
+    map->setTightBoundary(false);
+
+    auto* scale = new QCPColorScale(&plot);
+    plot.plotLayout()->addElement(1, 1, scale);
+    scale->setType(QCPAxis::atRight);
+    scale->axis()->setLabel(QStringLiteral("Transmission loss (dB)"));
+    // Low loss at the top, bright, as near the source.
+    scale->axis()->setRangeReversed(true);
+    scale->setBarWidth(18);
+    // The scale hands its gradient to the map.
+    map->setColorScale(scale);
+    scale->setGradient(LossGradient());
+    auto* margins = new QCPMarginGroup(&plot);
+    rect->setMarginGroup(QCP::msTop | QCP::msBottom, margins);
+    scale->setMarginGroup(QCP::msTop | QCP::msBottom, margins);
+
+    auto* source = new UnclippedGraph(plot.xAxis, plot.yAxis);
+    source->setName(QStringLiteral("Source (%1 m)").arg(LengthText(settings.SourceDepth)));
+    source->setLineStyle(QCPGraph::lsNone);
+    source->setScatterStyle(SourceMarker());
+    source->addData(0, settings.SourceDepth);
+
+    // The map's NaN colour has no legend entry of its own: an empty graph
+    // with a square of that colour stands for it.
+    QCPGraph* noEnergy = plot.addGraph(plot.xAxis, plot.yAxis);
+    noEnergy->setName(QStringLiteral("No energy reached"));
+    noEnergy->setLineStyle(QCPGraph::lsNone);
+    noEnergy->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(NoEnergyColour().darker(130)), QBrush(NoEnergyColour()), 11));
+
+    // The legend in a row of its own between the title and the map, where it
+    // covers no cell, starting where the axes do.
+    rect->insetLayout()->take(plot.legend);
+    plot.plotLayout()->insertRow(1);
+    plot.plotLayout()->addElement(1, 0, plot.legend);
+    plot.plotLayout()->setRowStretchFactor(1, 0.001);
+    plot.legend->setVisible(true);
+    plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setBrush(Qt::NoBrush);
+    plot.legend->setMargins(QMargins(0, 0, 0, 0));
+    auto* sides = new QCPMarginGroup(&plot);
+    rect->setMarginGroup(QCP::msLeft, sides);
+    plot.legend->setMarginGroup(QCP::msLeft, sides);
+
+    UpdateLossFigure(plot, *map, grid, settings);
+    return map;
+}
+
+void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings)
+{
+    const RangeUnit unit = RangeUnitFor(grid.IsEmpty() ? 0 : grid.MaxRange());
+    plot.xAxis->setLabel(unit.AxisLabel());
+    FillMap(map, grid, unit);
+    const LossRange range = FigureLossRange(grid, settings.ColourRange);
+    map.setDataRange(QCPRange(range.Low, range.High));
+    map.rescaleAxes();
+}
+
+} // namespace varnok

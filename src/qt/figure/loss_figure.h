@@ -1,0 +1,37 @@
+#pragma once
+
+#include "field/loss_grid.h"
+
+#include <QString>
+
+#include <optional>
+
+class QCustomPlot;
+class QCPColorMap;
+
+namespace varnok {
+
+struct LossFigureSettings {
+    QString Title;
+    double SourceDepth = 0;
+    // The loss the colour scale spans, low (bright) to high (dark); by
+    // default that of DefaultLossRange.
+    std::optional<LossRange> ColourRange;
+};
+
+// The colour range a figure of this grid shows: the one given, else the
+// default of the lit cells, else 0 to 100 dB for a field without energy.
+LossRange FigureLossRange(const LossGrid& grid, const std::optional<LossRange>& given);
+
+// Builds the loss figure on an empty plot: the loss of every cell as a
+// colour map (range across, depth growing downward), a colour bar
+// "Transmission loss (dB)", the source marked, a legend with the source and
+// the cells no energy reached, and the title above. Returns the map.
+QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings);
+
+// Replaces the map's cells with those of grid (of any size), keeping the
+// figure's colour range unless none was given, when it follows the new
+// field's default.
+void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings);
+
+} // namespace varnok

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "field/loss_slice.h"
+
+#include <QString>
+
+#include <vector>
+
+class QCustomPlot;
+class QCPGraph;
+
+namespace varnok {
+
+// Builds the slice figure on an empty plot: the slices at a depth as loss
+// against range in one panel, those at a range as depth against loss in a
+// second (depth growing downward), one curve per slice with a legend, loss
+// growing downward and away from the axis as acousticians draw it. Cells
+// without energy leave gaps. maxRange (metres) picks the range unit.
+// Returns the curves in the order of slices.
+std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<LossSlice>& slices, double maxRange, const QString& title);
+
+// Replaces the curves' points with those of slices (same count and kinds),
+// rescaling the axes.
+void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<LossSlice>& slices, double maxRange);
+
+// The legend name of a slice: "Depth 200 m", "Range 30 km".
+QString SliceName(const LossSlice& slice, double maxRange);
+
+} // namespace varnok

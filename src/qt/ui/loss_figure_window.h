@@ -1,0 +1,64 @@
+#pragma once
+
+#include "field/loss_grid.h"
+#include "ui/file_name_dialog.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QCustomPlot;
+class QCPColorMap;
+class QCPTextElement;
+class QDoubleSpinBox;
+
+namespace varnok {
+
+class MessageSink;
+class Model;
+
+// The loss figure of the current field in a window of its own: the colour
+// map with its colour bar, read again at each Refresh, saved as PNG or PDF.
+// The colour range follows the field (the default of its lit cells) until
+// one is given in the two boxes below the plot.
+class LossFigureWindow final : public QWidget {
+    Q_OBJECT
+public:
+    LossFigureWindow(const Model& model, std::function<std::string()> settingsPath, const FileNameDialog& dialog, MessageSink& messages);
+    ~LossFigureWindow() override;
+
+    QCustomPlot& Plot() { return *plot_; }
+    QCPColorMap& Map() { return *map_; }
+
+    // Reads the field again. Only while no run writes to it.
+    void Refresh();
+
+    void SavePng();
+    void SavePdf();
+
+    // The colour range shown: given, or the field's default when automatic.
+    void SetColourRange(const std::optional<LossRange>& range);
+
+private:
+    void Save(const std::string& extension, const std::string& description);
+    void RangeBoxesChanged();
+    void ShowRangeInBoxes();
+
+    const Model& model_;
+    std::function<std::string()> settingsPath_;
+    const FileNameDialog& dialog_;
+    MessageSink& messages_;
+    QCustomPlot* plot_;
+    QCPColorMap* map_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    std::optional<LossRange> givenRange_;
+    QCheckBox* automaticRange_;
+    QDoubleSpinBox* lowLoss_;
+    QDoubleSpinBox* highLoss_;
+    bool showingRange_ = false;
+};
+
+} // namespace varnok

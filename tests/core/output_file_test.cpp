@@ -1,0 +1,420 @@
+#include "files/output_file.h"
+
+#include "core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace varnok {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Reason(int errorNumber)
+{
+    return std::generic_category().message(errorNumber);
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info { };
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+std::vector<std::string> SortedNames(const TempFolder& folder)
+{
+    std::vector<std::string> names = folder.Names();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A device node of our own with the numbers of a system device, so that no
+// test ever writes to the system's /dev entries themselves.
+bool MakeDeviceTwin(const std::string& path, unsigned major, unsigned minor)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
+}
+
+// A 64 KiB file system mounted inside the test's folder, for a full disk.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& path)
+        : path_(path)
+    {
+        fs::create_directories(path_);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ~SmallDisk()
+    {
+        if (mounted_) {
+            ::umount2(path_.c_str(), MNT_DETACH);
+        }
+    }
+    bool Mounted() const { return mounted_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// Special paths: what each kind of target is after a successful write.
+TEST(OutputFileSpecialPaths, EachKindOfTargetKeepsWhatItIs)
+{
+    struct Case {
+        const char* what;
+        // Makes the target; returns the path to write, or "" to skip.
+        std::function<std::string(TempFolder&)> make;
+        // Checks the folder afterwards.
+        std::function<void(TempFolder&)> check;
+    };
+    const std::string bytes = "new contents\r\n";
+    const Case cases[] = {
+        {"new name", [](TempFolder& f) { return f.File("new.txt"); },
+            [&](TempFolder& f) {
+                EXPECT_EQ(ReadBytes(f.File("new.txt")), bytes);
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                EXPECT_EQ(StatOf(f.File("new.txt")).st_mode & 07777, 0666 & ~mask);
+            }},
+        {"regular file",
+            [](TempFolder& f) {
+                WriteBytes(f.File("old.txt"), "old contents that are longer than the new ones");
+                ::chmod(f.File("old.txt").c_str(), 0640);
+                return f.File("old.txt");
+            },
+            [&](TempFolder& f) {
+                EXPECT_EQ(ReadBytes(f.File("old.txt")), bytes);
+                EXPECT_EQ(StatOf(f.File("old.txt")).st_mode & 07777, 0640u);
+            }},
+        {"symbolic link to a file",
+            [](TempFolder& f) {
+                WriteBytes(f.File("target.txt"), "old");
+                fs::create_symlink("target.txt", f.File("link.txt"));
+                return f.File("link.txt");
+            },
+            [&](TempFolder& f) {
+                EXPECT_TRUE(fs::is_symlink(f.File("link.txt")));
+                EXPECT_EQ(fs::read_symlink(f.File("link.txt")), "target.txt");
+                EXPECT_EQ(ReadBytes(f.File("target.txt")), bytes);
+            }},
+        {"chain of links into another folder",
+            [](TempFolder& f) {
+                fs::create_directories(f.File("inner"));
+                WriteBytes(f.File("inner/target.txt"), "old");
+                fs::create_symlink("target.txt", f.File("inner/second"));
+                fs::create_symlink("inner/second", f.File("first"));
+                return f.File("first");
+            },
+            [&](TempFolder& f) {
+                EXPECT_TRUE(fs::is_symlink(f.File("first")));
+                EXPECT_TRUE(fs::is_symlink(f.File("inner/second")));
+                EXPECT_EQ(ReadBytes(f.File("inner/target.txt")), bytes);
+            }},
+        {"dangling link creates its target",
+            [](TempFolder& f) {
+                fs::create_symlink("made.txt", f.File("link.txt"));
+                return f.File("link.txt");
+            },
+            [&](TempFolder& f) {
+                EXPECT_TRUE(fs::is_symlink(f.File("link.txt")));
+                EXPECT_EQ(ReadBytes(f.File("made.txt")), bytes);
+            }},
+        {"hard-linked file keeps its links",
+            [](TempFolder& f) {
+                WriteBytes(f.File("a.txt"), "old contents that are longer than the new ones");
+                fs::create_hard_link(f.File("a.txt"), f.File("b.txt"));
+                return f.File("a.txt");
+            },
+            [&](TempFolder& f) {
+                EXPECT_EQ(ReadBytes(f.File("a.txt")), bytes);
+                EXPECT_EQ(ReadBytes(f.File("b.txt")), bytes);
+                EXPECT_EQ(StatOf(f.File("a.txt")).st_ino, StatOf(f.File("b.txt")).st_ino);
+                EXPECT_EQ(StatOf(f.File("a.txt")).st_nlink, 2u);
+            }},
+        {"device like /dev/null", [](TempFolder& f) { return MakeDeviceTwin(f.File("null"), 1, 3) ? f.File("null") : std::string(); },
+            [](TempFolder& f) { EXPECT_TRUE(S_ISCHR(StatOf(f.File("null")).st_mode)); }},
+        {"link to a device",
+            [](TempFolder& f) {
+                if (!MakeDeviceTwin(f.File("null"), 1, 3)) {
+                    return std::string();
+                }
+                fs::create_symlink("null", f.File("link"));
+                return f.File("link");
+            },
+            [](TempFolder& f) {
+                EXPECT_TRUE(S_ISCHR(StatOf(f.File("null")).st_mode));
+                EXPECT_TRUE(fs::is_symlink(f.File("link")));
+            }},
+        {"name that is not UTF-8", [](TempFolder& f) { return f.File("caf\xe9.bmp"); },
+            [&](TempFolder& f) {
+                EXPECT_EQ(ReadBytes(f.File("caf\xe9.bmp")), bytes);
+                EXPECT_EQ(f.Names(), std::vector<std::string>{"caf\xe9.bmp"});
+            }},
+        {"name as long as the system allows", [](TempFolder& f) { return f.File(std::string(255, 'n')); },
+            [&](TempFolder& f) { EXPECT_EQ(ReadBytes(f.File(std::string(255, 'n'))), bytes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = c.make(folder);
+        if (path.empty()) {
+            ADD_FAILURE() << "could not make the target (device nodes need root)";
+            continue;
+        }
+        const std::vector<std::string> before = SortedNames(folder);
+        // What exists already is written without a name being added.
+        const bool existed = fs::exists(path);
+        const Status status = WriteOutputFile(path, bytes);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
+        c.check(folder);
+        if (existed) {
+            EXPECT_EQ(SortedNames(folder), before) << "a file was added or removed";
+        }
+    }
+}
+
+TEST(OutputFileSpecialPaths, FifoIsWrittenThroughAndStaysAFifo)
+{
+    TempFolder folder;
+    const std::string path = folder.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    // A reader that is there before the writer opens, and never blocks.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Status status = WriteOutputFile(path, std::string_view("through the pipe"));
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    char buffer[64] = {};
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "through the pipe");
+    EXPECT_TRUE(S_ISFIFO(StatOf(path).st_mode));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe"});
+}
+
+TEST(OutputFileSpecialPaths, DashIsStandardOutput)
+{
+    TempFolder folder;
+    const std::string captured = folder.File("stdout");
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDOUT_FILENO);
+    ::close(file);
+    const Status status = WriteOutputFile("-", [](std::ostream& out) { out << "to standard output\n"; });
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    EXPECT_EQ(ReadBytes(captured), "to standard output\n");
+    EXPECT_FALSE(fs::exists("-"));
+}
+
+// Protected files: refused with a reason, and everything stays as it was.
+TEST(OutputFileProtected, RefusedTargetsStayAsTheyWere)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(TempFolder&)> make;
+        std::string reason; // with {} for the path written
+        std::function<void(std::ostream&)> write;
+    };
+    const auto writeNew = [](std::ostream& out) { out << "new\r\n"; };
+    const Case cases[] = {
+        {"file without write permission",
+            [](TempFolder& f) {
+                ::chmod(f.File("kept.txt").c_str(), 0444);
+                return f.File("kept.txt");
+            },
+            "Existing file {} is not writable", writeNew},
+        {"file without any permission",
+            [](TempFolder& f) {
+                ::chmod(f.File("kept.txt").c_str(), 0);
+                return f.File("kept.txt");
+            },
+            "Existing file {} is not writable", writeNew},
+        {"link to a file without write permission",
+            [](TempFolder& f) {
+                ::chmod(f.File("kept.txt").c_str(), 0444);
+                fs::create_symlink("kept.txt", f.File("link"));
+                return f.File("link");
+            },
+            "Existing file {} is not writable", writeNew},
+        {"device without write permission",
+            [](TempFolder& f) {
+                if (!MakeDeviceTwin(f.File("null"), 1, 3)) {
+                    return std::string();
+                }
+                ::chmod(f.File("null").c_str(), 0444);
+                return f.File("null");
+            },
+            "Existing file {} is not writable", writeNew},
+        {"folder in the way",
+            [](TempFolder& f) {
+                fs::create_directories(f.File("folder/inner"));
+                return f.File("folder");
+            },
+            Reason(EISDIR), writeNew},
+        {"missing folder", [](TempFolder& f) { return f.File("missing/out.txt"); }, Reason(ENOENT), writeNew},
+        {"file in the way of a folder", [](TempFolder& f) { return f.File("kept.txt/out.txt"); }, Reason(ENOTDIR), writeNew},
+        {"links in a circle",
+            [](TempFolder& f) {
+                fs::create_symlink("b", f.File("a"));
+                fs::create_symlink("a", f.File("b"));
+                return f.File("a");
+            },
+            Reason(ELOOP), writeNew},
+        {"empty name", [](TempFolder&) { return std::string("\0", 1); }, "no file name was given", writeNew},
+        {"stream fails while writing", [](TempFolder& f) { return f.File("kept.txt"); }, "the file could not be written",
+            [](std::ostream& out) {
+                out << "new\r\n";
+                out.setstate(std::ios::badbit);
+            }},
+        {"memory runs out while writing", [](TempFolder& f) { return f.File("kept.txt"); }, "not enough memory to compose the output",
+            [](std::ostream& out) {
+                out << "new\r\n";
+                throw std::bad_alloc();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteBytes(folder.File("kept.txt"), "old\r\n");
+        std::string path = c.make(folder);
+        if (path.empty()) {
+            ADD_FAILURE() << "could not make the target (device nodes need root)";
+            continue;
+        }
+        if (path == std::string("\0", 1)) {
+            path.clear();
+        }
+        const std::vector<std::string> before = SortedNames(folder);
+        const struct stat old = StatOf(folder.File("kept.txt"));
+        const Status status = WriteOutputFile(path, c.write);
+        EXPECT_FALSE(status.IsOk());
+        std::string reason = c.reason;
+        if (const std::size_t at = reason.find("{}"); at != std::string::npos) {
+            reason.replace(at, 2, path);
+        }
+        EXPECT_EQ(status.Message(), reason);
+        ::chmod(folder.File("kept.txt").c_str(), 0644);
+        EXPECT_EQ(ReadBytes(folder.File("kept.txt")), "old\r\n");
+        EXPECT_EQ(StatOf(folder.File("kept.txt")).st_ino, old.st_ino);
+        EXPECT_EQ(SortedNames(folder), before) << "a temporary file was left behind";
+    }
+}
+
+TEST(OutputFileProtected, ReplacedFileKeepsModeOwnerAndGroup)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another owner";
+    }
+    TempFolder folder;
+    const std::string path = folder.File("owned.txt");
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02754), 0);
+    const Status status = WriteOutputFile(path, std::string_view("new"));
+    ASSERT_TRUE(status.IsOk()) << status.Message();
+    const struct stat info = StatOf(path);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+    EXPECT_EQ(info.st_mode & 07777, 02754u) << "the set-group-ID bit too";
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+// Resources: a full disk is reported as such and changes nothing.
+TEST(OutputFileResources, FullDiskSaysSoAndKeepsTheOldFile)
+{
+    TempFolder folder;
+    SmallDisk disk(folder.File("disk"));
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    WriteBytes(disk.File("plain.txt"), "old plain");
+    WriteBytes(disk.File("linked.txt"), "old linked");
+    fs::create_hard_link(disk.File("linked.txt"), disk.File("second.txt"));
+    const std::string huge(1024 * 1024, 'x');
+    for (const char* name : {"plain.txt", "linked.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        const Status status = WriteOutputFile(disk.File(name), huge);
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_EQ(status.Message(), "No space left on device");
+        EXPECT_EQ(ReadBytes(disk.File("plain.txt")), "old plain");
+        EXPECT_EQ(ReadBytes(disk.File("linked.txt")), "old linked");
+        EXPECT_EQ(ReadBytes(disk.File("second.txt")), "old linked");
+        EXPECT_EQ(disk.Names(), (std::vector<std::string>{"linked.txt", "plain.txt", "second.txt"}));
+    }
+}
+
+TEST(OutputFileResources, FullDeviceSaysSo)
+{
+    TempFolder folder;
+    const std::string path = folder.File("full");
+    if (!MakeDeviceTwin(path, 1, 7)) {
+        GTEST_SKIP() << "device nodes need root";
+    }
+    const Status status = WriteOutputFile(path, std::string_view("anything"));
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_EQ(status.Message(), "No space left on device");
+    EXPECT_TRUE(S_ISCHR(StatOf(path).st_mode));
+}
+
+// A signal while the output is being written ends the program and leaves
+// neither a temporary file nor a changed target.
+TEST(OutputFileSignals, SignalDuringTheWriteLeavesNoTemporaryFile)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        for (const char* name : {"existing.txt", "new.txt"}) {
+            SCOPED_TRACE(name);
+            TempFolder folder;
+            WriteBytes(folder.File("existing.txt"), "old\r\n");
+            const std::string path = folder.File(name);
+            EXPECT_EXIT(
+                {
+                    std::signal(signal, SIG_DFL);
+                    (void)WriteOutputFile(path, [signal](std::ostream& out) {
+                        out << std::string(200000, 'x');
+                        out.flush();
+                        std::raise(signal);
+                        out << "never";
+                    });
+                    std::_Exit(0);
+                },
+                testing::KilledBySignal(signal), "");
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"existing.txt"});
+            EXPECT_EQ(ReadBytes(folder.File("existing.txt")), "old\r\n");
+        }
+    }
+}
+
+} // namespace
+} // namespace varnok

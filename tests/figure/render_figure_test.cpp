@@ -1,0 +1,157 @@
+#include "figure/figure_file.h"
+#include "render/render_command.h"
+#include "render/render_options.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> SplitCells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        cells.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            return cells;
+        }
+        start = comma + 1;
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class RenderFigureTest : public ::testing::Test {
+protected:
+    std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+
+    int Render(const std::vector<std::string>& arguments)
+    {
+        std::vector<const char*> argv{"varnok-render"};
+        for (const std::string& word : arguments) {
+            argv.push_back(word.c_str());
+        }
+        RenderOptions options;
+        if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options); !parsed) {
+            err << parsed.Message();
+            return 2;
+        }
+        return RunRender(options, out, err, false, WriteRequestedFigures);
+    }
+
+    // A small, quick scene: a narrow fan in a small window (picture 204 x 116).
+    std::string QuickScene()
+    {
+        const std::string path = Path("quick.vnk");
+        std::ofstream(path, std::ios::binary) << "Angle range:10\r\nDelta angle:0.5\r\nSource depth:20\r\n";
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(RenderFigureTest, SlicesHoldTheLossTablesNumbersAtTheirDepthAndRange)
+{
+    ASSERT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--tl", Path("tl.csv"), "--slice-depth", "20,61", "--slice-range", "1000", "--slice-csv", Path("slices.csv")}), 0)
+        << err.str();
+    const auto table = Lines(ReadFile(Path("tl.csv")));
+    const auto slices = Lines(ReadFile(Path("slices.csv")));
+    const auto ranges = SplitCells(table[0]);
+    ASSERT_EQ(ranges.size(), 205u);
+    ASSERT_EQ(table.size(), 117u);
+    ASSERT_EQ(slices.size(), 1u + 2 * 204 + 116);
+    EXPECT_EQ(slices[0], "Slice,Range (m),Depth (m),Loss (dB)");
+
+    int lit = 0;
+    std::size_t at = 1;
+    for (const int row : {20, 61}) {
+        const auto cells = SplitCells(table[static_cast<std::size_t>(row) + 1]);
+        for (std::size_t x = 1; x < cells.size(); ++x, ++at) {
+            EXPECT_EQ(slices[at], "Depth " + cells[0] + " m," + ranges[x] + "," + cells[0] + "," + cells[x]) << "row " << row << " column " << x - 1;
+            lit += cells[x].empty() ? 0 : 1;
+        }
+    }
+    // Range 1000 m is column 100 at the default 0.1 pixels per metre.
+    for (std::size_t y = 1; y < table.size(); ++y, ++at) {
+        const auto cells = SplitCells(table[y]);
+        EXPECT_EQ(slices[at], "Range 1000 m,1000," + cells[0] + "," + cells[101]) << "row " << y - 1;
+    }
+    EXPECT_GT(lit, 100);
+}
+
+TEST_F(RenderFigureTest, WritesTheFiguresAsPngOrPdfAtTheFigureSize)
+{
+    ASSERT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", Path("tl.png"), "--slice-depth", "20", "--slice-figure", Path("slices.PDF")}), 0) << err.str();
+    EXPECT_EQ(QImage(QString::fromStdString(Path("tl.png"))).size(), QSize(1200, 700));
+    EXPECT_EQ(ReadFile(Path("slices.PDF")).substr(0, 5), "%PDF-");
+
+    ASSERT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", Path("small.png"), "--figure-size", "640x480", "--tl-range", "40,90"}), 0) << err.str();
+    EXPECT_EQ(QImage(QString::fromStdString(Path("small.png"))).size(), QSize(640, 480));
+}
+
+TEST_F(RenderFigureTest, BadFigureAndSliceValuesExitWithTwoNamingTheOption)
+{
+    struct Bad {
+        std::vector<std::string> arguments;
+        const char* complaint;
+    };
+    const std::string scene = QuickScene();
+    const std::vector<Bad> cases{
+        {{scene, "--size", "300x120", "--slice-depth", "500", "--slice-csv", "s.csv"}, "--slice-depth 500 is outside the picture: its depths run from 0 to 115 m"},
+        {{scene, "--size", "300x120", "--slice-range", "10,2040", "--slice-csv", "s.csv"}, "--slice-range 2040 is outside the picture"},
+        {{scene, "--slice-depth", "-5", "--slice-csv", "s.csv"}, "--slice-depth -5"},
+        {{scene, "--slice-depth", "10,x", "--slice-csv", "s.csv"}, "--slice-depth needs metres"},
+        {{scene, "--figure", "f.png", "--tl-range", "90,40"}, "--tl-range 90,40: LO must be below HI"},
+        {{scene, "--figure", "f.png", "--tl-range", "60,60"}, "--tl-range"},
+        {{scene, "--figure", "f.png", "--tl-range", "60"}, "--tl-range needs LO,HI"},
+        {{scene, "--figure", "f.bmp"}, "--figure f.bmp: the name must end in .png or .pdf"},
+        {{scene, "--slice-depth", "10", "--slice-figure", "s.svg"}, "--slice-figure s.svg"},
+        {{scene, "--figure", "f.png", "--figure-size", "10x10"}, "--figure-size"},
+        {{scene, "--slice-csv", "s.csv"}, "--slice-csv needs --slice-depth or --slice-range"},
+        {{scene, "--slice-depth", "10"}, "--slice-depth needs --slice-csv or --slice-figure"},
+        {{scene, "-o", "p.bmp", "--tl-range", "40,90"}, "--tl-range needs --figure"},
+    };
+    for (const Bad& c : cases) {
+        err.str("");
+        EXPECT_EQ(Render(c.arguments), 2) << c.complaint;
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(RenderFigureTest, AnUnwritableFigureNamesTheFile)
+{
+    EXPECT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", "/nonexistent-folder/tl.png"}), 2);
+    EXPECT_NE(err.str().find("/nonexistent-folder/tl.png"), std::string::npos) << err.str();
+}
+
+} // namespace
+} // namespace varnok
