@@ -428,8 +428,8 @@ TEST_F(RenderProgramTest, SignalEndsTheRunWithoutOutput)
 
 TEST_F(RenderProgramTest, HugePictureWithoutTheMemoryForItExitsWithTwo)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "AddressSanitizer and ThreadSanitizer need more address space than the limit leaves";
 #else
     QProcess process;
     // 1.5 GiB of address space: enough to start, far from the 6 GiB needed.

@@ -194,8 +194,8 @@ private slots:
         if (mode == 1) {
             QSKIP("the system promises any amount of memory, so none runs out");
         }
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer ends the program at an allocation this large");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("AddressSanitizer and ThreadSanitizer end the program at an allocation this large");
 #endif
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
