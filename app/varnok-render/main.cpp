@@ -80,14 +80,20 @@ int main(int argc, char** argv)
     varnok::FigureWriter figures;
     std::unique_ptr<QGuiApplication> application;
 #ifdef VARNOK_RENDER_FIGURES
-    // A widget application only for a figure; a plain render starts lighter.
     if (options.NeedsWidgets()) {
-        application = std::make_unique<QApplication>(qtArgc, argv);
         figures = varnok::WriteRequestedFigures;
     }
 #endif
-    if (!application) {
+    // Created by the renderer, on this thread, while the run goes on.
+    const auto startQt = [&] {
+#ifdef VARNOK_RENDER_FIGURES
+        // A widget application only for a figure; a plain render starts lighter.
+        if (options.NeedsWidgets()) {
+            application = std::make_unique<QApplication>(qtArgc, argv);
+            return;
+        }
+#endif
         application = std::make_unique<QGuiApplication>(qtArgc, argv);
-    }
-    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts);
+    };
+    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, startQt);
 }

@@ -25,8 +25,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <thread>
 
 namespace varnok {
 
@@ -176,7 +179,8 @@ Status WriteLossOutputs(const RenderOptions& options, const Model& model, const 
 
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
+    const std::function<void()>& startQt)
 {
     if (options.Help) {
         out << RenderUsage();
@@ -259,9 +263,22 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         return 0;
     };
 
-    PictureImage picture;
+    // Qt and the picture's font take tens of milliseconds to start: that
+    // happens on this thread while another one runs the scene.
+    std::optional<PictureImage> picture;
+    const auto startPicture = [&] {
+        if (startQt) {
+            startQt();
+        }
+        picture.emplace();
+        if (!options.PicturePath.empty()) {
+            picture->PrepareToSave(PictureFormatFor(options.PicturePath));
+        }
+    };
     try {
-        if (options.NeedsRun()) {
+        if (!options.NeedsRun()) {
+            startPicture();
+        } else {
             if (!prepared) {
                 messages.Show(prepared.Message());
                 return kExitRefused;
@@ -277,16 +294,29 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             RenderHost host(size, options.Quiet, err, errIsTerminal, model.run, interrupts);
             Simulation simulation(model, host);
             simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::MachineThreads());
-            simulation.Simulate();
+            std::exception_ptr runFailure;
+            {
+                const std::jthread run([&] {
+                    try {
+                        simulation.Simulate();
+                    } catch (...) {
+                        runFailure = std::current_exception();
+                    }
+                });
+                startPicture();
+            }
+            if (runFailure) {
+                std::rethrow_exception(runFailure);
+            }
             host.Finish();
             if (const int status = interrupted()) {
                 return status;
             }
             if (!options.PicturePath.empty()) {
-                if (!picture.SetSize(size.PictureWidth, size.PictureHeight)) {
+                if (!picture->SetSize(size.PictureWidth, size.PictureHeight)) {
                     throw std::bad_alloc();
                 }
-                picture.Compose(model);
+                picture->Compose(model);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -315,7 +345,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
     if (options.NeedsRun()) {
         if (!options.PicturePath.empty()) {
-            const Status saved = SavePicture(picture.Image(), options.PicturePath);
+            const Status saved = SavePicture(picture->Image(), options.PicturePath);
             if (!saved) {
                 err << "Could not write the picture " << options.PicturePath << ": " << saved.Message() << ". The file was not changed.\n";
                 return kExitFailure;

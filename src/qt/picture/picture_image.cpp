@@ -107,6 +107,21 @@ bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes,
     }
 }
 
+void PictureImage::PrepareToSave(PictureFormat format) const
+{
+    // Drawing the characters of the info text once makes Qt open the font
+    // and cache its glyphs; encoding a few pixels loads the image writers.
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    {
+        QPainter painter(&scratch);
+        painter.setFont(font_);
+        painter.drawText(0, 8, QStringLiteral("0123456789.,-+= abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    }
+    QByteArray bytes;
+    std::string error;
+    [[maybe_unused]] const bool encoded = EncodePicture(scratch, format, bytes, error);
+}
+
 Status SavePicture(const QImage& image, const std::string& path)
 {
     QByteArray bytes;

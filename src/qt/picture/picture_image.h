@@ -23,6 +23,8 @@ void DrawScreenBitmap(QPainter& painter, const PixelBuffer& bitmap);
 // The picture area's persistent image: the shaded field with the profile
 // curve and the info text over it. This is what the window shows and what
 // "Save image" writes.
+enum class PictureFormat;
+
 class PictureImage {
 public:
     PictureImage();
@@ -35,6 +37,11 @@ public:
 
     // Clears to black, copies the screen bitmap and draws the overlays.
     void Compose(const Model& model);
+
+    // Opens the font and Qt's image writers now (tens of milliseconds in a
+    // fresh process) rather than in the first Compose and SavePicture, so
+    // that a caller can do that while a run goes on.
+    void PrepareToSave(PictureFormat format) const;
 
 private:
     QImage image_;
