@@ -28,7 +28,7 @@ class Model;
 class ParallelFan final : private StepChunkSource {
 public:
     static constexpr std::size_t kMaxBatchBeams = 4096;
-    static constexpr std::size_t kPoolBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
 
     ParallelFan(Model& model, int threads);
     ~ParallelFan();
