@@ -23,9 +23,15 @@ void Field::ResetField(const FieldSize& size)
     const int maxY = std::max(size.ClientHeight, 0);
     const std::size_t cells = static_cast<std::size_t>(maxX + 1) * static_cast<std::size_t>(maxY + 1);
     // Built aside first: when memory runs out (std::bad_alloc) the old field
-    // is kept whole.
-    std::vector<double> phase(cells, 0.0);
-    std::vector<double> sum(cells, 0.0);
+    // is kept whole. Grids of the same size are cleared in place instead,
+    // which needs no second copy and no fresh pages.
+    const bool sameGrids = maxX == GridMaxX && maxY == GridMaxY && PhaseGrid.size() == cells && SumGrid.size() == cells;
+    std::vector<double> phase;
+    std::vector<double> sum;
+    if (!sameGrids) {
+        phase.assign(cells, 0.0);
+        sum.assign(cells, 0.0);
+    }
     PixelBuffer bitmap;
     // The bitmap must never reach outside the grids, whose cells it shades.
     const bool fits = size.PictureWidth - 1 <= maxX && size.PictureHeight - 1 <= maxY && PixelBuffer::IsAddressable(size.PictureWidth, size.PictureHeight);
@@ -37,13 +43,24 @@ void Field::ResetField(const FieldSize& size)
     std::unique_ptr<std::uint32_t[]> changedCells;
     if (created) {
         const std::size_t pictureCells = static_cast<std::size_t>(size.PictureWidth) * static_cast<std::size_t>(size.PictureHeight);
-        changedStamp.assign(pictureCells, 0);
-        changedCells = std::make_unique_for_overwrite<std::uint32_t[]>(pictureCells);
+        if (changedStamp_.size() == pictureCells && changedCells_) {
+            changedStamp = std::move(changedStamp_);
+            std::fill(changedStamp.begin(), changedStamp.end(), 0);
+            changedCells = std::move(changedCells_);
+        } else {
+            changedStamp.assign(pictureCells, 0);
+            changedCells = std::make_unique_for_overwrite<std::uint32_t[]>(pictureCells);
+        }
     }
     GridMaxX = maxX;
     GridMaxY = maxY;
-    PhaseGrid = std::move(phase);
-    SumGrid = std::move(sum);
+    if (sameGrids) {
+        std::fill(PhaseGrid.begin(), PhaseGrid.end(), 0.0);
+        std::fill(SumGrid.begin(), SumGrid.end(), 0.0);
+    } else {
+        PhaseGrid = std::move(phase);
+        SumGrid = std::move(sum);
+    }
     ReleaseScreenBitmap();
     if (!created) {
         return;
