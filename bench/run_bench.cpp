@@ -1,11 +1,10 @@
+#include "engine/headless_run_host.h"
 #include "engine/model.h"
-#include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/main_window_layout.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
-#include "platform/clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,23 +15,6 @@
 
 namespace varnok {
 namespace {
-
-// A window that shows nothing: the cost measured is the run's own.
-class SilentHost final : public RunHost {
-public:
-    explicit SilentHost(FieldSize size)
-        : size_(size)
-    {
-    }
-    FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override { }
-    void SetCaption(const std::string&) override { }
-    double ClockSeconds() override { return clock_.Seconds(); }
-
-private:
-    FieldSize size_;
-    SteadyClock clock_;
-};
 
 double PeakResidentMebibytes()
 {
@@ -47,7 +29,7 @@ void RunScene(benchmark::State& state, const std::string& settingsFile)
     StreamMessageSink messages(std::cerr);
     Model model(messages);
     model.StartUp('.');
-    if (!settingsFile.empty() && !LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/" + settingsFile, model.params, model.profile, messages)) {
+    if (!settingsFile.empty() && !LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/" + settingsFile, model.Params, model.Profile, messages)) {
         state.SkipWithError("example settings file not found");
         return;
     }
@@ -55,7 +37,7 @@ void RunScene(benchmark::State& state, const std::string& settingsFile)
         state.SkipWithError("the example's settings were refused");
         return;
     }
-    SilentHost host(FieldSizeForClient(688, 561));
+    HeadlessRunHost host(FieldSizeForClient(688, 561));
     Simulation simulation(model, host);
     for (auto _ : state) {
         simulation.Simulate();

@@ -3,14 +3,13 @@
 // the default scene in a 1920 x 1080 window and "Munk 59 km" (the Munk
 // profile, 1601 beams to 59 km). Run one case per process (see
 // scripts/bench-scenes) for its peak memory.
+#include "engine/headless_run_host.h"
 #include "engine/model.h"
-#include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/main_window_layout.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
-#include "platform/clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,22 +20,6 @@
 
 namespace varnok {
 namespace {
-
-class SilentHost final : public RunHost {
-public:
-    explicit SilentHost(FieldSize size)
-        : size_(size)
-    {
-    }
-    FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override { }
-    void SetCaption(const std::string&) override { }
-    double ClockSeconds() override { return clock_.Seconds(); }
-
-private:
-    FieldSize size_;
-    SteadyClock clock_;
-};
 
 double PeakResidentMebibytes()
 {
@@ -56,7 +39,7 @@ void RunScene(benchmark::State& state, const Scene& scene)
     StreamMessageSink messages(std::cerr);
     Model model(messages);
     model.StartUp('.');
-    if (scene.SettingsFile[0] != '\0' && !LoadSettingsFile(std::string(VARNOK_SOURCE_DIR) + "/" + scene.SettingsFile, model.params, model.profile, messages)) {
+    if (scene.SettingsFile[0] != '\0' && !LoadSettingsFile(std::string(VARNOK_SOURCE_DIR) + "/" + scene.SettingsFile, model.Params, model.Profile, messages)) {
         state.SkipWithError("settings file not found");
         return;
     }
@@ -64,7 +47,7 @@ void RunScene(benchmark::State& state, const Scene& scene)
         state.SkipWithError("the settings were refused");
         return;
     }
-    SilentHost host(FieldSizeForClient(scene.ClientWidth, scene.ClientHeight));
+    HeadlessRunHost host(FieldSizeForClient(scene.ClientWidth, scene.ClientHeight));
     Simulation simulation(model, host);
     const int threads = static_cast<int>(state.range(0));
     simulation.SetThreads(threads);
