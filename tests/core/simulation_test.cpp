@@ -25,6 +25,22 @@ protected:
 
     void Set(ParamId id, double value) { model.Params[id].SetValue(value); }
 
+    // The start-up state with the settings given and, unless none are given,
+    // a profile of the points given.
+    void StartScene(const std::vector<std::pair<ParamId, double>>& settings, const std::vector<std::pair<double, double>>& points)
+    {
+        model.StartUp('.');
+        for (const auto& [id, value] : settings) {
+            Set(id, value);
+        }
+        if (!points.empty()) {
+            model.Profile.Count = 0;
+            for (const auto& [depth, speed] : points) {
+                model.Profile.Append(depth, speed);
+            }
+        }
+    }
+
     int CountPrefix(const FakeRunHost& host, const std::string& prefix) const
     {
         int count = 0;
@@ -358,16 +374,7 @@ TEST_F(SimulationTest, RunsThatWouldNotEndAreRefusedNamingTheCause)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         messages.Messages.clear();
-        model.StartUp('.');
-        for (const auto& [name, value] : c.settings) {
-            Set(name, value);
-        }
-        if (!c.profile.empty()) {
-            model.Profile.Count = 0;
-            for (const auto& [depth, speed] : c.profile) {
-                model.Profile.Append(depth, speed);
-            }
-        }
+        StartScene(c.settings, c.profile);
         const FieldSize size = FieldSizeForClient(688, 561);
         model.Field.ResetField(size);
         model.Field.Phase(5, 5) = 42;
@@ -399,16 +406,7 @@ TEST_F(SimulationTest, LongButFiniteRunsAndUnreachedSpeedsAreAllowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model.StartUp('.');
-        for (const auto& [name, value] : c.settings) {
-            Set(name, value);
-        }
-        if (!c.profile.empty()) {
-            model.Profile.Count = 0;
-            for (const auto& [depth, speed] : c.profile) {
-                model.Profile.Append(depth, speed);
-            }
-        }
+        StartScene(c.settings, c.profile);
         const FieldSize size = FieldSizeForClient(688, 561);
         const Status prepared = PrepareRun(model, size);
         EXPECT_TRUE(prepared) << prepared.Message();

@@ -9,6 +9,7 @@
 #include "field/main_window_layout.h"
 #include "figure/loss_colours.h"
 #include "files/settings_file.h"
+#include "support/comma_cells.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 #include "ui/loss_figure_window.h"
@@ -42,20 +43,6 @@ namespace {
 constexpr int kClientWidth = 300;
 constexpr int kClientHeight = 120;
 
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        cells.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return cells;
-        }
-        start = comma + 1;
-    }
-}
-
 // The loss table as the renderer's --tl writes it, row by row.
 std::vector<std::vector<std::string>> LossTable(const Model& model)
 {
@@ -65,7 +52,7 @@ std::vector<std::vector<std::string>> LossTable(const Model& model)
     std::istringstream lines(text.str());
     std::string line;
     while (std::getline(lines, line)) {
-        rows.push_back(Cells(line));
+        rows.push_back(SplitCells(line));
     }
     return rows;
 }
