@@ -1,5 +1,5 @@
+#include "engine/headless_run_host.h"
 #include "engine/model.h"
-#include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_grid.h"
@@ -27,17 +27,6 @@
 namespace varnok {
 namespace {
 
-class SilentHost final : public RunHost {
-public:
-    FieldSize CurrentFieldSize() override { return FieldSizeForClient(688, 561); }
-    void Redraw() override { }
-    void SetCaption(const std::string&) override { }
-    double ClockSeconds() override { return clock_ += 0.001; }
-
-private:
-    double clock_ = 0;
-};
-
 // The deep-ocean example computed once at the default window size (a
 // 592 x 557 picture); the figures are drawn from it.
 const Model& DeepOcean()
@@ -47,11 +36,11 @@ const Model& DeepOcean()
     if (!model) {
         model = std::make_unique<Model>(messages);
         model->StartUp('.');
-        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->params, model->profile, messages) || !PrepareRun(*model)) {
+        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->Params, model->Profile, messages) || !PrepareRun(*model)) {
             std::cerr << "the deep-ocean example could not be loaded\n";
             return *model;
         }
-        SilentHost host;
+        HeadlessRunHost host(FieldSizeForClient(688, 561));
         Simulation(*model, host).Simulate();
     }
     return *model;
@@ -63,9 +52,9 @@ void LossFigure(benchmark::State& state, FigureFormat format)
 {
     const Model& model = DeepOcean();
     for (auto _ : state) {
-        const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
+        const LossGrid grid = MakeLossGrid(model.Field, model.Settings, model.TLReference);
         QCustomPlot plot;
-        BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("deep-ocean-munk.vnk"), model.settings.SourceDepth, std::nullopt});
+        BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("deep-ocean-munk.vnk"), model.Settings.SourceDepth, std::nullopt});
         benchmark::DoNotOptimize(FigureBytes(plot, format, kFigureWidth, kFigureHeight, QStringLiteral("deep-ocean-munk.vnk")).size());
     }
 }
@@ -76,7 +65,7 @@ void LossGridOnly(benchmark::State& state)
 {
     const Model& model = DeepOcean();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MakeLossGrid(model.field, model.settings, model.TLReference).Loss.data());
+        benchmark::DoNotOptimize(MakeLossGrid(model.Field, model.Settings, model.TLReference).Loss.data());
     }
 }
 BENCHMARK(LossGridOnly)->Unit(benchmark::kMillisecond);
@@ -88,7 +77,7 @@ void SliceFigurePng(benchmark::State& state)
     for (auto _ : state) {
         std::vector<LossSlice> slices;
         for (const int row : {30, 100, 300}) {
-            slices.push_back(SliceAtRow(model.field, model.settings, model.TLReference, row));
+            slices.push_back(SliceAtRow(model.Field, model.Settings, model.TLReference, row));
         }
         QCustomPlot plot;
         BuildSliceFigure(plot, slices, 59100, QStringLiteral("deep-ocean-munk.vnk"));

@@ -1,83 +1,25 @@
-#include "engine/model.h"
-#include "engine/run_host.h"
-#include "engine/run_preparation.h"
-#include "engine/simulation.h"
-#include "field/main_window_layout.h"
-#include "files/settings_file.h"
-#include "params/stream_message_sink.h"
-#include "platform/clock.h"
-
-#include <benchmark/benchmark.h>
-
-#include <iostream>
-#include <string>
-
-#include <sys/resource.h>
+// Whole runs of the default scene and two examples at 688 x 561 on one
+// thread, as the window's Compute does them.
+#include "scene_run.h"
 
 namespace varnok {
 namespace {
 
-// A window that shows nothing: the cost measured is the run's own.
-class SilentHost final : public RunHost {
-public:
-    explicit SilentHost(FieldSize size)
-        : size_(size)
-    {
-    }
-    FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override { }
-    void SetCaption(const std::string&) override { }
-    double ClockSeconds() override { return clock_.Seconds(); }
-
-private:
-    FieldSize size_;
-    SteadyClock clock_;
-};
-
-double PeakResidentMebibytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// A whole run as the window's Compute does it at 688 x 561.
-void RunScene(benchmark::State& state, const std::string& settingsFile)
-{
-    StreamMessageSink messages(std::cerr);
-    Model model(messages);
-    model.StartUp('.');
-    if (!settingsFile.empty() && !LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/" + settingsFile, model.params, model.profile, messages)) {
-        state.SkipWithError("example settings file not found");
-        return;
-    }
-    if (!PrepareRun(model)) {
-        state.SkipWithError("the example's settings were refused");
-        return;
-    }
-    SilentHost host(FieldSizeForClient(688, 561));
-    Simulation simulation(model, host);
-    for (auto _ : state) {
-        simulation.Simulate();
-    }
-    state.counters["peak_MiB"] = PeakResidentMebibytes();
-}
-
 void BM_RunDefaultScene(benchmark::State& state)
 {
-    RunScene(state, "");
+    RunScene(state, {"", 688, 561, 1});
 }
 BENCHMARK(BM_RunDefaultScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunDeepOceanMunk(benchmark::State& state)
 {
-    RunScene(state, "deep-ocean-munk.vnk");
+    RunScene(state, {"examples/deep-ocean-munk.vnk", 688, 561, 1});
 }
 BENCHMARK(BM_RunDeepOceanMunk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunShallowSummerThermocline(benchmark::State& state)
 {
-    RunScene(state, "shallow-summer-thermocline.vnk");
+    RunScene(state, {"examples/shallow-summer-thermocline.vnk", 688, 561, 1});
 }
 BENCHMARK(BM_RunShallowSummerThermocline)->Unit(benchmark::kMillisecond)->UseRealTime();
 

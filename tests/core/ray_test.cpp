@@ -2,6 +2,7 @@
 #include "engine/ray.h"
 #include "params/engine_settings.h"
 #include "platform/random_generator.h"
+#include "support/default_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,6 @@
 
 namespace varnok {
 namespace {
-
-// The defaults of the parameter table.
-EngineSettings DefaultSettings()
-{
-    EngineSettings s;
-    s.DistanceScale = 0.1;
-    s.DepthScale = 1;
-    s.SurfaceBounce = 1;
-    s.DisplayStep = 1;
-    s.SimulationStep = 1;
-    s.DeltaAngle = 0.1;
-    s.AngleRange = 80;
-    s.PhaseCount = 1;
-    s.Scatter = 0.25;
-    s.NicePixels = 1;
-    s.SmoothSSP = 1;
-    s.SplitBeamThreshold = 5;
-    s.SourceDepth = 120;
-    s.Brightness = 300;
-    s.Exponent = 0.3;
-    s.RedrawInterval = 0.2;
-    return s;
-}
 
 EngineSettings Steps(double displayStep, double distanceScale, double simulationStep)
 {

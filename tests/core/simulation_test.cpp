@@ -2,11 +2,11 @@
 
 #include "engine/model.h"
 #include "engine/profile_reach.h"
-#include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
 #include "engine/run_work_estimate.h"
 #include "field/main_window_layout.h"
+#include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
@@ -19,49 +19,32 @@
 namespace varnok {
 namespace {
 
-// A window stand-in: a fixed size, a clock that moves on by a fixed amount
-// at every reading, and a redraw that can act like a click arriving.
-class FakeHost final : public RunHost {
-public:
-    explicit FakeHost(FieldSize size)
-        : size_(size)
-    {
-    }
-    FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override
-    {
-        ++redraws;
-        if (onRedraw) {
-            onRedraw();
-        }
-    }
-    void SetCaption(const std::string& text) override { captions.push_back(text); }
-    double ClockSeconds() override
-    {
-        now += tick;
-        return now;
-    }
-
-    std::vector<std::string> captions;
-    int redraws = 0;
-    double now = 0;
-    double tick = 0.001;
-    std::function<void()> onRedraw;
-
-private:
-    FieldSize size_;
-};
-
 class SimulationTest : public ::testing::Test {
 protected:
     SimulationTest() { model.StartUp('.'); }
 
-    void Set(ParamId id, double value) { model.params[id].SetValue(value); }
+    void Set(ParamId id, double value) { model.Params[id].SetValue(value); }
 
-    int CountPrefix(const FakeHost& host, const std::string& prefix) const
+    // The start-up state with the settings given and, unless none are given,
+    // a profile of the points given.
+    void StartScene(const std::vector<std::pair<ParamId, double>>& settings, const std::vector<std::pair<double, double>>& points)
+    {
+        model.StartUp('.');
+        for (const auto& [id, value] : settings) {
+            Set(id, value);
+        }
+        if (!points.empty()) {
+            model.Profile.Count = 0;
+            for (const auto& [depth, speed] : points) {
+                model.Profile.Append(depth, speed);
+            }
+        }
+    }
+
+    int CountPrefix(const FakeRunHost& host, const std::string& prefix) const
     {
         int count = 0;
-        for (const std::string& caption : host.captions) {
+        for (const std::string& caption : host.Captions) {
             count += caption.rfind(prefix, 0) == 0 ? 1 : 0;
         }
         return count;
@@ -84,28 +67,28 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
 {
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 0.5);
-    FakeHost host(FieldSizeForClient(300, 200));
+    FakeRunHost host(FieldSizeForClient(300, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    ASSERT_EQ(host.captions.size(), 41u);
-    EXPECT_EQ(host.captions.front(), "Rendering phase 1 of 1 0%");
-    EXPECT_EQ(host.captions[20], "Rendering phase 1 of 1 50%");
-    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
-    EXPECT_FALSE(model.run.Running);
-    EXPECT_FALSE(model.run.BreakRequested);
-    EXPECT_GE(host.redraws, 1);
+    ASSERT_EQ(host.Captions.size(), 41u);
+    EXPECT_EQ(host.Captions.front(), "Rendering phase 1 of 1 0%");
+    EXPECT_EQ(host.Captions[20], "Rendering phase 1 of 1 50%");
+    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_FALSE(model.Run.Running);
+    EXPECT_FALSE(model.Run.BreakRequested);
+    EXPECT_GE(host.Redraws, 1);
 }
 
 TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
 {
     Set(ParamId::DistanceScale, 2);
-    FakeHost host(FieldSizeForClient(120, 40));
+    FakeRunHost host(FieldSizeForClient(120, 40));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_EQ(host.captions.size(), 1601u);
-    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_EQ(host.Captions.size(), 1601u);
+    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
 }
 
 TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
@@ -117,7 +100,7 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
     Set(ParamId::SourceDepth, 200);
     Set(ParamId::DistanceScale, 1);
     Set(ParamId::DepthScale, 1);
-    FakeHost host(FieldSizeForClient(496, 404));
+    FakeRunHost host(FieldSizeForClient(496, 404));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
@@ -125,22 +108,22 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
     const int x = 300;
     const double upper = 200 - std::tan(edge) * (x + 0.5);
     const double lower = 200 + std::tan(edge) * (x + 0.5);
-    EXPECT_NE(model.field.Phase(x, static_cast<int>(std::ceil(upper)) + 1), 0);
-    EXPECT_NE(model.field.Phase(x, static_cast<int>(std::floor(lower)) - 1), 0);
-    EXPECT_EQ(model.field.Phase(x, static_cast<int>(std::floor(upper)) - 2), 0);
-    EXPECT_EQ(model.field.Phase(x, static_cast<int>(std::ceil(lower)) + 2), 0);
+    EXPECT_NE(model.Field.Phase(x, static_cast<int>(std::ceil(upper)) + 1), 0);
+    EXPECT_NE(model.Field.Phase(x, static_cast<int>(std::floor(lower)) - 1), 0);
+    EXPECT_EQ(model.Field.Phase(x, static_cast<int>(std::floor(upper)) - 2), 0);
+    EXPECT_EQ(model.Field.Phase(x, static_cast<int>(std::ceil(lower)) + 2), 0);
 }
 
 TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
 {
     Set(ParamId::AngleRange, 0);
-    FakeHost host(FieldSizeForClient(200, 200));
+    FakeRunHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    ASSERT_EQ(host.captions.size(), 1u);
-    EXPECT_EQ(host.captions[0], "Rendering phase 1 of 1 100%");
-    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+    ASSERT_EQ(host.Captions.size(), 1u);
+    EXPECT_EQ(host.Captions[0], "Rendering phase 1 of 1 100%");
+    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
 }
 
 TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
@@ -149,26 +132,26 @@ TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
     Set(ParamId::DeltaAngle, 1);
     Set(ParamId::PhaseCount, 2);
     Set(ParamId::Frequency, 50);
-    FakeHost host(FieldSizeForClient(200, 200));
+    FakeRunHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
     EXPECT_EQ(CountPrefix(host, "Rendering phase 1 of 2 "), 11);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 2 of 2 "), 11);
-    EXPECT_EQ(FieldSum(model.field.PhaseGrid), 0);
-    EXPECT_GT(FieldSum(model.field.SumGrid), 0);
+    EXPECT_EQ(FieldSum(model.Field.PhaseGrid), 0);
+    EXPECT_GT(FieldSum(model.Field.SumGrid), 0);
 }
 
 TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
 {
     Set(ParamId::AngleRange, 5);
     Set(ParamId::DeltaAngle, 1);
-    FakeHost host(FieldSizeForClient(200, 200));
+    FakeRunHost host(FieldSizeForClient(200, 200));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
-    EXPECT_EQ(FieldSum(model.field.SumGrid), 0);
+    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
+    EXPECT_EQ(FieldSum(model.Field.SumGrid), 0);
 }
 
 TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTraced)
@@ -177,60 +160,60 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
     Set(ParamId::DeltaAngle, 1);
     Set(ParamId::PhaseCount, 3);
     Set(ParamId::Frequency, 20);
-    FakeHost host(FieldSizeForClient(300, 200));
-    host.tick = 0.05;
+    FakeRunHost host(FieldSizeForClient(300, 200));
+    host.Tick = 0.05;
     std::vector<double> sumAtBreak;
     Simulation simulation(model, host);
-    host.onRedraw = [&] {
-        if (!host.captions.empty() && host.captions.back().rfind("Rendering phase 2 of 3 ", 0) == 0 && sumAtBreak.empty()) {
-            sumAtBreak = model.field.SumGrid;
-            model.run.BreakRequested = true;
+    host.OnRedraw = [&] {
+        if (!host.Captions.empty() && host.Captions.back().rfind("Rendering phase 2 of 3 ", 0) == 0 && sumAtBreak.empty()) {
+            sumAtBreak = model.Field.SumGrid;
+            model.Run.BreakRequested = true;
         }
     };
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
     ASSERT_FALSE(sumAtBreak.empty());
-    EXPECT_EQ(host.captions.back().rfind("Rendering phase 2 of 3 ", 0), 0u);
+    EXPECT_EQ(host.Captions.back().rfind("Rendering phase 2 of 3 ", 0), 0u);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 3 of 3 "), 0);
     EXPECT_LT(CountPrefix(host, "Rendering phase 2 of 3 "), 41);
-    EXPECT_EQ(model.field.SumGrid, sumAtBreak);
-    EXPECT_GT(FieldSum(model.field.SumGrid), 0);
-    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
-    EXPECT_FALSE(model.run.Running);
-    EXPECT_FALSE(model.run.BreakRequested);
+    EXPECT_EQ(model.Field.SumGrid, sumAtBreak);
+    EXPECT_GT(FieldSum(model.Field.SumGrid), 0);
+    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
+    EXPECT_FALSE(model.Run.Running);
+    EXPECT_FALSE(model.Run.BreakRequested);
 }
 
 TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
 {
     Set(ParamId::AngleRange, 20);
     Set(ParamId::DeltaAngle, 1);
-    FakeHost host(FieldSizeForClient(300, 200));
-    host.tick = 0.05;
+    FakeRunHost host(FieldSizeForClient(300, 200));
+    host.Tick = 0.05;
     int requests = 0;
-    host.onRedraw = [&] {
-        if (model.run.Running && requests < 2) {
-            model.run.BreakRequested = true;
+    host.OnRedraw = [&] {
+        if (model.Run.Running && requests < 2) {
+            model.Run.BreakRequested = true;
             ++requests;
         }
     };
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_EQ(host.captions.size(), 1u);
-    EXPECT_FALSE(model.run.Running);
-    EXPECT_FALSE(model.run.BreakRequested);
+    EXPECT_EQ(host.Captions.size(), 1u);
+    EXPECT_FALSE(model.Run.Running);
+    EXPECT_FALSE(model.Run.BreakRequested);
 }
 
 TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
 {
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 1);
-    FakeHost host(FieldSizeForClient(300, 200));
-    host.tick = 0.05;
+    FakeRunHost host(FieldSizeForClient(300, 200));
+    host.Tick = 0.05;
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_GT(host.redraws, 10);
+    EXPECT_GT(host.Redraws, 10);
 }
 
 TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
@@ -238,12 +221,12 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 0.5);
-    FakeHost host(FieldSizeForClient(300, 200));
-    host.tick = 0.05;
+    FakeRunHost host(FieldSizeForClient(300, 200));
+    host.Tick = 0.05;
     bool rebuilt = false;
-    host.onRedraw = [&] {
-        if (model.run.Running && !rebuilt && host.captions.size() > 10) {
-            model.field.ResetField(FieldSizeForClient(150, 100));
+    host.OnRedraw = [&] {
+        if (model.Run.Running && !rebuilt && host.Captions.size() > 10) {
+            model.Field.ResetField(FieldSizeForClient(150, 100));
             rebuilt = true;
         }
     };
@@ -251,8 +234,8 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
     ASSERT_TRUE(rebuilt);
-    EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
-    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+    EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
+    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
 }
 
 // On several threads the window's events, in the redraw, run while no
@@ -263,34 +246,34 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::AngleRange, 40);
     Set(ParamId::DeltaAngle, 0.05);
-    FakeHost host(FieldSizeForClient(300, 200));
+    FakeRunHost host(FieldSizeForClient(300, 200));
     // Every reading is a second later: the redraw is due after every batch.
-    host.tick = 1;
+    host.Tick = 1;
     int redrawsInRun = 0;
-    host.onRedraw = [&] {
-        if (!model.run.Running) {
+    host.OnRedraw = [&] {
+        if (!model.Run.Running) {
             return;
         }
         ++redrawsInRun;
         if (redrawsInRun == 3) {
-            model.field.ResetField(FieldSizeForClient(150, 100));
+            model.Field.ResetField(FieldSizeForClient(150, 100));
         }
         if (redrawsInRun == 6) {
-            model.run.BreakRequested = true;
+            model.Run.BreakRequested = true;
         }
     };
     Simulation simulation(model, host);
     simulation.SetThreads(4);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_EQ(model.field.PictureMaxX, 150 - 96 - 1);
-    EXPECT_GT(FieldSum(model.field.PhaseGrid), 0);
+    EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
+    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
     // The redraw of the break, then none.
     EXPECT_EQ(redrawsInRun, 7);
-    ASSERT_FALSE(host.captions.empty());
-    EXPECT_NE(host.captions.back(), "Rendering phase 1 of 1 100%");
-    EXPECT_FALSE(model.run.Running);
-    EXPECT_FALSE(model.run.BreakRequested);
+    ASSERT_FALSE(host.Captions.empty());
+    EXPECT_NE(host.Captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_FALSE(model.Run.Running);
+    EXPECT_FALSE(model.Run.BreakRequested);
 }
 
 struct RefusedSetting {
@@ -302,19 +285,19 @@ class RefusedSettingTest : public SimulationTest, public ::testing::WithParamInt
 
 TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
 {
-    FakeHost host(FieldSizeForClient(200, 100));
-    model.field.ResetField(host.CurrentFieldSize());
-    model.field.Phase(5, 5) = 42;
+    FakeRunHost host(FieldSizeForClient(200, 100));
+    model.Field.ResetField(host.CurrentFieldSize());
+    model.Field.Phase(5, 5) = 42;
     Set(GetParam().Id, GetParam().Value);
     const Status prepared = PrepareRun(model);
     EXPECT_FALSE(prepared);
     const std::string& message = prepared.Message();
-    EXPECT_EQ(message.rfind("Cannot compute: " + model.params[GetParam().Id].Name + " is ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("Cannot compute: " + model.Params[GetParam().Id].Name + " is ", 0), 0u) << message;
     EXPECT_NE(message.find("allowed range"), std::string::npos) << message;
     EXPECT_NE(message.find(". The picture and the settings are kept."), std::string::npos) << message;
-    EXPECT_EQ(model.field.Phase(5, 5), 42);
-    EXPECT_FALSE(model.run.Running);
-    EXPECT_TRUE(host.captions.empty());
+    EXPECT_EQ(model.Field.Phase(5, 5), 42);
+    EXPECT_FALSE(model.Run.Running);
+    EXPECT_TRUE(host.Captions.empty());
     EXPECT_TRUE(messages.Messages.empty()) << "the caller shows the refusal";
 }
 
@@ -340,21 +323,21 @@ TEST_F(SimulationTest, CheckRefusesSettingsThatTidyingWouldMend)
         {ParamId::PhaseCount, 0.5, "at least 1"},
     };
     for (const Case& c : cases) {
-        model.params.SetDefaults();
+        model.Params.SetDefaults();
         Set(c.id, c.value);
-        model.params.ReadParams(model.settings);
-        const Status check = CheckRunSettings(model.settings, model.params, model.profile);
-        EXPECT_FALSE(check) << model.params[c.id].Name;
-        EXPECT_EQ(check.Message().rfind(model.params[c.id].Name + " is ", 0), 0u) << check.Message();
+        model.Params.ReadParams(model.Settings);
+        const Status check = CheckRunSettings(model.Settings, model.Params, model.Profile);
+        EXPECT_FALSE(check) << model.Params[c.id].Name;
+        EXPECT_EQ(check.Message().rfind(model.Params[c.id].Name + " is ", 0), 0u) << check.Message();
         EXPECT_NE(check.Message().find(c.need), std::string::npos) << check.Message();
-        EXPECT_TRUE(PrepareRun(model)) << "tidied into the range: " << model.params[c.id].Name;
+        EXPECT_TRUE(PrepareRun(model)) << "tidied into the range: " << model.Params[c.id].Name;
     }
 }
 
 TEST_F(SimulationTest, ProfileWithoutSpeedAtTheSourceIsRefused)
 {
     for (const double speed : {0.0, -5.0}) {
-        model.profile.SetSinglePoint(0, speed);
+        model.Profile.SetSinglePoint(0, speed);
         const Status prepared = PrepareRun(model);
         EXPECT_FALSE(prepared);
         EXPECT_NE(prepared.Message().find("sound speed at the source depth of 120 m"), std::string::npos) << prepared.Message();
@@ -391,24 +374,15 @@ TEST_F(SimulationTest, RunsThatWouldNotEndAreRefusedNamingTheCause)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         messages.Messages.clear();
-        model.StartUp('.');
-        for (const auto& [name, value] : c.settings) {
-            Set(name, value);
-        }
-        if (!c.profile.empty()) {
-            model.profile.Count = 0;
-            for (const auto& [depth, speed] : c.profile) {
-                model.profile.Append(depth, speed);
-            }
-        }
+        StartScene(c.settings, c.profile);
         const FieldSize size = FieldSizeForClient(688, 561);
-        model.field.ResetField(size);
-        model.field.Phase(5, 5) = 42;
+        model.Field.ResetField(size);
+        model.Field.Phase(5, 5) = 42;
         const Status prepared = PrepareRun(model, size);
         EXPECT_FALSE(prepared);
         EXPECT_EQ(prepared.Message().rfind("Cannot compute: ", 0), 0u) << prepared.Message();
         EXPECT_NE(prepared.Message().find(c.complaint), std::string::npos) << prepared.Message();
-        EXPECT_EQ(model.field.Phase(5, 5), 42);
+        EXPECT_EQ(model.Field.Phase(5, 5), 42);
     }
 }
 
@@ -432,20 +406,11 @@ TEST_F(SimulationTest, LongButFiniteRunsAndUnreachedSpeedsAreAllowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model.StartUp('.');
-        for (const auto& [name, value] : c.settings) {
-            Set(name, value);
-        }
-        if (!c.profile.empty()) {
-            model.profile.Count = 0;
-            for (const auto& [depth, speed] : c.profile) {
-                model.profile.Append(depth, speed);
-            }
-        }
+        StartScene(c.settings, c.profile);
         const FieldSize size = FieldSizeForClient(688, 561);
         const Status prepared = PrepareRun(model, size);
         EXPECT_TRUE(prepared) << prepared.Message();
-        EXPECT_EQ(RunWorkWarning(model.settings, model.params, size).has_value(), c.warned);
+        EXPECT_EQ(RunWorkWarning(model.Settings, model.Params, size).has_value(), c.warned);
     }
 }
 
@@ -475,35 +440,35 @@ TEST(RunWorkEstimateTest, DefaultRunAndCountsInWords)
 // going on for ever.
 TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressEnds)
 {
-    model.profile.Count = 0;
-    model.profile.Append(0, 1500);
-    model.profile.Append(100, 1e-5);
+    model.Profile.Count = 0;
+    model.Profile.Append(0, 1500);
+    model.Profile.Append(100, 1e-5);
     Set(ParamId::SmoothSSP, 0);
     Set(ParamId::SourceDepth, 150);
     Set(ParamId::AngleRange, 2);
     Set(ParamId::DeltaAngle, 1);
-    FakeHost host(FieldSizeForClient(300, 300));
+    FakeRunHost host(FieldSizeForClient(300, 300));
     ASSERT_TRUE(PrepareRun(model, host.CurrentFieldSize()));
     Simulation simulation(model, host);
     simulation.Simulate();
-    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
 }
 
 TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
 {
     // A speed past the largest double below the source: the rays' state
     // turns to infinities and NaN on the way down, and the run still ends.
-    model.profile.Count = 0;
-    model.profile.Append(0, 1500);
-    model.profile.Append(200, 1e308);
+    model.Profile.Count = 0;
+    model.Profile.Append(0, 1500);
+    model.Profile.Append(200, 1e308);
     Set(ParamId::SmoothSSP, 0);
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 1);
-    FakeHost host(FieldSizeForClient(300, 300));
+    FakeRunHost host(FieldSizeForClient(300, 300));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_EQ(host.captions.back(), "Rendering phase 1 of 1 100%");
+    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
 }
 
 TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
@@ -512,34 +477,34 @@ TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
     // minimum, so the run goes ahead.
     Set(ParamId::DistanceScale, 0);
     Set(ParamId::AngleRange, 1);
-    FakeHost host(FieldSizeForClient(200, 100));
+    FakeRunHost host(FieldSizeForClient(200, 100));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    EXPECT_EQ(model.settings.DistanceScale, 0.01);
-    EXPECT_EQ(model.params[ParamId::DistanceScale].Value(), 0.01);
+    EXPECT_EQ(model.Settings.DistanceScale, 0.01);
+    EXPECT_EQ(model.Params[ParamId::DistanceScale].Value(), 0.01);
     EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(SimulationTest, PreparationSortsTheProfileAndRoundsTheSwitches)
 {
-    model.profile.Count = 0;
-    model.profile.Append(100, 1500);
-    model.profile.Append(0, 1540);
-    model.profile.Append(50, 1520);
+    model.Profile.Count = 0;
+    model.Profile.Append(100, 1500);
+    model.Profile.Append(0, 1540);
+    model.Profile.Append(50, 1520);
     Set(ParamId::SurfaceBounce, 0.7);
     Set(ParamId::SmoothSSP, 0.4);
     Set(ParamId::SplitLimit, 2.5);
     Set(ParamId::Exponent, 0.1 + 0.2);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_EQ(model.profile.Points[1].Depth, 0);
-    EXPECT_EQ(model.profile.Points[2].Depth, 50);
-    EXPECT_EQ(model.profile.Points[3].Depth, 100);
-    EXPECT_EQ(model.settings.SurfaceBounce, 1);
-    EXPECT_EQ(model.settings.SmoothSSP, 0);
-    EXPECT_EQ(model.settings.SplitLimit, 2) << "Split limit is a number, not a switch: 2.5 stays and rounds to even";
-    EXPECT_EQ(model.params[ParamId::SplitLimit].Value(), 2.5);
-    EXPECT_EQ(model.settings.Exponent, 0.3);
+    EXPECT_EQ(model.Profile.Points[1].Depth, 0);
+    EXPECT_EQ(model.Profile.Points[2].Depth, 50);
+    EXPECT_EQ(model.Profile.Points[3].Depth, 100);
+    EXPECT_EQ(model.Settings.SurfaceBounce, 1);
+    EXPECT_EQ(model.Settings.SmoothSSP, 0);
+    EXPECT_EQ(model.Settings.SplitLimit, 2) << "Split limit is a number, not a switch: 2.5 stays and rounds to even";
+    EXPECT_EQ(model.Params[ParamId::SplitLimit].Value(), 2.5);
+    EXPECT_EQ(model.Settings.Exponent, 0.3);
 }
 
 class TraceBeamTest : public SimulationTest {
@@ -550,9 +515,9 @@ protected:
         Set(ParamId::DepthScale, 1);
         Set(ParamId::SplitBeamThreshold, 5);
         Set(ParamId::SplitLimit, 1);
-        model.params.ReadParams(model.settings);
-        model.field.ResetField(FieldSizeForClient(1096, 1004));
-        model.run.MaxRange = 30;
+        model.Params.ReadParams(model.Settings);
+        model.Field.ResetField(FieldSizeForClient(1096, 1004));
+        model.Run.MaxRange = 30;
     }
 
     // Two parallel horizontal rays, dRange and dDepth metres apart. At 1600
@@ -560,10 +525,10 @@ protected:
     // the separation stays exact.
     void Launch(RayState& first, RayState& second, double dRange, double dDepth)
     {
-        model.profile.SetSinglePoint(0, 1600);
+        model.Profile.SetSinglePoint(0, 1600);
         Set(ParamId::SimulationStep, 1000);
-        model.params.ReadParams(model.settings);
-        RayContext context{model.settings, model.profile, 1.0};
+        model.Params.ReadParams(model.Settings);
+        RayContext context{model.Settings, model.Profile, 1.0};
         InitRay(context, first, 0);
         InitRay(context, second, 0);
         first.Range = first.PrevRange = 100;
@@ -580,7 +545,7 @@ TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
         bool Splits;
     };
     for (const Case c : {Case{3, false}, Case{3.5, true}}) {
-        FakeHost host(FieldSizeForClient(1096, 1004));
+        FakeRunHost host(FieldSizeForClient(1096, 1004));
         Simulation simulation(model, host);
         RayState first;
         RayState second;
@@ -600,8 +565,8 @@ TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
 TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
 {
     Set(ParamId::SplitLimit, 0);
-    model.params.ReadParams(model.settings);
-    FakeHost host(FieldSizeForClient(1096, 1004));
+    model.Params.ReadParams(model.Settings);
+    FakeRunHost host(FieldSizeForClient(1096, 1004));
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -613,26 +578,26 @@ TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
 
 TEST_F(TraceBeamTest, EndsWhenTheFirstRayHasTravelledTheMaximumRange)
 {
-    FakeHost host(FieldSizeForClient(1096, 1004));
+    FakeRunHost host(FieldSizeForClient(1096, 1004));
     Simulation simulation(model, host);
     RayState first;
     RayState second;
     Launch(first, second, 0, 1);
     second.PathLength = -1000;
     simulation.TraceBeam(first, second, 0, 1);
-    EXPECT_GE(first.PathLength, model.run.MaxRange);
-    EXPECT_LT(first.PathLength, model.run.MaxRange + 20);
+    EXPECT_GE(first.PathLength, model.Run.MaxRange);
+    EXPECT_LT(first.PathLength, model.Run.MaxRange + 20);
 }
 
 TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
 {
     for (const double bounce : {0.0, 1.0}) {
         Set(ParamId::SurfaceBounce, bounce);
-        model.params.ReadParams(model.settings);
-        model.run.MaxRange = 400;
-        FakeHost host(FieldSizeForClient(1096, 1004));
+        model.Params.ReadParams(model.Settings);
+        model.Run.MaxRange = 400;
+        FakeRunHost host(FieldSizeForClient(1096, 1004));
         Simulation simulation(model, host);
-        RayContext context{model.settings, model.profile, 1.0};
+        RayContext context{model.Settings, model.Profile, 1.0};
         RayState first;
         RayState second;
         // Both rays head up steeply from 20 m and 21 m.
@@ -644,16 +609,16 @@ TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
         if (bounce == 0) {
             EXPECT_LT(first.PathLength, 60) << "the beam should end at the surface";
         } else {
-            EXPECT_GE(first.PathLength, model.run.MaxRange);
+            EXPECT_GE(first.PathLength, model.Run.MaxRange);
         }
     }
 }
 
 TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
 {
-    model.field.ResetField(FieldSizeForClient(1096, 104));
-    model.run.MaxRange = 200;
-    FakeHost host(FieldSizeForClient(1096, 104));
+    model.Field.ResetField(FieldSizeForClient(1096, 104));
+    model.Run.MaxRange = 200;
+    FakeRunHost host(FieldSizeForClient(1096, 104));
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -661,16 +626,16 @@ TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
     first.Depth = first.PrevDepth = 50;
     second.Depth = second.PrevDepth = 150;
     simulation.TraceBeam(first, second, 0, 1);
-    EXPECT_GE(first.PathLength, model.run.MaxRange);
+    EXPECT_GE(first.PathLength, model.Run.MaxRange);
 }
 
 TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
 {
     Set(ParamId::Frequency, 100);
     Set(ParamId::SplitLimit, 0);
-    model.params.ReadParams(model.settings);
-    model.run.MaxRange = 400;
-    FakeHost host(FieldSizeForClient(1096, 1004));
+    model.Params.ReadParams(model.Settings);
+    model.Run.MaxRange = 400;
+    FakeRunHost host(FieldSizeForClient(1096, 1004));
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -678,7 +643,7 @@ TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
     simulation.TraceBeam(first, second, 0, 1);
     bool negative = false;
     bool positive = false;
-    for (double cell : model.field.PhaseGrid) {
+    for (double cell : model.Field.PhaseGrid) {
         negative = negative || cell < 0;
         positive = positive || cell > 0;
     }
@@ -694,12 +659,12 @@ TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
 TEST_F(SimulationTest, IsovelocityLossWithoutTheSurfaceFollowsSphericalSpreading)
 {
     Set(ParamId::SurfaceBounce, 0);
-    FakeHost host(FieldSizeForClient(688, 561));
+    FakeRunHost host(FieldSizeForClient(688, 561));
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
     simulation.Simulate();
-    const Field& field = model.field;
-    const EngineSettings& s = model.settings;
+    const Field& field = model.Field;
+    const EngineSettings& s = model.Settings;
     int compared = 0;
     double worst = 0;
     for (int y = 0; y < field.PictureMaxY; ++y) {

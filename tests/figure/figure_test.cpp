@@ -3,6 +3,7 @@
 #include "figure/loss_colours.h"
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
+#include "support/file_contents.h"
 
 #include <qcustomplot.h>
 
@@ -165,11 +166,9 @@ TEST(FigureFile, TakesItsFormatFromTheNameAndWritesThroughTheOutputWriter)
     ASSERT_TRUE(WriteFigureFile(plot, pdf, 640, 400, QStringLiteral("Sample")).IsOk());
     const QImage image(QString::fromStdString(png));
     EXPECT_EQ(image.size(), QSize(640, 400));
-    std::ifstream file(pdf, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str().substr(0, 5), "%PDF-");
-    EXPECT_NE(text.str().find("/MediaBox [0 0 640.000000 400.000000]"), std::string::npos);
+    const std::string text = ReadFile(pdf);
+    EXPECT_EQ(text.substr(0, 5), "%PDF-");
+    EXPECT_NE(text.find("/MediaBox [0 0 640.000000 400.000000]"), std::string::npos);
 
     const Status refused = WriteFigureFile(plot, dir.filePath(QStringLiteral("tl.bmp")).toStdString(), 640, 400, QStringLiteral("Sample"));
     EXPECT_FALSE(refused.IsOk());

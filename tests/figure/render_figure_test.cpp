@@ -1,6 +1,8 @@
 #include "figure/figure_file.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "support/comma_cells.h"
+#include "support/file_contents.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -14,28 +16,6 @@
 
 namespace varnok {
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> SplitCells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        cells.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return cells;
-        }
-        start = comma + 1;
-    }
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -41,16 +41,16 @@ TEST_F(PictureTest, DefaultWindowGivesThePictureInnerSize)
 {
     EXPECT_EQ(size.PictureWidth, 592);
     EXPECT_EQ(size.PictureHeight, 557);
-    EXPECT_EQ(model.field.PictureMaxX, 591);
-    EXPECT_EQ(model.field.PictureMaxY, 556);
-    EXPECT_EQ(model.field.GridMaxX, 688);
-    EXPECT_EQ(model.field.GridMaxY, 561);
+    EXPECT_EQ(model.Field.PictureMaxX, 591);
+    EXPECT_EQ(model.Field.PictureMaxY, 556);
+    EXPECT_EQ(model.Field.GridMaxX, 688);
+    EXPECT_EQ(model.Field.GridMaxY, 561);
 }
 
 TEST_F(PictureTest, StartUpProfileIsAVerticalYellowLineWithOneCircleAtTheSurface)
 {
     picture.Compose(model);
-    const int column = model.field.PictureMaxX - 150;
+    const int column = model.Field.PictureMaxX - 150;
     const QColor yellow(255, 255, 0);
     // Above the info block the line runs unbroken.
     for (int y = 5; y < 400; ++y) {
@@ -66,10 +66,10 @@ TEST_F(PictureTest, StartUpProfileIsAVerticalYellowLineWithOneCircleAtTheSurface
 
 TEST_F(PictureTest, ProfileCurveFollowsTheSpeedAtOnePixelPerMetrePerSecond)
 {
-    model.profile.Count = 0;
-    model.profile.Append(0, 1500);
-    model.profile.Append(500, 1600);
-    model.settings.SmoothSSP = 0;
+    model.Profile.Count = 0;
+    model.Profile.Append(0, 1500);
+    model.Profile.Append(500, 1600);
+    model.Settings.SmoothSSP = 0;
     picture.Compose(model);
     const QColor yellow(255, 255, 0);
     // Row 250 shows 1550 m/s, 150 columns left of the 1700 m/s column.
@@ -102,26 +102,26 @@ TEST_F(PictureTest, InfoBlockSitsAtTheBottomLeftInWhiteWithABlackOutline)
 
 TEST_F(PictureTest, ScreenBitmapShowsTheRightWayUp)
 {
-    model.settings.Brightness = 1;
-    model.settings.Exponent = 1;
+    model.Settings.Brightness = 1;
+    model.Settings.Exponent = 1;
     // A gradient down the first column, one bright pixel near the top.
-    for (int y = 0; y <= model.field.PictureMaxY; ++y) {
-        AddToField(model.field, model.settings, 10, y, (y % 200) + 0.0);
+    for (int y = 0; y <= model.Field.PictureMaxY; ++y) {
+        AddToField(model.Field, model.Settings, 10, y, (y % 200) + 0.0);
     }
-    AddToField(model.field, model.settings, 100, 3, 200);
+    AddToField(model.Field, model.Settings, 100, 3, 200);
     picture.Compose(model);
     for (int y = 0; y < 200; ++y) {
         ASSERT_EQ(Pixel(10, y), QColor(y, y, y)) << y;
     }
     EXPECT_EQ(Pixel(100, 3), QColor(200, 200, 200));
-    EXPECT_EQ(Pixel(100, model.field.PictureMaxY - 3), QColor(Qt::black));
+    EXPECT_EQ(Pixel(100, model.Field.PictureMaxY - 3), QColor(Qt::black));
 }
 
 TEST_F(PictureTest, SavedBitmapIs24BitsAndHoldsThePicture)
 {
-    model.settings.Brightness = 1;
-    model.settings.Exponent = 1;
-    AddToField(model.field, model.settings, 20, 30, 77);
+    model.Settings.Brightness = 1;
+    model.Settings.Exponent = 1;
+    AddToField(model.Field, model.Settings, 20, 30, 77);
     picture.Compose(model);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -4,6 +4,7 @@
 #include "platform/version.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "support/file_contents.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,14 +27,6 @@
 
 namespace varnok {
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text)
 {

@@ -1,7 +1,6 @@
 #include "ui/figure_windows.h"
 
 #include "engine/model.h"
-#include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "field/loss_grid.h"
@@ -10,6 +9,8 @@
 #include "field/main_window_layout.h"
 #include "figure/loss_colours.h"
 #include "files/settings_file.h"
+#include "support/comma_cells.h"
+#include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 #include "ui/loss_figure_window.h"
 #include "ui/main_window.h"
@@ -42,53 +43,16 @@ namespace {
 constexpr int kClientWidth = 300;
 constexpr int kClientHeight = 120;
 
-// A run without the main window around it: the picture box only, with the
-// figure windows refreshed at every redraw as the window does.
-class PictureHost final : public RunHost {
-public:
-    explicit PictureHost(std::function<void()> redraw)
-        : redraw_(std::move(redraw))
-    {
-    }
-    FieldSize CurrentFieldSize() override { return FieldSizeForClient(kClientWidth, kClientHeight); }
-    void Redraw() override
-    {
-        ++Redraws;
-        redraw_();
-    }
-    void SetCaption(const std::string&) override { }
-    double ClockSeconds() override { return clock_ += 0.05; }
-    int Redraws = 0;
-
-private:
-    std::function<void()> redraw_;
-    double clock_ = 0;
-};
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        cells.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return cells;
-        }
-        start = comma + 1;
-    }
-}
-
 // The loss table as the renderer's --tl writes it, row by row.
 std::vector<std::vector<std::string>> LossTable(const Model& model)
 {
     std::ostringstream text;
-    WriteLossTable(text, model.field, model.settings, model.TLReference);
+    WriteLossTable(text, model.Field, model.Settings, model.TLReference);
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(text.str());
     std::string line;
     while (std::getline(lines, line)) {
-        rows.push_back(Cells(line));
+        rows.push_back(SplitCells(line));
     }
     return rows;
 }
@@ -120,14 +84,16 @@ private:
     {
         settingsPath_ = Path("quick.vnk");
         std::ofstream(settingsPath_, std::ios::binary) << lines;
-        QVERIFY(LoadSettingsFile(settingsPath_, model_->params, model_->profile, *messages_));
+        QVERIFY(LoadSettingsFile(settingsPath_, model_->Params, model_->Profile, *messages_));
     }
 
     // A run; afterRedraw runs after each of its redraws.
     int Run(const std::function<void()>& afterRedraw = {})
     {
         [&] { QVERIFY(PrepareRun(*model_).IsOk()); }();
-        PictureHost host([this, &afterRedraw] {
+        // The picture box only, with the figure windows refreshed at every
+        // redraw as the main window does.
+        FakeRunHost host(FieldSizeForClient(kClientWidth, kClientHeight), 0.05, [this, &afterRedraw] {
             figures_->Refresh();
             if (afterRedraw) {
                 afterRedraw();
@@ -348,7 +314,7 @@ private slots:
 
         // The colour range: the field's default until one is given, kept
         // through the next run, refused when its ends are the wrong way round.
-        const LossRange automatic = *DefaultLossRange(MakeLossGrid(model_->field, model_->settings, model_->TLReference));
+        const LossRange automatic = *DefaultLossRange(MakeLossGrid(model_->Field, model_->Settings, model_->TLReference));
         QCOMPARE(window->Map().dataRange(), QCPRange(automatic.Low, automatic.High));
         auto* automaticColours = window->findChild<QCheckBox*>(QStringLiteral("automaticColours"));
         auto* low = window->findChild<QDoubleSpinBox*>(QStringLiteral("lowLoss"));

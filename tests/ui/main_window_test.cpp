@@ -6,6 +6,7 @@
 #include "files/settings_file.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 #include "ui/options_window.h"
 #include "ui/picture_box.h"
@@ -27,22 +28,6 @@
 #include <vector>
 
 namespace varnok {
-
-// A run's host without a window: the window's field size, nothing shown.
-class FixedHost final : public RunHost {
-public:
-    explicit FixedHost(FieldSize size)
-        : size_(size)
-    {
-    }
-    FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override { }
-    void SetCaption(const std::string&) override { }
-    double ClockSeconds() override { return 0; }
-
-private:
-    FieldSize size_;
-};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -99,7 +84,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>("edtBrightness")->text(), QStringLiteral("300"));
         QCOMPARE(Child<QLineEdit>("edtExponent")->text(), QStringLiteral("0.3"));
         QCOMPARE(Child<QLineEdit>("edtBrightness")->toolTip(), QStringLiteral("Controls brightness of the display."));
-        QCOMPARE(model_->profile.Count, 1);
+        QCOMPARE(model_->Profile.Count, 1);
         QCOMPARE(model_->TLReference, 5716.0);
     }
 
@@ -109,8 +94,8 @@ private slots:
         auto* picture = Child<PictureBox>("picScreen");
         QCOMPARE(picture->geometry(), QRect(0, 0, 596, 561));
         QCOMPARE(picture->InnerSize(), QSize(592, 557));
-        QCOMPARE(model_->field.PictureMaxX, 591);
-        QCOMPARE(model_->field.PictureMaxY, 556);
+        QCOMPARE(model_->Field.PictureMaxX, 591);
+        QCOMPARE(model_->Field.PictureMaxY, 556);
         QCOMPARE(Child<QPushButton>("cmdCompute")->pos(), QPoint(599, 3));
         QCOMPARE(Child<QPushButton>("cmdSaveImage")->pos(), QPoint(599, 31));
         QCOMPARE(Child<QPushButton>("cmdOptions")->pos(), QPoint(599, 87));
@@ -120,7 +105,7 @@ private slots:
         QCOMPARE(Child<QPushButton>("cmdSaveSettings")->pos(), QPoint(599, 508));
         Window().resize(800, 600);
         QCOMPARE(Child<QPushButton>("cmdLoadSettings")->pos(), QPoint(711, 575));
-        QCOMPARE(model_->field.PictureMaxX, 591); // a resize keeps the field
+        QCOMPARE(model_->Field.PictureMaxX, 591); // a resize keeps the field
     }
 
     void minimumSizeKeepsEveryControlUsable()
@@ -200,7 +185,7 @@ private slots:
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
         const QImage before = Window().Picture().Image().copy();
-        const std::vector<double> field = model_->field.PhaseGrid;
+        const std::vector<double> field = model_->Field.PhaseGrid;
         messages_->Messages.clear();
         Window().resize(200000, 200000);
         QCOMPARE(Window().Picture().Image(), before);
@@ -208,10 +193,10 @@ private slots:
         QVERIFY2(messages_->Messages[0].rfind("Not enough memory for a ", 0) == 0, messages_->Messages[0].c_str());
         QVERIFY(messages_->Messages[0].find(" MiB needed). The picture shown is kept.") != std::string::npos);
         Child<QPushButton>("cmdCompute")->click();
-        QVERIFY(!model_->run.Running);
+        QVERIFY(!model_->Run.Running);
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         QCOMPARE(messages_->Messages.size(), std::size_t{2});
-        QVERIFY(model_->field.PhaseGrid == field);
+        QVERIFY(model_->Field.PhaseGrid == field);
         QCOMPARE(Window().Picture().Image(), before);
         Window().resize(688, 561);
         QCOMPARE(Window().Picture().Image().size(), QSize(592, 557));
@@ -225,8 +210,8 @@ private slots:
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         QVERIFY(Child<QPushButton>("cmdSaveImage")->isEnabled());
         QVERIFY(Child<QLineEdit>("edtExponent")->isEnabled());
-        QVERIFY(!model_->run.Running);
-        QCOMPARE(model_->run.MaxRange, 6880.0);
+        QVERIFY(!model_->Run.Running);
+        QCOMPARE(model_->Run.MaxRange, 6880.0);
     }
 
     void aSecondClickDuringTheRunBreaksIt()
@@ -242,19 +227,19 @@ private slots:
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(sawBreakCaption);
         QVERIFY(controlsDisabled);
-        QVERIFY(!model_->run.Running);
-        QVERIFY(!model_->run.BreakRequested);
+        QVERIFY(!model_->Run.Running);
+        QVERIFY(!model_->Run.BreakRequested);
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         // Only the first beam, steeply up and back down from the surface, was
         // traced: it lit cells near the source, none out along the horizontal.
         bool lit = false;
-        for (int y = 0; y <= model_->field.PictureMaxY; ++y) {
+        for (int y = 0; y <= model_->Field.PictureMaxY; ++y) {
             for (int x = 0; x < 15; ++x) {
-                lit = lit || model_->field.Phase(x, y) != 0;
+                lit = lit || model_->Field.Phase(x, y) != 0;
             }
         }
         QVERIFY(lit);
-        QCOMPARE(model_->field.Phase(100, 120), 0.0);
+        QCOMPARE(model_->Field.Phase(100, 120), 0.0);
     }
 
     void mouseMovesShowTheReadout()
@@ -270,7 +255,7 @@ private slots:
         Child<QPushButton>("cmdCompute")->click();
         Child<QLineEdit>("edtBrightness")->setText(QStringLiteral("0"));
         Child<QPushButton>("cmdRefresh")->click();
-        QCOMPARE(model_->settings.Brightness, 0.0);
+        QCOMPARE(model_->Settings.Brightness, 0.0);
         QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
         QCOMPARE(Window().Picture().Image().pixelColor(10, 120), QColor(Qt::black));
     }
@@ -321,12 +306,12 @@ private slots:
     void cancelledDialogsChangeNothing()
     {
         Window().SetFileNameDialog([](const FileNameRequest&) { return std::string(); });
-        model_->field.Phase(3, 3) = 7;
+        model_->Field.Phase(3, 3) = 7;
         Child<QPushButton>("cmdLoadSettings")->click();
         Child<QPushButton>("cmdSaveSettings")->click();
         Child<QPushButton>("cmdSaveImage")->click();
-        QCOMPARE(model_->params.SettingsFileName, std::string("Settings.vnk"));
-        QCOMPARE(model_->field.Phase(3, 3), 7.0);
+        QCOMPARE(model_->Params.SettingsFileName, std::string("Settings.vnk"));
+        QCOMPARE(model_->Field.Phase(3, 3), 7.0);
         QVERIFY(messages_->Messages.empty());
     }
 
@@ -336,35 +321,35 @@ private slots:
         Child<QLineEdit>("edtSourceDepth")->setText(QStringLiteral("250"));
         Window().SetFileNameDialog([&](const FileNameRequest&) { return path; });
         Child<QPushButton>("cmdSaveSettings")->click();
-        QCOMPARE(model_->params.SettingsFileName, path);
+        QCOMPARE(model_->Params.SettingsFileName, path);
         Child<QLineEdit>("edtSourceDepth")->setText(QStringLiteral("10"));
-        model_->field.Phase(3, 3) = 7;
+        model_->Field.Phase(3, 3) = 7;
         Child<QPushButton>("cmdLoadSettings")->click();
         QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("250"));
-        QCOMPARE(model_->settings.SourceDepth, 250.0);
-        QCOMPARE(model_->field.Phase(3, 3), 0.0); // loading discards the field
+        QCOMPARE(model_->Settings.SourceDepth, 250.0);
+        QCOMPARE(model_->Field.Phase(3, 3), 0.0); // loading discards the field
     }
 
     void commandLineSettingsFileIsLoadedAtStart()
     {
         const std::string path = WriteScene("start up.vnk", "Source depth:77\r\nBogus:1\r\n--- SSP ---\r\n50:1500\r\n0:1520\r\n");
         Start("\"" + path + "\"");
-        QCOMPARE(model_->params.SettingsFileName, path);
+        QCOMPARE(model_->Params.SettingsFileName, path);
         QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("77"));
         QCOMPARE(messages_->Messages.back(), std::string("Parameter Bogus not found"));
-        QCOMPARE(model_->profile.Count, 2);
+        QCOMPARE(model_->Profile.Count, 2);
     }
 
     void firstRunReadsEveryValueThroughTheOptionsRows()
     {
         // An out-of-range value from a file stays as it is until the rows
         // exist; the first Compute creates them and clamps it.
-        model_->params[ParamId::AngleRange].SetValue(500);
-        model_->params[ParamId::DeltaAngle].SetValue(2);
+        model_->Params[ParamId::AngleRange].SetValue(500);
+        model_->Params[ParamId::DeltaAngle].SetValue(2);
         QVERIFY(!Window().Options().RowsCreated());
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(Window().Options().RowsCreated());
-        QCOMPARE(model_->settings.AngleRange, 80.0);
+        QCOMPARE(model_->Settings.AngleRange, 80.0);
     }
 
     void aRunWithoutAnyWindowMatchesTheWindowsRun()
@@ -381,26 +366,26 @@ private slots:
 
         Model headless(*messages_);
         headless.StartUp('.');
-        QVERIFY(LoadSettingsFile(path, headless.params, headless.profile, headless.messages));
+        QVERIFY(LoadSettingsFile(path, headless.Params, headless.Profile, headless.Messages));
         QVERIFY(PrepareRun(headless));
-        FixedHost host(Window().CurrentFieldSize());
+        FakeRunHost host(Window().CurrentFieldSize(), 0);
         Simulation simulation(headless, host);
         simulation.Simulate();
 
-        for (const Param& param : headless.params.All()) {
-            QCOMPARE(param.Value(), model_->params[param.Id].Value());
+        for (const Param& param : headless.Params.All()) {
+            QCOMPARE(param.Value(), model_->Params[param.Id].Value());
         }
-        QCOMPARE(headless.settings.AngleRange, 80.0);
-        QCOMPARE(headless.settings.SurfaceBounce, 1.0);
-        QCOMPARE(headless.settings.SmoothSSP, 0.0);
-        QCOMPARE(headless.settings.SplitLimit, model_->settings.SplitLimit);
-        QCOMPARE(headless.profile.Count, model_->profile.Count);
-        for (int i = 1; i <= headless.profile.Count; ++i) {
-            QCOMPARE(headless.profile.Points[static_cast<std::size_t>(i)].Depth, model_->profile.Points[static_cast<std::size_t>(i)].Depth);
+        QCOMPARE(headless.Settings.AngleRange, 80.0);
+        QCOMPARE(headless.Settings.SurfaceBounce, 1.0);
+        QCOMPARE(headless.Settings.SmoothSSP, 0.0);
+        QCOMPARE(headless.Settings.SplitLimit, model_->Settings.SplitLimit);
+        QCOMPARE(headless.Profile.Count, model_->Profile.Count);
+        for (int i = 1; i <= headless.Profile.Count; ++i) {
+            QCOMPARE(headless.Profile.Points[static_cast<std::size_t>(i)].Depth, model_->Profile.Points[static_cast<std::size_t>(i)].Depth);
         }
-        QVERIFY(headless.field.PhaseGrid == model_->field.PhaseGrid);
-        QVERIFY(headless.field.SumGrid == model_->field.SumGrid);
-        QVERIFY(std::any_of(headless.field.PhaseGrid.begin(), headless.field.PhaseGrid.end(), [](double cell) { return cell != 0; }));
+        QVERIFY(headless.Field.PhaseGrid == model_->Field.PhaseGrid);
+        QVERIFY(headless.Field.SumGrid == model_->Field.SumGrid);
+        QVERIFY(std::any_of(headless.Field.PhaseGrid.begin(), headless.Field.PhaseGrid.end(), [](double cell) { return cell != 0; }));
     }
 
     void optionsAndEditorOpenFromTheirButtonsAndTheirChangesRedraw()
@@ -413,8 +398,8 @@ private slots:
         QVERIFY(distanceScale != nullptr);
         distanceScale->setText(QStringLiteral("0.5"));
         emit Window().Options().OptionsChanged();
-        QCOMPARE(model_->settings.DistanceScale, 0.5);
-        model_->profile.Append(100, 1600);
+        QCOMPARE(model_->Settings.DistanceScale, 0.5);
+        model_->Profile.Append(100, 1600);
         emit Window().Editor().SSPChanged();
         // The new point's circle sits at 1600 m/s, 100 pixels left of the
         // 1700 m/s column, at row 100.
@@ -442,12 +427,12 @@ private slots:
     {
         // A refresh in the middle of a run with a simulation step of 0.
         QTimer::singleShot(0, this, [&] {
-            model_->params[ParamId::SimulationStep].SetValue(0);
+            model_->Params[ParamId::SimulationStep].SetValue(0);
             Child<QPushButton>("cmdRefresh")->click();
         });
         Child<QPushButton>("cmdCompute")->click();
-        QVERIFY(!model_->run.Running);
-        QCOMPARE(model_->settings.SimulationStep, 1.0);
+        QVERIFY(!model_->Run.Running);
+        QCOMPARE(model_->Settings.SimulationStep, 1.0);
         QVERIFY(!messages_->Messages.empty());
         QVERIFY2(messages_->Messages.back().rfind("The run was stopped: Simulation step is 0", 0) == 0, messages_->Messages.back().c_str());
     }
@@ -456,7 +441,7 @@ private slots:
     {
         QTest::keyClick(Child<QLineEdit>("edtSourceDepth"), Qt::Key_Escape);
         QVERIFY(!Window().isVisible());
-        QVERIFY(!model_->field.HasScreenBitmap());
+        QVERIFY(!model_->Field.HasScreenBitmap());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "render/render_command.h"
 
+#include "engine/headless_run_host.h"
 #include "engine/model.h"
-#include "engine/run_host.h"
 #include "engine/run_preparation.h"
 #include "engine/run_work_estimate.h"
 #include "engine/simulation.h"
@@ -17,7 +17,6 @@
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
-#include "platform/clock.h"
 #include "platform/locale_number.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
@@ -40,23 +39,21 @@ constexpr int kExitFailure = 2;
 
 // The run's host without a window: nothing to show until the end, progress
 // as text on standard error.
-class RenderHost final : public RunHost {
+class RenderHost final : public HeadlessRunHost {
 public:
     RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal, RunState& run, SignalWatch* interrupts)
-        : run_(run)
+        : HeadlessRunHost(size)
+        , run_(run)
         , interrupts_(interrupts)
-        , size_(size)
         , quiet_(quiet)
         , err_(err)
         , terminal_(terminal)
     {
     }
 
-    FieldSize CurrentFieldSize() override { return size_; }
     // The run comes here every redraw interval and after every beam, which
     // is often enough to stop soon after a signal.
     void Redraw() override { StopOnSignal(); }
-    double ClockSeconds() override { return clock_.Seconds(); }
 
     void SetCaption(const std::string& text) override
     {
@@ -64,7 +61,7 @@ public:
         if (quiet_) {
             return;
         }
-        const double now = clock_.Seconds();
+        const double now = ClockSeconds();
         // A terminal line is rewritten often; a log gets a line a second.
         const double interval = terminal_ ? 0.1 : 1.0;
         const bool done = text.size() >= 4 && text.compare(text.size() - 4, 4, "100%") == 0;
@@ -100,14 +97,12 @@ private:
 
     RunState& run_;
     SignalWatch* interrupts_;
-    FieldSize size_;
     bool quiet_;
     std::ostream& err_;
     bool terminal_;
     bool written_ = false;
     double nextReport_ = 0;
     std::string lastShown_;
-    SteadyClock clock_;
 };
 
 // What a run and its picture hold in memory at once: the field, the picture
@@ -150,7 +145,7 @@ Status WriteLossOutputs(const RenderOptions& options, const Model& model, const 
     if (!wantsFigures && !options.HasSlices()) {
         return Status::Ok();
     }
-    const LossGrid grid = MakeLossGrid(model.field, model.settings, model.TLReference);
+    const LossGrid grid = MakeLossGrid(model.Field, model.Settings, model.TLReference);
     std::vector<LossSlice> slices;
     if (Status status = FindSlices(options, grid, &slices); !status) {
         return status;
@@ -171,7 +166,7 @@ Status WriteLossOutputs(const RenderOptions& options, const Model& model, const 
     request.Height = options.FigureHeight;
     request.ColourRange = options.ColourRange;
     request.SettingsPath = options.SettingsPath;
-    request.SourceDepth = model.settings.SourceDepth;
+    request.SourceDepth = model.Settings.SourceDepth;
     request.Grid = &grid;
     request.Slices = &slices;
     return figures(request);
@@ -204,9 +199,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     Model model(messages);
     model.StartUp(SystemDecimalSeparator());
     if (!options.SettingsPath.empty()) {
-        model.params.SettingsFileName = options.SettingsPath;
+        model.Params.SettingsFileName = options.SettingsPath;
         SettingsReadSummary read;
-        const Status loaded = LoadSettingsFile(options.SettingsPath, model.params, model.profile, messages, &read);
+        const Status loaded = LoadSettingsFile(options.SettingsPath, model.Params, model.Profile, messages, &read);
         if (!loaded) {
             messages.Show(loaded.Message());
             return kExitFailure;
@@ -227,13 +222,13 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         if (!imported.Messages.empty()) {
             messages.Show(imported.MessageText());
         }
-        if (!ApplyProfilePoints(imported.Points, model.profile)) {
+        if (!ApplyProfilePoints(imported.Points, model.Profile)) {
             return kExitFailure;
         }
     }
     for (const std::string& assignment : options.Assignments) {
         const std::size_t equals = assignment.find('=');
-        if (!SetParamFromText(model.params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages)) {
+        if (!SetParamFromText(model.Params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages)) {
             return kExitFailure;
         }
     }
@@ -246,9 +241,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     // run; written with the other outputs.
     BellhopEnvironment environment;
     if (!options.EnvironmentPath.empty()) {
-        const EngineSettings& settings = model.settings;
+        const EngineSettings& settings = model.Settings;
         const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options.SettingsPath).filename().string());
-        if (const Status made = MakeBellhopEnvironment(settings, model.profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
+        if (const Status made = MakeBellhopEnvironment(settings, model.Profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
             err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
             return kExitRefused;
         }
@@ -284,14 +279,14 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 return kExitRefused;
             }
             // A slice outside the picture is refused before the run, not after it.
-            if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, model.settings), nullptr); !status) {
+            if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, model.Settings), nullptr); !status) {
                 err << "varnok-render: " << status.Message() << "\n";
                 return kExitFailure;
             }
-            if (const auto warning = RunWorkWarning(model.settings, model.params, size)) {
+            if (const auto warning = RunWorkWarning(model.Settings, model.Params, size)) {
                 err << "varnok-render: " << *warning << "\n";
             }
-            RenderHost host(size, options.Quiet, err, errIsTerminal, model.run, interrupts);
+            RenderHost host(size, options.Quiet, err, errIsTerminal, model.Run, interrupts);
             Simulation simulation(model, host);
             simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::MachineThreads());
             std::exception_ptr runFailure;
@@ -352,7 +347,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             }
         }
         if (!options.LossTablePath.empty()) {
-            const auto write = [&](std::ostream& file) { WriteLossTable(file, model.field, model.settings, model.TLReference); };
+            const auto write = [&](std::ostream& file) { WriteLossTable(file, model.Field, model.Settings, model.TLReference); };
             const Status saved = WriteOutputFile(options.LossTablePath, write);
             if (!saved) {
                 err << "Could not write the loss table " << options.LossTablePath << ": " << saved.Message() << ". The file was not changed.\n";
@@ -364,11 +359,11 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             return kExitFailure;
         }
         for (const ProbePoint& probe : options.Probes) {
-            out << ReadoutCaption(model.field, model.settings, model.params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';
+            out << ReadoutCaption(model.Field, model.Settings, model.Params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';
         }
     }
     if (!options.WriteSettingsPath.empty()) {
-        const Status saved = SaveSettingsFile(options.WriteSettingsPath, model.params, model.profile);
+        const Status saved = SaveSettingsFile(options.WriteSettingsPath, model.Params, model.Profile);
         if (!saved) {
             messages.Show(saved.Message());
             return kExitFailure;

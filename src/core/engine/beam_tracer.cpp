@@ -11,7 +11,7 @@ namespace varnok {
 BeamTracer::BeamTracer(Model& model, RunHost* host)
     : model_(model)
     , host_(host)
-    , rays_{model.settings, model.profile, 1.0}
+    , rays_{model.Settings, model.Profile, 1.0}
 {
 }
 
@@ -28,11 +28,11 @@ void BeamTracer::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         // No progress: the first ray's path, whose length ends the beam at
         // the range limit, grew by less than a millionth of a display step (a
         // ray held where the speed is next to nothing).
-        if (!(first.PathLength - pathBefore >= model_.settings.DisplayStep / model_.settings.DistanceScale * 1e-6)) {
+        if (!(first.PathLength - pathBefore >= model_.Settings.DisplayStep / model_.Settings.DistanceScale * 1e-6)) {
             return;
         }
         FillStep(first, second, value);
-        if (Level <= model_.settings.SplitLimit && Widened(first, second)) {
+        if (Level <= model_.Settings.SplitLimit && Widened(first, second)) {
             Split(first, second, PhaseOffset, Level);
             return;
         }
@@ -55,7 +55,7 @@ bool BeamTracer::Stopped(const RayState& first) const
 {
     // Written as "not below" so that a ray whose state has become NaN (an
     // infinite speed in a hand-edited profile) ends its beam too.
-    return !(first.PathLength < model_.run.MaxRange) || model_.run.BreakRequested;
+    return !(first.PathLength < model_.Run.MaxRange) || model_.Run.BreakRequested;
 }
 
 void BeamTracer::RedrawWhenDue()
@@ -69,14 +69,14 @@ void BeamTracer::RedrawWhenDue()
         return;
     }
     stepsSinceClockReading_ = 0;
-    RunState& run = model_.run;
+    RunState& run = model_.Run;
     if (static_cast<float>(host_->ClockSeconds()) > run.NextRedrawTime) {
-        model_.field.ShadeChanged(model_.settings);
+        model_.Field.ShadeChanged(model_.Settings);
         host_->Redraw();
         // Pending events ran, and a settings file loaded there brings a new
         // profile.
         rays_.NoteProfile();
-        run.NextRedrawTime = static_cast<float>(host_->ClockSeconds() + model_.settings.RedrawInterval);
+        run.NextRedrawTime = static_cast<float>(host_->ClockSeconds() + model_.Settings.RedrawInterval);
     }
 }
 
@@ -84,7 +84,7 @@ void BeamTracer::RedrawWhenDue()
 // frequency set, signed by the phase of the first ray's travel time.
 double BeamTracer::StepValue(const RayState& first, const RayState& second, double phaseOffset) const
 {
-    const EngineSettings& s = model_.settings;
+    const EngineSettings& s = model_.Settings;
     double value = (second.Energy + first.Energy) / (second.PathLength + first.PathLength);
     if (s.Frequency > 0) {
         value = std::sin((s.Frequency * first.TravelTime + phaseOffset) * 2 * kPi) * value;
@@ -94,20 +94,20 @@ double BeamTracer::StepValue(const RayState& first, const RayState& second, doub
 
 void BeamTracer::FillStep(const RayState& first, const RayState& second, double value)
 {
-    const EngineSettings& s = model_.settings;
+    const EngineSettings& s = model_.Settings;
     if (s.UsesLineFill()) {
-        FillBeamStepLines(model_.field, s, model_.random, PositionOf(first), PositionOf(second), value);
+        FillBeamStepLines(model_.Field, s, model_.Random, PositionOf(first), PositionOf(second), value);
     } else if (recorder_ != nullptr) {
         recorder_->Record(PolygonOfStep(s, StepOf(first, second), value));
     } else {
-        FillBeamStep(model_.field, s, StepOf(first, second), value, Shading::WhenShown);
+        FillBeamStep(model_.Field, s, StepOf(first, second), value, Shading::WhenShown);
     }
 }
 
 // Strictly more than the threshold apart, in pixels.
 bool BeamTracer::Widened(const RayState& first, const RayState& second) const
 {
-    const EngineSettings& s = model_.settings;
+    const EngineSettings& s = model_.Settings;
     const double dx = (first.Range - second.Range) * s.DistanceScale;
     const double dy = (first.Depth - second.Depth) * s.DepthScale;
     return dx * dx + dy * dy > s.SplitBeamThreshold * s.SplitBeamThreshold;
@@ -140,8 +140,8 @@ void BeamTracer::Split(RayState& first, RayState& second, double phaseOffset, in
 // Both rays below the last row, or both right of the last column.
 bool BeamTracer::LeftThePicture(const RayState& first, const RayState& second) const
 {
-    const EngineSettings& s = model_.settings;
-    const Field& field = model_.field;
+    const EngineSettings& s = model_.Settings;
+    const Field& field = model_.Field;
     if (first.Depth * s.DepthScale > field.PictureMaxY && second.Depth * s.DepthScale > field.PictureMaxY) {
         return true;
     }
@@ -155,7 +155,7 @@ bool BeamTracer::EndsAtSurface(RayState& first, RayState& second) const
     if (!(first.Depth < 0 && second.Depth < 0)) {
         return false;
     }
-    const EngineSettings& s = model_.settings;
+    const EngineSettings& s = model_.Settings;
     return !ReflectAtSurface(s, first) || !ReflectAtSurface(s, second);
 }
 

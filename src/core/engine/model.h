@@ -31,7 +31,7 @@ struct RunState {
 class Model {
 public:
     explicit Model(MessageSink& messageSink)
-        : messages(messageSink)
+        : Messages(messageSink)
     {
     }
     Model(const Model&) = delete;
@@ -47,13 +47,14 @@ public:
 
     // Where messages for the user go: a box in the window, standard error in
     // the renderer.
-    MessageSink& messages;
-    ParamTable params;
-    EngineSettings settings;
-    SoundSpeedProfile profile;
-    Field field;
-    RunState run;
-    RandomGenerator random;
+    MessageSink& Messages;
+    ParamTable Params;
+    EngineSettings Settings;
+    SoundSpeedProfile Profile;
+    // Qualified: the member's name is its type's.
+    varnok::Field Field;
+    RunState Run;
+    RandomGenerator Random;
     double TLReference = kTLReference;
 };
 

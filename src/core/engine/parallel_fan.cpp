@@ -24,11 +24,11 @@ constexpr int kBandsPerThread = 2;
 } // namespace
 
 ParallelFan::Worker::Worker(Model& model, StepChunkSource& source)
-    : rows(model.field, model.settings, Shading::ByRows)
-    , tracer(model, nullptr)
-    , recorder(source, rows)
+    : Rows(model.Field, model.Settings, Shading::ByRows)
+    , Tracer(model, nullptr)
+    , Recorder(source, Rows)
 {
-    tracer.SetRecorder(&recorder);
+    Tracer.SetRecorder(&Recorder);
 }
 
 ParallelFan::ParallelFan(Model& model, int threads)
@@ -66,20 +66,20 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     for (const std::unique_ptr<Worker>& worker : workers_) {
         // A settings file loaded while the run showed the picture may have
         // brought a new profile.
-        worker->tracer.NoteProfile();
+        worker->Tracer.NoteProfile();
     }
     pool_.Run([this](int worker) { TraceBeams(worker); });
     const std::size_t done = std::min(next_.load(), batchSize_);
     const bool timeUp = std::chrono::steady_clock::now() > deadline_;
 
     shade_ = shade || timeUp;
-    model_.field.GrayScaleFor(model_.settings);
+    model_.Field.GrayScaleFor(model_.Settings);
     batchSize_ = done;
     PlanBands();
     nextBand_ = 0;
     pool_.Run([this](int) { FillBands(); });
     if (shade_) {
-        model_.field.ForgetChanged();
+        model_.Field.ForgetChanged();
     }
     for (std::size_t beam = 0; beam < done; ++beam) {
         ReleaseSlotChunks(slots_[beam]);
@@ -90,8 +90,8 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
 
 void ParallelFan::ShadeChanged()
 {
-    Field& field = model_.field;
-    const GrayScale& gray = field.GrayScaleFor(model_.settings);
+    Field& field = model_.Field;
+    const GrayScale& gray = field.GrayScaleFor(model_.Settings);
     const int rows = field.PictureMaxY + 1;
     const int bands = std::max(1, std::min(rows, pool_.Threads() * 2));
     const int bandRows = (rows + bands - 1) / bands;
@@ -114,8 +114,8 @@ void ParallelFan::TraceBeams(int workerIndex)
         if (beam >= batchSize_) {
             return;
         }
-        worker.recorder.BeginBeam(beam);
-        worker.tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
+        worker.Recorder.BeginBeam(beam);
+        worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
         bool close = closed_.load() || std::chrono::steady_clock::now() > deadline_;
         {
             const std::lock_guard lock(mutex_);
@@ -174,7 +174,7 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
 // so far, on this thread, keeps the order of the deposits.
 void ParallelFan::FillEarlierAndOwnSteps(std::size_t beam)
 {
-    Polygon polygon(model_.field, model_.settings, Shading::ByRows);
+    Polygon polygon(model_.Field, model_.Settings, Shading::ByRows);
     for (; filledUpTo_ <= beam; ++filledUpTo_) {
         BeamSlot& slot = slots_[filledUpTo_];
         FillSlot(slot, polygon);
@@ -209,7 +209,7 @@ void ParallelFan::ReleaseSlotChunks(BeamSlot& slot)
 // recorded polygons that reach it.
 void ParallelFan::PlanBands()
 {
-    const int rows = model_.field.PictureMaxY + 1;
+    const int rows = model_.Field.PictureMaxY + 1;
     bandTops_.clear();
     if (rows <= 0) {
         bandTops_.push_back(0);
@@ -250,7 +250,7 @@ void ParallelFan::PlanBands()
 
 void ParallelFan::FillBands()
 {
-    Field& field = model_.field;
+    Field& field = model_.Field;
     const GrayScale& gray = field.PreparedGrayScale();
     for (;;) {
         const int band = nextBand_.fetch_add(1);
@@ -259,7 +259,7 @@ void ParallelFan::FillBands()
         }
         const int top = bandTops_[static_cast<std::size_t>(band)];
         const int bottom = bandTops_[static_cast<std::size_t>(band) + 1] - 1;
-        Polygon polygon(field, model_.settings, Shading::ByRows);
+        Polygon polygon(field, model_.Settings, Shading::ByRows);
         polygon.LimitToRows(top, bottom);
         for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
             for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {

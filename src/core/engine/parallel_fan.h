@@ -62,9 +62,9 @@ private:
     // every step.
     struct alignas(64) Worker {
         Worker(Model& model, StepChunkSource& source);
-        Polygon rows;
-        BeamTracer tracer;
-        StepRecorder recorder;
+        Polygon Rows;
+        BeamTracer Tracer;
+        StepRecorder Recorder;
     };
 
     StepChunk* NextChunk(std::size_t beam) override;

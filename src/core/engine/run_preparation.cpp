@@ -7,10 +7,10 @@ namespace varnok {
 
 Status PrepareRun(Model& model)
 {
-    SortProfile(model.profile);
-    model.params.TidyValues();
-    model.params.ReadParams(model.settings);
-    const Status check = CheckRunSettings(model.settings, model.params, model.profile);
+    SortProfile(model.Profile);
+    model.Params.TidyValues();
+    model.Params.ReadParams(model.Settings);
+    const Status check = CheckRunSettings(model.Settings, model.Params, model.Profile);
     if (!check) {
         return Status::Error("Cannot compute: " + check.Message() + ". The picture and the settings are kept.");
     }
@@ -22,7 +22,7 @@ Status PrepareRun(Model& model, const FieldSize& size)
     if (Status prepared = PrepareRun(model); !prepared) {
         return prepared;
     }
-    const Status check = CheckRunSettings(model.settings, model.params, model.profile, size);
+    const Status check = CheckRunSettings(model.Settings, model.Params, model.Profile, size);
     if (!check) {
         return Status::Error("Cannot compute: " + check.Message() + ". The picture and the settings are kept.");
     }

@@ -15,7 +15,7 @@ namespace varnok {
 Simulation::Simulation(Model& model, RunHost& host)
     : model_(model)
     , host_(host)
-    , rays_{model.settings, model.profile, 1.0}
+    , rays_{model.Settings, model.Profile, 1.0}
     , tracer_(model, &host)
 {
     caption_.reserve(64);
@@ -49,16 +49,16 @@ void Simulation::Simulate()
     if (threads_ > 1) {
         fan_ = std::make_unique<ParallelFan>(model_, threads_);
     }
-    const int phaseCount = RoundToInt32(model_.settings.PhaseCount);
+    const int phaseCount = RoundToInt32(model_.Settings.PhaseCount);
     for (int i = 0; i <= phaseCount - 1; ++i) {
         if (!TracePhase(i)) {
             // The workers are joined as the run ends.
             fan_.reset();
             return;
         }
-        if (model_.settings.PhaseCount > 1) {
-            model_.field.ShadeChanged(model_.settings);
-            AccumulatePhase(model_.field, model_.settings);
+        if (model_.Settings.PhaseCount > 1) {
+            model_.Field.ShadeChanged(model_.Settings);
+            AccumulatePhase(model_.Field, model_.Settings);
         }
     }
     fan_.reset();
@@ -67,21 +67,21 @@ void Simulation::Simulate()
 
 void Simulation::BeginRun()
 {
-    EngineSettings& s = model_.settings;
-    RunState& run = model_.run;
-    assert(CheckRunSettings(s, model_.params, model_.profile).IsOk());
+    EngineSettings& s = model_.Settings;
+    RunState& run = model_.Run;
+    assert(CheckRunSettings(s, model_.Params, model_.Profile).IsOk());
     run.Running = true;
     run.BreakRequested = false;
-    model_.field.ResetField(host_.CurrentFieldSize());
+    model_.Field.ResetField(host_.CurrentFieldSize());
     run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
-    run.MaxRange = model_.field.GridMaxX / s.DistanceScale;
+    run.MaxRange = model_.Field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();
 }
 
 bool Simulation::TracePhase(int phase)
 {
-    const EngineSettings& s = model_.settings;
-    const std::string prefix = "Rendering phase " + std::to_string(phase + 1) + " of " + model_.params.Numbers().LocaleText(s.PhaseCount);
+    const EngineSettings& s = model_.Settings;
+    const std::string prefix = "Rendering phase " + std::to_string(phase + 1) + " of " + model_.Params.Numbers().LocaleText(s.PhaseCount);
     const double phaseOffset = phase / s.PhaseCount / 2;
     const double angleRange = s.AngleRange;
     const double deltaAngle = s.DeltaAngle;
@@ -96,7 +96,7 @@ bool Simulation::TraceRestOfPhase(const std::string& prefix, double a, double an
     while (a <= angleRange) {
         tracer_.TraceLaunchedBeam(a, deltaAngle, phaseOffset);
         ShowProgress(prefix, Percentage(angleRange, a));
-        if (model_.run.BreakRequested) {
+        if (model_.Run.BreakRequested) {
             EndRun();
             return false;
         }
@@ -109,7 +109,7 @@ bool Simulation::TraceRestOfPhase(const std::string& prefix, double a, double an
 // repeated addition as on one thread.
 bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRange, double deltaAngle, double phaseOffset)
 {
-    RunState& run = model_.run;
+    RunState& run = model_.Run;
     std::vector<double>& pending = pendingAngles_;
     pending.clear();
     double a = -angleRange;
@@ -130,7 +130,7 @@ bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRang
         ShowProgress(prefix, Percentage(angleRange, lastAngle));
         if (batch.TimeUp) {
             host_.Redraw();
-            run.NextRedrawTime = static_cast<float>(host_.ClockSeconds() + model_.settings.RedrawInterval);
+            run.NextRedrawTime = static_cast<float>(host_.ClockSeconds() + model_.Settings.RedrawInterval);
         }
         if (run.BreakRequested) {
             fan_->ShadeChanged();
@@ -139,7 +139,7 @@ bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRang
         }
         // A settings file loaded during the redraw may ask for the line
         // method, which runs on this thread.
-        if (model_.settings.UsesLineFill() && !pending.empty()) {
+        if (model_.Settings.UsesLineFill() && !pending.empty()) {
             fan_->ShadeChanged();
             return TraceRestOfPhase(prefix, pending.front(), angleRange, deltaAngle, phaseOffset);
         }
@@ -150,10 +150,10 @@ bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRang
 
 void Simulation::EndRun()
 {
-    model_.field.ShadeChanged(model_.settings);
+    model_.Field.ShadeChanged(model_.Settings);
     host_.Redraw();
-    model_.run.BreakRequested = false;
-    model_.run.Running = false;
+    model_.Run.BreakRequested = false;
+    model_.Run.Running = false;
 }
 
 void Simulation::TraceBeam(RayState& first, RayState& second, double phaseOffset, int level)

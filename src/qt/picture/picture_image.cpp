@@ -70,9 +70,9 @@ void PictureImage::Compose(const Model& model)
     }
     image_.fill(Qt::black);
     QPainter painter(&image_);
-    DrawScreenBitmap(painter, model.field.ScreenBitmap);
-    DrawSSP(painter, model.profile, model.settings, model.field.PictureMaxX, image_.height());
-    DrawInfo(painter, model.settings, model.run.MaxRange, model.params.Numbers(), image_.height(), font_);
+    DrawScreenBitmap(painter, model.Field.ScreenBitmap);
+    DrawSSP(painter, model.Profile, model.Settings, model.Field.PictureMaxX, image_.height());
+    DrawInfo(painter, model.Settings, model.Run.MaxRange, model.Params.Numbers(), image_.height(), font_);
 }
 
 PictureFormat PictureFormatFor(const std::string& path)

@@ -32,7 +32,7 @@ FigureWindows::~FigureWindows() = default;
 void FigureWindows::ShowMenu(const QPoint& position)
 {
     const QPointF inner = QPointF(position - picture_.contentsRect().topLeft());
-    const LossGrid shape = LossGridShape(model_.field.PictureMaxX + 1, model_.field.PictureMaxY + 1, model_.settings);
+    const LossGrid shape = LossGridShape(model_.Field.PictureMaxX + 1, model_.Field.PictureMaxY + 1, model_.Settings);
     const int column = RoundToInt32(inner.x());
     const int row = RoundToInt32(inner.y());
     const bool onPicture = column >= 0 && row >= 0 && column < shape.Columns && row < shape.Rows;
@@ -56,7 +56,7 @@ void FigureWindows::ShowMenu(const QPoint& position)
 
 SliceWindow* FigureWindows::OpenSlice(LossSlice::Kind kind, double x, double y)
 {
-    const LossGrid shape = LossGridShape(model_.field.PictureMaxX + 1, model_.field.PictureMaxY + 1, model_.settings);
+    const LossGrid shape = LossGridShape(model_.Field.PictureMaxX + 1, model_.Field.PictureMaxY + 1, model_.Settings);
     const int column = RoundToInt32(x);
     const int row = RoundToInt32(y);
     if (column < 0 || row < 0 || column >= shape.Columns || row >= shape.Rows) {

@@ -84,8 +84,8 @@ LossFigureWindow::~LossFigureWindow() = default;
 
 void LossFigureWindow::Refresh()
 {
-    const LossGrid grid = MakeLossGrid(model_.field, model_.settings, model_.TLReference);
-    const LossFigureSettings settings{SettingsTitle(settingsPath_()), model_.settings.SourceDepth, givenRange_};
+    const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
+    const LossFigureSettings settings{SettingsTitle(settingsPath_()), model_.Settings.SourceDepth, givenRange_};
     if (map_ == nullptr) {
         map_ = BuildLossFigure(*plot_, grid, settings);
         title_ = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0));
@@ -105,7 +105,7 @@ void LossFigureWindow::SetColourRange(const std::optional<LossRange>& range)
     if (range) {
         map_->setDataRange(QCPRange(range->Low, range->High));
     } else {
-        const LossGrid grid = MakeLossGrid(model_.field, model_.settings, model_.TLReference);
+        const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
         const LossRange automatic = FigureLossRange(grid, std::nullopt);
         map_->setDataRange(QCPRange(automatic.Low, automatic.High));
     }

@@ -87,8 +87,8 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request, fileNameDialogContext_); };
 
-    profileEditor_ = std::make_unique<ProfileEditor>(model_.profile, model_.params, model_.messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
-    options_ = std::make_unique<OptionsWindow>(model_.params);
+    profileEditor_ = std::make_unique<ProfileEditor>(model_.Profile, model_.Params, model_.Messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
+    options_ = std::make_unique<OptionsWindow>(model_.Params);
     connect(options_.get(), &OptionsWindow::OptionsChanged, this, &MainWindow::OptionsChanged);
     connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, &MainWindow::SSPChanged);
     connect(optionsButton_, &QPushButton::clicked, this, [this] {
@@ -102,15 +102,15 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
         loadedSettingsPath_ = path;
-        ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
+        ReportFailure(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
     });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
         textBoxes_.push_back(std::make_unique<QtTextBox>(edit));
-        boxBindings_.push_back(std::make_unique<ParamBinding>(model_.params[id], model_.params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
+        boxBindings_.push_back(std::make_unique<ParamBinding>(model_.Params[id], model_.Params.Numbers(), *textBoxes_.back(), ParamBinding::ToolTip::Hint));
     }
     figures_ = std::make_unique<FigureWindows>(
-        model_, *screen_, [this] { return loadedSettingsPath_; }, [this](const FileNameRequest& request) { return fileNameDialog_(request); }, model_.messages);
+        model_, *screen_, [this] { return loadedSettingsPath_; }, [this](const FileNameRequest& request) { return fileNameDialog_(request); }, model_.Messages);
     screen_->SetImage(&picture_.Image());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(688, 561);
@@ -123,7 +123,7 @@ MainWindow::~MainWindow()
     boxBindings_.clear();
     options_.reset();
     profileEditor_.reset();
-    model_.field.ReleaseScreenBitmap();
+    model_.Field.ReleaseScreenBitmap();
 }
 
 QPushButton* MainWindow::MakeButton(const char* name, const char* caption, const char* toolTip)
@@ -201,8 +201,8 @@ void MainWindow::EndProgram()
 {
     // A run in progress unwinds at its next check; nothing more is drawn.
     ending_ = true;
-    model_.run.BreakRequested = true;
-    model_.field.ReleaseScreenBitmap();
+    model_.Run.BreakRequested = true;
+    model_.Field.ReleaseScreenBitmap();
     options_->hide();
     profileEditor_->hide();
     figures_->HideAll();
@@ -241,7 +241,7 @@ void MainWindow::Redraw()
     figures_->Refresh();
     // Outside a run the event loop shows the picture; inside one this is
     // where pending events, a Break click among them, get their turn.
-    if (model_.run.Running) {
+    if (model_.Run.Running) {
         QCoreApplication::processEvents();
     }
 }
@@ -254,7 +254,7 @@ void MainWindow::ReportMemory(const FieldSize& size)
     }
     memoryReported_ = QSize(size.PictureWidth, size.PictureHeight);
     const std::uint64_t bytes = FieldBytes(size) + 4 * static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
-    model_.messages.Show("Not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
+    model_.Messages.Show("Not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
         + std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB needed). The picture shown is kept.");
 }
 
@@ -281,7 +281,7 @@ void MainWindow::EnableControls(bool state)
 void MainWindow::ReportFailure(const Status& status)
 {
     if (!status) {
-        model_.messages.Show(status.Message());
+        model_.Messages.Show(status.Message());
     }
 }
 
@@ -304,17 +304,17 @@ void MainWindow::OptionsChanged()
 // a step) stops the run instead, which keeps tracing with what it had.
 void MainWindow::ReadParams()
 {
-    const EngineSettings previous = model_.settings;
+    const EngineSettings previous = model_.Settings;
     TakeOverControls();
-    model_.params.ReadParams(model_.settings);
-    if (!model_.run.Running) {
+    model_.Params.ReadParams(model_.Settings);
+    if (!model_.Run.Running) {
         return;
     }
-    const Status check = CheckRunSettings(model_.settings, model_.params, model_.profile, CurrentFieldSize());
+    const Status check = CheckRunSettings(model_.Settings, model_.Params, model_.Profile, CurrentFieldSize());
     if (!check) {
-        model_.settings = previous;
-        model_.run.BreakRequested = true;
-        model_.messages.Show("The run was stopped: " + check.Message() + ". The picture traced so far is kept.");
+        model_.Settings = previous;
+        model_.Run.BreakRequested = true;
+        model_.Messages.Show("The run was stopped: " + check.Message() + ". The picture traced so far is kept.");
     }
 }
 
@@ -325,8 +325,8 @@ void MainWindow::SSPChanged()
 
 void MainWindow::ComputeClicked()
 {
-    if (model_.run.Running) {
-        model_.run.BreakRequested = true;
+    if (model_.Run.Running) {
+        model_.Run.BreakRequested = true;
         return;
     }
     computeButton_->setText(QStringLiteral("Break"));
@@ -338,8 +338,8 @@ void MainWindow::ComputeClicked()
             simulation_.Simulate();
         } catch (const std::bad_alloc&) {
             // Only the new field's allocation can fail, before any beam.
-            model_.run.Running = false;
-            model_.run.BreakRequested = false;
+            model_.Run.Running = false;
+            model_.Run.BreakRequested = false;
             // Asked for by a click: said again even at a size already reported.
             memoryReported_ = QSize();
             ReportMemory(CurrentFieldSize());
@@ -359,7 +359,7 @@ void MainWindow::RefreshDisplay()
 {
     ReadParams();
     SetCaption("Refreshing ..");
-    ReshadeField(model_.field, model_.settings);
+    ReshadeField(model_.Field, model_.Settings);
     Redraw();
     UpdateCaption();
 }
@@ -378,34 +378,34 @@ void MainWindow::SaveImage()
     }
     const Status saved = SavePicture(picture_.Image(), path);
     if (!saved) {
-        model_.messages.Show("Could not save the picture to " + path + ": " + saved.Message() + ". The file was not changed.");
+        model_.Messages.Show("Could not save the picture to " + path + ": " + saved.Message() + ". The file was not changed.");
     }
 }
 
 void MainWindow::SaveSettings()
 {
-    const std::string path = GetFilename("save", "Select filename", model_.params.SettingsFileName, "vnk", "Varnok settings file");
+    const std::string path = GetFilename("save", "Select filename", model_.Params.SettingsFileName, "vnk", "Varnok settings file");
     if (path.empty()) {
         return;
     }
-    model_.params.SettingsFileName = path;
+    model_.Params.SettingsFileName = path;
     // Saved as a read would leave them: what the boxes hold is taken over.
     TakeOverControls();
-    ReportFailure(SaveSettingsFile(path, model_.params, model_.profile));
+    ReportFailure(SaveSettingsFile(path, model_.Params, model_.Profile));
 }
 
 void MainWindow::LoadSettings()
 {
-    const std::string path = GetFilename("open", "Select filename", model_.params.SettingsFileName, "vnk", "Varnok settings file");
+    const std::string path = GetFilename("open", "Select filename", model_.Params.SettingsFileName, "vnk", "Varnok settings file");
     if (path.empty()) {
         return;
     }
-    model_.params.SettingsFileName = path;
+    model_.Params.SettingsFileName = path;
     loadedSettingsPath_ = path;
     // The field goes also after a failed read, as after any load.
-    ReportFailure(LoadSettingsFile(path, model_.params, model_.profile, model_.messages));
+    ReportFailure(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
     try {
-        model_.field.ResetField(CurrentFieldSize());
+        model_.Field.ResetField(CurrentFieldSize());
     } catch (const std::bad_alloc&) {
         ReportMemory(CurrentFieldSize());
     }
@@ -416,17 +416,17 @@ void MainWindow::LoadSettings()
 
 void MainWindow::Test()
 {
-    FillTestQuadrilateral(model_.field, model_.settings);
+    FillTestQuadrilateral(model_.Field, model_.Settings);
 }
 
 void MainWindow::PictureMouseMoved(double x, double y)
 {
-    if (model_.run.Running) {
+    if (model_.Run.Running) {
         return;
     }
     const float pointerX = static_cast<float>(x);
     const float pointerY = static_cast<float>(y);
-    SetCaption(ReadoutCaption(model_.field, model_.settings, model_.params.Numbers(), model_.TLReference, pointerX, pointerY));
+    SetCaption(ReadoutCaption(model_.Field, model_.Settings, model_.Params.Numbers(), model_.TLReference, pointerX, pointerY));
 }
 
 } // namespace varnok

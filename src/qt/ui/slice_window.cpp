@@ -73,13 +73,13 @@ SliceWindow::~SliceWindow() = default;
 
 void SliceWindow::Refresh()
 {
-    const Field& field = model_.field;
-    const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, model_.settings);
+    const Field& field = model_.Field;
+    const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, model_.Settings);
     const bool atDepth = kind_ == LossSlice::Kind::AtDepth;
     const auto index = atDepth ? RowOfDepth(shape, position_) : ColumnOfRange(shape, position_);
     maxRange_ = shape.IsEmpty() ? 0 : shape.MaxRange();
     if (index) {
-        slice_ = atDepth ? SliceAtRow(field, model_.settings, model_.TLReference, *index) : SliceAtColumn(field, model_.settings, model_.TLReference, *index);
+        slice_ = atDepth ? SliceAtRow(field, model_.Settings, model_.TLReference, *index) : SliceAtColumn(field, model_.Settings, model_.TLReference, *index);
     } else {
         slice_ = LossSlice{};
         slice_.SliceKind = kind_;
@@ -120,7 +120,7 @@ void SliceWindow::FollowPlotMouse(double pixelX, double pixelY)
     const bool atDepth = kind_ == LossSlice::Kind::AtDepth;
     const double key = curve_->keyAxis()->pixelToCoord(atDepth ? pixelX : pixelY);
     const double metres = atDepth ? key * RangeUnitFor(maxRange_).MetresPerUnit : key;
-    FollowCell(RoundToInt32(metres * (atDepth ? model_.settings.DistanceScale : model_.settings.DepthScale)));
+    FollowCell(RoundToInt32(metres * (atDepth ? model_.Settings.DistanceScale : model_.Settings.DepthScale)));
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
