@@ -68,13 +68,19 @@ Status ParseSize(std::string_view text, RenderOptions& options)
     return Status::Ok();
 }
 
-Status ParseProbe(std::string_view text, RenderOptions& options)
+// Two finite numbers separated by a comma; from_chars alone would also take
+// "nan" and "inf".
+bool ParseFinitePair(std::string_view text, double& first, double& second)
 {
     const std::size_t comma = text.find(',');
+    return comma != std::string_view::npos && ParseWhole(text.substr(0, comma), first) && ParseWhole(text.substr(comma + 1), second) && std::isfinite(first)
+        && std::isfinite(second);
+}
+
+Status ParseProbe(std::string_view text, RenderOptions& options)
+{
     ProbePoint probe;
-    // from_chars reads "nan" and "inf" too, which no pixel is.
-    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), probe.X) || !ParseWhole(text.substr(comma + 1), probe.Y) || !std::isfinite(probe.X)
-        || !std::isfinite(probe.Y)) {
+    if (!ParseFinitePair(text, probe.X, probe.Y)) {
         return Status::Error("--probe needs X,Y in picture pixels, such as 100,120, not \"" + std::string(text) + "\"");
     }
     options.Probes.push_back(probe);
@@ -92,10 +98,8 @@ Status ParseFigureSize(std::string_view text, RenderOptions& options)
 
 Status ParseColourRange(std::string_view text, RenderOptions& options)
 {
-    const std::size_t comma = text.find(',');
     LossRange range;
-    if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), range.Low) || !ParseWhole(text.substr(comma + 1), range.High) || !std::isfinite(range.Low)
-        || !std::isfinite(range.High)) {
+    if (!ParseFinitePair(text, range.Low, range.High)) {
         return Status::Error("--tl-range needs LO,HI in dB, such as 50,110, not \"" + std::string(text) + "\"");
     }
     if (!(range.Low < range.High)) {
