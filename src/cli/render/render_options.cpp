@@ -159,6 +159,14 @@ Status CheckSliceOptions(const RenderOptions& options)
     return Status::Ok();
 }
 
+// An option that may be repeated, one value each time, every value kept: a
+// vector option otherwise swallows the words after it, such as the settings
+// file name.
+CLI::Option* Repeatable(CLI::Option* option)
+{
+    return option->expected(1)->allow_extra_args(false)->take_all();
+}
+
 void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
 {
     app.description("Computes the Varnok propagation picture without a window, exactly as the\n"
@@ -180,24 +188,18 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "a header row of ranges (m), then per picture row its depth (m)\n"
            "and the loss (dB), empty where no energy arrived")
         ->type_name("FILE");
-    app.add_option("--probe", raw.Probes,
-           "after the run, print the readout that a mouse at picture pixel\n"
-           "(X, Y) shows; may be repeated")
-        ->type_name("X,Y")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->take_all();
+    Repeatable(app.add_option("--probe", raw.Probes,
+                      "after the run, print the readout that a mouse at picture pixel\n"
+                      "(X, Y) shows; may be repeated")
+                   ->type_name("X,Y"));
     app.add_option("--write-settings", options.WriteSettingsPath,
            "write the current parameters and profile as a settings file\n"
            "(alone: the defaults, a template to edit)")
         ->type_name("FILE");
-    app.add_option("--set", options.Assignments,
-           "set a parameter by its name, after the settings file, as a\n"
-           "settings line would (\"Source depth=200\"); may be repeated")
-        ->type_name("\"NAME=VALUE\"")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->take_all();
+    Repeatable(app.add_option("--set", options.Assignments,
+                      "set a parameter by its name, after the settings file, as a\n"
+                      "settings line would (\"Source depth=200\"); may be repeated")
+                   ->type_name("\"NAME=VALUE\""));
     app.add_option("--profile", options.ProfilePath,
            "import the profile from a text or CSV table of depth and speed,\n"
            "a CTD cast (depth or pressure, temperature, salinity) or an\n"
@@ -223,16 +225,8 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "loss in dB that the figure's colours span (default: the 2nd to\n"
            "98th percentile of the lit pixels, widened to 5 dB steps)")
         ->type_name("LO,HI");
-    app.add_option("--slice-depth", raw.SliceDepths, "slices of loss against range at these depths (m);\nmay be repeated")
-        ->type_name("D[,D...]")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->take_all();
-    app.add_option("--slice-range", raw.SliceRanges, "slices of loss against depth at these ranges (m);\nmay be repeated")
-        ->type_name("R[,R...]")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->take_all();
+    Repeatable(app.add_option("--slice-depth", raw.SliceDepths, "slices of loss against range at these depths (m);\nmay be repeated")->type_name("D[,D...]"));
+    Repeatable(app.add_option("--slice-range", raw.SliceRanges, "slices of loss against depth at these ranges (m);\nmay be repeated")->type_name("R[,R...]"));
     app.add_option("--slice-csv", options.SliceTablePath,
            "write the slices' per-pixel loss as CSV: slice, range (m),\n"
            "depth (m), loss (dB), empty where no energy arrived")
