@@ -406,6 +406,44 @@ TEST(RayStep, MatchesTheModelBitForBitOverAFan)
     }
 }
 
+// The run steps a beam's two rays together; each must come out exactly as
+// its own StepRay would leave it, on sorted and unsorted profiles alike.
+TEST(RayStep, PairMatchesTwoSingleStepsBitForBit)
+{
+    const SoundSpeedProfile sorted = MakeProfile({{0, 1540}, {200, 1500}, {1000, 1490}, {3000, 1530}});
+    const SoundSpeedProfile unsorted = MakeProfile({{1000, 1490}, {0, 1540}, {3000, 1530}, {200, 1500}});
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> angles(-1.2, 1.2);
+    std::uniform_real_distribution<double> depths(0, 2000);
+    for (const SoundSpeedProfile* profile : {&sorted, &unsorted}) {
+        for (double smooth : {1.0, 0.0}) {
+            EngineSettings s = DefaultSettings();
+            s.SmoothSSP = smooth;
+            for (int beam = 0; beam < 200; ++beam) {
+                s.SourceDepth = depths(random);
+                RayContext context{s, *profile, 1.0};
+                RayState first;
+                RayState second;
+                InitRay(context, first, angles(random));
+                InitRay(context, second, angles(random));
+                RayState expectedFirst = first;
+                RayState expectedSecond = second;
+                for (int step = 1; step <= 100; ++step) {
+                    StepRayPair(context, first, second);
+                    StepRay(context, expectedFirst);
+                    StepRay(context, expectedSecond);
+                    const std::string where = "smooth " + std::to_string(smooth) + ", beam " + std::to_string(beam) + ", step " + std::to_string(step);
+                    ExpectSameRay(first, expectedFirst, "first ray, " + where);
+                    ExpectSameRay(second, expectedSecond, "second ray, " + where);
+                    if (::testing::Test::HasFailure()) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(RaySurface, ReflectMirrorsAndReportsTheBounce)
 {
     struct Case {
