@@ -684,5 +684,62 @@ TEST(PolygonTest, PropertyDepositsSumToTheKeptAreaAndStayInThePicture)
     RecordProperty("worst_relative_error", worst.str());
 }
 
+// The fills on several threads split the picture in bands of columns, each
+// fill limited to one band: together the bands must give every cell the very
+// deposits of one unlimited fill, and ReachedCells must name every column a
+// fill writes.
+TEST(PolygonTest, FillsLimitedToBandsOfColumnsAddUpBitForBit)
+{
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    const int width = 37;
+    const int height = 23;
+    for (int trial = 0; trial < 1500; ++trial) {
+        // Beam steps a few columns wide and up to the picture's height tall,
+        // some reaching past the left and right edges and above the surface.
+        const Point first{between(-4, width + 4), between(-10, height + 4)};
+        const double length = between(0.01, 5);
+        const double angle = between(-1.5, 1.5);
+        const double spread = between(0.01, 20);
+        const Shape q = {first, {first.x + std::cos(angle) * length, first.y + std::sin(angle) * length},
+            {first.x + std::cos(angle) * length + between(-0.5, 0.5), first.y + std::sin(angle) * length + spread * between(0.8, 1.2)},
+            {first.x + between(-0.5, 0.5), first.y + spread}};
+        const EngineSettings settings = FillSettings(trial % 2 == 0 ? 1 : 0);
+        const double value = between(-3, 3);
+        double xs[4];
+        double ys[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            xs[i] = q[i].x;
+            ys[i] = q[i].y;
+        }
+        Field whole;
+        MakeField(whole, width, height);
+        Polygon(whole, settings).FillPolygon(xs, ys, 4, value);
+
+        int left = 0;
+        int right = 0;
+        int rows = 0;
+        const bool reached = Polygon(whole, settings).ReachedCells(xs, ys, 4, left, right, rows);
+        for (int y = 0; y <= whole.PictureMaxY; ++y) {
+            for (int x = 0; x <= whole.PictureMaxX; ++x) {
+                if (whole.Phase(x, y) != 0) {
+                    ASSERT_TRUE(reached && left <= x && x <= right) << "trial " << trial << " cell " << x << ", " << y;
+                }
+            }
+        }
+        for (int bandWidth : {1, 3, 8}) {
+            Field banded;
+            MakeField(banded, width, height);
+            for (int bandLeft = 0; bandLeft <= banded.PictureMaxX; bandLeft += bandWidth) {
+                Polygon band(banded, settings);
+                band.LimitToColumns(bandLeft, bandLeft + bandWidth - 1);
+                band.FillPolygon(xs, ys, 4, value);
+            }
+            ASSERT_EQ(banded.PhaseGrid, whole.PhaseGrid) << "trial " << trial << " bands of " << bandWidth;
+        }
+    }
+}
+
 } // namespace
 } // namespace varnok

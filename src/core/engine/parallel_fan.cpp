@@ -17,16 +17,23 @@ constexpr std::size_t kReservedChunks = 1;
 // rarely has to fill on its own thread.
 constexpr std::size_t kChunksPerBeamInFlight = 32;
 
-// Bands of rows per thread: more bands even out the work of rows that many
-// beams cross, fewer fill fewer polygons twice at a band's edge.
+// Bands of columns per thread: more bands even out the work of columns that
+// many beams cross, fewer fill fewer polygons twice at a band's edge.
 constexpr int kBandsPerThread = 2;
+
+// Band edges fall on whole cache lines of the grids' rows, so two bands
+// never write the same line.
+constexpr int kColumnsPerLine = 8;
+
+// A polygon's work besides its cells, in cells, for the plan of the bands.
+constexpr long long kPolygonWork = 4;
 
 } // namespace
 
 ParallelFan::Worker::Worker(Model& model, StepChunkSource& source)
-    : Rows(model.Field, model.Settings, Shading::ByRows)
+    : Cells(model.Field, model.Settings, Shading::Stamped)
     , Tracer(model, nullptr)
-    , Recorder(source, Rows)
+    , Recorder(source, Cells)
 {
     Tracer.SetRecorder(&Recorder);
 }
@@ -92,13 +99,13 @@ void ParallelFan::ShadeChanged()
 {
     Field& field = model_.Field;
     const GrayScale& gray = field.GrayScaleFor(model_.Settings);
-    const int rows = field.PictureMaxY + 1;
-    const int bands = std::max(1, std::min(rows, pool_.Threads() * 2));
-    const int bandRows = (rows + bands - 1) / bands;
+    const int columns = field.PictureMaxX + 1;
+    const int bands = std::max(1, std::min(columns, pool_.Threads() * 2));
+    const int bandColumns = (columns + bands - 1) / bands;
     std::atomic<int> nextBand{0};
     pool_.Run([&](int) {
         for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) {
-            field.ShadeStampedRows(band * bandRows, band * bandRows + bandRows - 1, gray);
+            field.ShadeStampedColumns(band * bandColumns, band * bandColumns + bandColumns - 1, gray);
         }
     });
     field.ForgetChanged();
@@ -174,7 +181,7 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
 // so far, on this thread, keeps the order of the deposits.
 void ParallelFan::FillEarlierAndOwnSteps(std::size_t beam)
 {
-    Polygon polygon(model_.Field, model_.Settings, Shading::ByRows);
+    Polygon polygon(model_.Field, model_.Settings, Shading::Stamped);
     for (; filledUpTo_ <= beam; ++filledUpTo_) {
         BeamSlot& slot = slots_[filledUpTo_];
         FillSlot(slot, polygon);
@@ -205,47 +212,49 @@ void ParallelFan::ReleaseSlotChunks(BeamSlot& slot)
     slot.Last = nullptr;
 }
 
-// Bands of about equal work: the work of a row is taken as the number of
-// recorded polygons that reach it.
+// Bands of about equal work: the work of a column is taken as the rows of
+// the recorded polygons that reach it, and a little for each polygon.
 void ParallelFan::PlanBands()
 {
-    const int rows = model_.Field.PictureMaxY + 1;
-    bandTops_.clear();
-    if (rows <= 0) {
-        bandTops_.push_back(0);
-        bandTops_.push_back(0);
+    const int columns = model_.Field.PictureMaxX + 1;
+    bandLefts_.clear();
+    if (columns <= 0) {
+        bandLefts_.push_back(0);
+        bandLefts_.push_back(0);
         bandCount_ = 1;
         return;
     }
-    rowLoad_.assign(static_cast<std::size_t>(rows) + 1, 0);
+    columnLoad_.assign(static_cast<std::size_t>(columns) + 1, 0);
     long long total = 0;
     for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
         for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {
             for (int i = 0; i < chunk->Count; ++i) {
                 const std::size_t at = static_cast<std::size_t>(i);
-                const int top = std::clamp(chunk->TopRows[at], 0, rows - 1);
-                const int bottom = std::clamp(chunk->BottomRows[at], top, rows - 1);
-                ++rowLoad_[static_cast<std::size_t>(top)];
-                --rowLoad_[static_cast<std::size_t>(bottom) + 1];
-                total += bottom - top + 1;
+                const int left = chunk->LeftColumns[at];
+                const int right = chunk->RightColumns[at];
+                const long long work = chunk->Rows[at] + kPolygonWork;
+                columnLoad_[static_cast<std::size_t>(left)] += work;
+                columnLoad_[static_cast<std::size_t>(right) + 1] -= work;
+                total += work * (right - left + 1);
             }
         }
     }
-    const int wanted = std::max(1, std::min(rows, pool_.Threads() * kBandsPerThread));
+    const int wanted = std::max(1, std::min(columns / kColumnsPerLine, pool_.Threads() * kBandsPerThread));
     const long long share = total / wanted + 1;
-    bandTops_.push_back(0);
+    bandLefts_.push_back(0);
     long long reaching = 0;
     long long load = 0;
-    for (int row = 0; row < rows; ++row) {
-        reaching += rowLoad_[static_cast<std::size_t>(row)];
+    for (int column = 0; column < columns; ++column) {
+        reaching += columnLoad_[static_cast<std::size_t>(column)];
         load += reaching;
-        if (load >= share && row + 1 < rows) {
-            bandTops_.push_back(row + 1);
+        const int next = column + 1;
+        if (load >= share && next % kColumnsPerLine == 0 && next < columns) {
+            bandLefts_.push_back(next);
             load = 0;
         }
     }
-    bandTops_.push_back(rows);
-    bandCount_ = static_cast<int>(bandTops_.size()) - 1;
+    bandLefts_.push_back(columns);
+    bandCount_ = static_cast<int>(bandLefts_.size()) - 1;
 }
 
 void ParallelFan::FillBands()
@@ -257,24 +266,24 @@ void ParallelFan::FillBands()
         if (band >= bandCount_) {
             return;
         }
-        const int top = bandTops_[static_cast<std::size_t>(band)];
-        const int bottom = bandTops_[static_cast<std::size_t>(band) + 1] - 1;
-        Polygon polygon(field, model_.Settings, Shading::ByRows);
-        polygon.LimitToRows(top, bottom);
+        const int left = bandLefts_[static_cast<std::size_t>(band)];
+        const int right = bandLefts_[static_cast<std::size_t>(band) + 1] - 1;
+        Polygon polygon(field, model_.Settings, Shading::Stamped);
+        polygon.LimitToColumns(left, right);
         for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
             for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {
-                if (chunk->BottomRow < top || chunk->TopRow > bottom) {
+                if (chunk->RightColumn < left || chunk->LeftColumn > right) {
                     continue;
                 }
                 for (int start = 0; start < chunk->Count; start += StepChunk::kGroup) {
                     const std::size_t group = static_cast<std::size_t>(start / StepChunk::kGroup);
-                    if (chunk->GroupBottomRows[group] < top || chunk->GroupTopRows[group] > bottom) {
+                    if (chunk->GroupRightColumns[group] < left || chunk->GroupLeftColumns[group] > right) {
                         continue;
                     }
                     const int end = std::min(start + StepChunk::kGroup, chunk->Count);
                     for (int i = start; i < end; ++i) {
                         const std::size_t at = static_cast<std::size_t>(i);
-                        if (chunk->BottomRows[at] >= top && chunk->TopRows[at] <= bottom) {
+                        if (chunk->RightColumns[at] >= left && chunk->LeftColumns[at] <= right) {
                             polygon.FillReaching(chunk->Polygons[at]);
                         }
                     }
@@ -282,7 +291,7 @@ void ParallelFan::FillBands()
             }
         }
         if (shade_) {
-            field.ShadeStampedRows(top, bottom, gray);
+            field.ShadeStampedColumns(left, right, gray);
         }
     }
 }

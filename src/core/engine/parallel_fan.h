@@ -19,7 +19,7 @@ class Model;
 // The beams of a fan on several threads, with the picture of one thread.
 // Tracing reads no grid, so the beams of a batch are traced at the same
 // time, each recording its steps' polygons; then the polygons are filled in
-// fan order, the picture's rows split in bands filled at the same time. A
+// fan order, the picture's columns split in bands filled at the same time. A
 // cell so receives its deposits in the order one thread gives them.
 // Memory is bounded: the chunks come from a pool of fixed size, a batch
 // takes no new beam once the pool runs low, and the first unfinished beam
@@ -62,7 +62,7 @@ private:
     // every step.
     struct alignas(64) Worker {
         Worker(Model& model, StepChunkSource& source);
-        Polygon Rows;
+        Polygon Cells;
         BeamTracer Tracer;
         StepRecorder Recorder;
     };
@@ -90,9 +90,9 @@ private:
     std::atomic<bool> closed_{false};
     std::atomic<int> nextBand_{0};
     int bandCount_ = 0;
-    // Band b is rows bandTops_[b] to bandTops_[b + 1] - 1.
-    std::vector<int> bandTops_;
-    std::vector<long long> rowLoad_;
+    // Band b is columns bandLefts_[b] to bandLefts_[b + 1] - 1.
+    std::vector<int> bandLefts_;
+    std::vector<long long> columnLoad_;
     bool shade_ = false;
 
     // Guarded by mutex_.

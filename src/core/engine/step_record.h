@@ -9,21 +9,22 @@
 namespace varnok {
 
 // Polygons of consecutive steps of one beam, in the order the beam filled
-// them, with the picture rows they can reach.
+// them, with the picture columns they can reach and how many rows.
 struct StepChunk {
     static constexpr int kCapacity = 128;
-    // Polygons in groups of this many share the rows they reach, so a fill
-    // of a few rows skips whole groups.
+    // Polygons in groups of this many share the columns they reach, so a
+    // fill of a few columns skips whole groups.
     static constexpr int kGroup = 16;
 
     std::array<StepPolygon, kCapacity> Polygons;
-    std::array<int, kCapacity> TopRows;
-    std::array<int, kCapacity> BottomRows;
-    std::array<int, kCapacity / kGroup> GroupTopRows;
-    std::array<int, kCapacity / kGroup> GroupBottomRows;
+    std::array<int, kCapacity> LeftColumns;
+    std::array<int, kCapacity> RightColumns;
+    std::array<int, kCapacity> Rows;
+    std::array<int, kCapacity / kGroup> GroupLeftColumns;
+    std::array<int, kCapacity / kGroup> GroupRightColumns;
     int Count = 0;
-    int TopRow = 0;
-    int BottomRow = -1;
+    int LeftColumn = 0;
+    int RightColumn = -1;
     StepChunk* Next = nullptr;
 };
 
@@ -40,9 +41,9 @@ protected:
 // Records the steps of one beam after another instead of filling them.
 class StepRecorder {
 public:
-    StepRecorder(StepChunkSource& source, const Polygon& rows)
+    StepRecorder(StepChunkSource& source, const Polygon& cells)
         : source_(source)
-        , rows_(rows)
+        , cells_(cells)
     {
     }
 
@@ -54,10 +55,11 @@ public:
 
     void Record(const StepPolygon& polygon)
     {
-        int top = 0;
-        int bottom = 0;
-        // A polygon that reaches no row of the picture deposits nothing.
-        if (!rows_.ReachedRows(polygon.Xs, polygon.Ys, 4, top, bottom)) {
+        int left = 0;
+        int right = 0;
+        int rows = 0;
+        // A polygon that reaches no cell of the picture deposits nothing.
+        if (!cells_.ReachedCells(polygon.Xs, polygon.Ys, 4, left, right, rows)) {
             return;
         }
         if (chunk_ == nullptr || chunk_->Count == StepChunk::kCapacity) {
@@ -66,28 +68,29 @@ public:
         const std::size_t i = static_cast<std::size_t>(chunk_->Count);
         const std::size_t group = i / StepChunk::kGroup;
         chunk_->Polygons[i] = polygon;
-        chunk_->TopRows[i] = top;
-        chunk_->BottomRows[i] = bottom;
+        chunk_->LeftColumns[i] = left;
+        chunk_->RightColumns[i] = right;
+        chunk_->Rows[i] = rows;
         if (i % StepChunk::kGroup == 0) {
-            chunk_->GroupTopRows[group] = top;
-            chunk_->GroupBottomRows[group] = bottom;
+            chunk_->GroupLeftColumns[group] = left;
+            chunk_->GroupRightColumns[group] = right;
         } else {
-            chunk_->GroupTopRows[group] = std::min(chunk_->GroupTopRows[group], top);
-            chunk_->GroupBottomRows[group] = std::max(chunk_->GroupBottomRows[group], bottom);
+            chunk_->GroupLeftColumns[group] = std::min(chunk_->GroupLeftColumns[group], left);
+            chunk_->GroupRightColumns[group] = std::max(chunk_->GroupRightColumns[group], right);
         }
         if (i == 0) {
-            chunk_->TopRow = top;
-            chunk_->BottomRow = bottom;
+            chunk_->LeftColumn = left;
+            chunk_->RightColumn = right;
         } else {
-            chunk_->TopRow = std::min(chunk_->TopRow, top);
-            chunk_->BottomRow = std::max(chunk_->BottomRow, bottom);
+            chunk_->LeftColumn = std::min(chunk_->LeftColumn, left);
+            chunk_->RightColumn = std::max(chunk_->RightColumn, right);
         }
         ++chunk_->Count;
     }
 
 private:
     StepChunkSource& source_;
-    const Polygon& rows_;
+    const Polygon& cells_;
     std::size_t beam_ = 0;
     StepChunk* chunk_ = nullptr;
 };

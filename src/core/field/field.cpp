@@ -121,15 +121,16 @@ void Field::ShadeChanged(const EngineSettings& settings)
     ForgetChanged();
 }
 
-void Field::ShadeStampedRows(int top, int bottom, const GrayScale& gray)
+void Field::ShadeStampedColumns(int left, int right, const GrayScale& gray)
 {
     const std::size_t columns = static_cast<std::size_t>(PictureMaxX + 1);
-    for (int y = std::max(top, 0); y <= std::min(bottom, PictureMaxY); ++y) {
+    const int first = std::max(left, 0);
+    const int last = std::min(right, PictureMaxX);
+    for (int y = 0; y <= PictureMaxY; ++y) {
         const std::uint32_t* stamps = changedStamp_.data() + static_cast<std::size_t>(y) * columns;
-        for (std::size_t x = 0; x < columns; ++x) {
+        for (int x = first; x <= last; ++x) {
             if (stamps[x] == currentStamp_) {
-                const int column = static_cast<int>(x);
-                ScreenBitmap.SetGray(column, y, gray.Level(std::fabs(Phase(column, y))));
+                ScreenBitmap.SetGray(x, y, gray.Level(std::fabs(Phase(x, y))));
             }
         }
     }

@@ -76,11 +76,11 @@ public:
     // now, and forgets the marks.
     void ShadeChanged(const EngineSettings& settings);
 
-    // The marks of fills that run at the same time on different rows: a
-    // stamp only, found again by ShadeStampedRows row by row. ForgetChanged
-    // ends the marks of both kinds once every row is shaded.
+    // The marks of fills that run at the same time on different columns: a
+    // stamp only, found again by ShadeStampedColumns. ForgetChanged ends the
+    // marks of both kinds once every column is shaded.
     void StampChanged(int x, int y) { changedStamp_[PictureCell(x, y)] = currentStamp_; }
-    void ShadeStampedRows(int top, int bottom, const GrayScale& gray);
+    void ShadeStampedColumns(int left, int right, const GrayScale& gray);
     void ForgetChanged();
 
     // The gray scale of the settings' brightness and exponent, found again

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace varnok {
 
@@ -30,45 +31,53 @@ Polygon::Polygon(Field& field, const EngineSettings& settings, Shading shading)
     : field_(field)
     , settings_(settings)
     , shading_(shading)
-    , rowBottom_(field.PictureMaxY)
+    , columnLeft_(-std::numeric_limits<double>::infinity())
+    , columnRight_(std::numeric_limits<double>::infinity())
 {
 }
 
-void Polygon::LimitToRows(int top, int bottom)
+void Polygon::LimitToColumns(int left, int right)
 {
     limited_ = true;
-    rowTop_ = std::max(top, 0);
-    rowBottom_ = std::max(std::min(bottom, field_.PictureMaxY), -1);
+    columnLeft_ = std::max(left, 0);
+    columnRight_ = std::min(right, field_.PictureMaxX);
 }
 
-bool Polygon::ReachedRows(const double* xs, const double* ys, int n, int& top, int& bottom) const
+bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left, int& right, int& rows) const
 {
     if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
         return false;
     }
     double lowest = ys[0];
     double highest = ys[0];
+    double leftmost = xs[0];
+    double rightmost = xs[0];
     for (int i = 1; i < n; ++i) {
         lowest = std::min(lowest, ys[i]);
         highest = std::max(highest, ys[i]);
+        leftmost = std::min(leftmost, xs[i]);
+        rightmost = std::max(rightmost, xs[i]);
     }
     // Edges reach down to the row below the lowest vertex.
     const int first = static_cast<int>(std::floor(lowest));
     const int last = static_cast<int>(std::floor(highest)) + 1;
-    top = std::max(first, 0);
-    bottom = std::min(last, field_.PictureMaxY);
+    int top = std::max(first, 0);
+    int bottom = std::min(last, field_.PictureMaxY);
     if (first < 0 && settings_.MirrorsFillAtSurface()) {
         top = 0;
         bottom = std::max(bottom, std::min(-1 - first, field_.PictureMaxY));
     }
-    return top <= bottom;
+    left = std::max(static_cast<int>(std::floor(leftmost)), 0);
+    right = std::min(static_cast<int>(std::floor(rightmost)), field_.PictureMaxX);
+    rows = bottom - top + 1;
+    return top <= bottom && left <= right;
 }
 
 inline void Polygon::AddInside(int x, int y, double value)
 {
     double& cell = field_.Phase(x, y);
     cell += value;
-    if (shading_ == Shading::ByRows) {
+    if (shading_ == Shading::Stamped) {
         field_.StampChanged(x, y);
     } else if (deferShading_) {
         field_.MarkChanged(x, y);
@@ -79,7 +88,7 @@ inline void Polygon::AddInside(int x, int y, double value)
 
 void Polygon::AddToCell(int x, int y, double value)
 {
-    if (x > field_.PictureMaxX || y > rowBottom_) {
+    if (x > field_.PictureMaxX || y > field_.PictureMaxY) {
         return;
     }
     if (y < 0) {
@@ -87,11 +96,11 @@ void Polygon::AddToCell(int x, int y, double value)
             return;
         }
         y = -1 - y;
-        if (y > rowBottom_) {
+        if (y > field_.PictureMaxY) {
             return;
         }
     }
-    if (x < 0 || y < rowTop_) {
+    if (x < 0) {
         return;
     }
     AddInside(x, y, value);
@@ -130,7 +139,19 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
     }
     double column = std::floor(x1);
     double xs = x1;
+    // A fill limited to columns starts at its first one, where the strips
+    // before it would have ended: at the same whole number.
+    if (column < columnLeft_) {
+        if (!(columnLeft_ < x2)) {
+            return;
+        }
+        column = columnLeft_;
+        xs = column;
+    }
     for (;;) {
+        if (column > columnRight_) {
+            break;
+        }
         const double xe = (column + 1 < x2) ? column + 1 : x2;
         AddColumnStrip(WholeToInt32(column), x1, y1, m, xs, xe, baseRow, amount);
         if (column + 1 < x2) {
@@ -165,8 +186,8 @@ void Polygon::AddColumnStrip(int X, double x1, double y1, double m, double xs, d
     if (X < 0 || X > field_.PictureMaxX) {
         return;
     }
-    const int last = WholeToInt32(std::min(baseRow, static_cast<double>(rowBottom_)));
-    for (int y = std::max(WholeToInt32(below), rowTop_); y <= last; ++y) {
+    const int last = WholeToInt32(std::min(baseRow, static_cast<double>(field_.PictureMaxY)));
+    for (int y = std::max(WholeToInt32(below), 0); y <= last; ++y) {
         AddInside(X, y, strip);
     }
 }
@@ -192,9 +213,9 @@ double Polygon::AddCrossedCells(int X, double x1, double y1, double m, double xs
     double row = std::floor(yTop);
     double l = row + 1 - yTop;
     for (;;) {
-        // Every further row lies past the limited rows: the walk would end
-        // in the row of yBot (as yTop <= yBot), depositing nothing more.
-        if (row > rowBottom_) {
+        // Every further row lies below the picture: the walk would end in
+        // the row of yBot (as yTop <= yBot), depositing nothing more.
+        if (row > field_.PictureMaxY) {
             return std::max(row, std::floor(yBot));
         }
         const bool lastRow = row + 1 > yBot;
@@ -216,9 +237,10 @@ double Polygon::AddCrossedCells(int X, double x1, double y1, double m, double xs
 
 void Polygon::FillPolygon(const double* xs, const double* ys, int n, double value)
 {
-    int top = 0;
-    int bottom = 0;
-    if (limited_ && (!ReachedRows(xs, ys, n, top, bottom) || bottom < rowTop_ || top > rowBottom_)) {
+    int left = 0;
+    int right = 0;
+    int rows = 0;
+    if (limited_ && (!ReachedCells(xs, ys, n, left, right, rows) || right < columnLeft_ || left > columnRight_)) {
         return;
     }
     // Nothing can look at the picture in the middle of one polygon, so each

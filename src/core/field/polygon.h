@@ -13,9 +13,9 @@ namespace varnok {
 // When the cells a fill changed are shaded: at once, or when the run next
 // shows the picture (Field::ShadeChanged), which shades each of them once
 // however many steps added to it; nothing can look at the picture between.
-// ByRows only stamps them, for Field::ShadeStampedRows: fills of different
-// rows may then run at the same time.
-enum class Shading { Now, WhenShown, ByRows };
+// Stamped only stamps them, for Field::ShadeStampedColumns: fills of
+// different columns may then run at the same time.
+enum class Shading { Now, WhenShown, Stamped };
 
 // A beam step as FillBeamStep deposits it: the quadrilateral in pixels and
 // the deposit per square pixel.
@@ -31,17 +31,16 @@ class Polygon {
 public:
     Polygon(Field& field, const EngineSettings& settings, Shading shading = Shading::Now);
 
-    // Only rows top..bottom of the picture receive deposits (after the
-    // fold at the surface); every deposit there is the same as without
-    // the limit, and the fill of other rows does not touch them.
-    void LimitToRows(int top, int bottom);
-    // The picture rows a polygon's deposits can reach, folded rows included;
-    // false when there are none.
-    bool ReachedRows(const double* xs, const double* ys, int n, int& top, int& bottom) const;
+    // Only columns left..right of the picture receive deposits; every
+    // deposit there is the same as without the limit, and the fill of other
+    // columns does not touch them.
+    void LimitToColumns(int left, int right);
+    // The picture columns a polygon's deposits can reach, and how many rows
+    // (folded rows included); false when it reaches no cell.
+    bool ReachedCells(const double* xs, const double* ys, int n, int& left, int& right, int& rows) const;
 
     void Fill(const StepPolygon& polygon) { FillPolygon(polygon.Xs, polygon.Ys, 4, polygon.Density); }
-    // Fill for a polygon whose ReachedRows are known to meet the limited
-    // rows.
+    // Fill for a polygon known to reach a cell of the limited columns.
     void FillReaching(const StepPolygon& polygon);
 
     // n is 3 or 4; xs[0..n-1], ys[0..n-1].
@@ -71,9 +70,9 @@ private:
     Shading shading_;
     bool deferShading_ = false;
     bool limited_ = false;
-    int rowTop_ = 0;
-    // At least -1, so a row past it is at or below the surface.
-    int rowBottom_ = -1;
+    // Whole numbers; unlimited, the infinities.
+    double columnLeft_;
+    double columnRight_;
 };
 
 // Deposits one beam step over the quadrilateral it swept at value per unit
