@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -38,7 +40,7 @@ bool AllBytesZero(const PixelBuffer& buffer)
     return true;
 }
 
-bool AllZero(const std::vector<double>& cells)
+bool AllZero(const Field::Grid& cells)
 {
     for (double c : cells) {
         if (c != 0) {
@@ -175,6 +177,58 @@ TEST(FieldTest, ResetFieldBuildsZeroGridsAndBlackPicture)
     EXPECT_TRUE(AllZero(field.PhaseGrid));
     EXPECT_TRUE(AllZero(field.SumGrid));
     EXPECT_TRUE(AllBytesZero(field.ScreenBitmap));
+}
+
+// A new run on grids of the same size clears them in place, possibly split
+// in ranges run on several threads; a stamp left from the last run must not
+// make the next shading show a cell nobody changed.
+TEST(FieldTest, ResetFieldClearsKeptGridsAndStampsInEveryRangeItIsSplitInto)
+{
+    struct Case {
+        const char* name;
+        int clientWidth;
+        std::size_t range;
+    };
+    const Case cases[] = {
+        {"same grids, not split", 40, 0},
+        {"same grids, ranges of 7 cells", 40, 7},
+        {"same grids, a range per cell", 40, 1},
+        {"other grids, same picture", 45, 7},
+    };
+    for (const Case& c : cases) {
+        Field field;
+        MakeField(field, 40, 30, 29, 20);
+        for (double& cell : field.PhaseGrid) {
+            cell = 2;
+        }
+        for (double& cell : field.SumGrid) {
+            cell = 3;
+        }
+        field.StampChanged(4, 5);
+        ReshadeField(field, ShadingSettings());
+        ASSERT_FALSE(AllBytesZero(field.ScreenBitmap));
+        std::vector<int> covered(41 * 31, 0);
+        const Field::RangeSplitter split = [&](std::size_t count, const std::function<void(std::size_t, std::size_t)>& clear) {
+            for (std::size_t first = 0; first < count; first += c.range) {
+                const std::size_t last = std::min(count, first + c.range) - 1;
+                // The grids' cells; the bitmap's bytes are split too.
+                for (std::size_t i = first; i <= last && count == covered.size(); ++i) {
+                    ++covered[i];
+                }
+                clear(first, last);
+            }
+        };
+        field.ResetField(FieldSize{c.clientWidth, 30, 29, 20}, c.range == 0 ? Field::RangeSplitter{} : split);
+        EXPECT_TRUE(AllZero(field.PhaseGrid)) << c.name;
+        EXPECT_TRUE(AllZero(field.SumGrid)) << c.name;
+        if (c.range != 0 && c.clientWidth == 40) {
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), static_cast<std::ptrdiff_t>(covered.size())) << c.name << ": every cell once";
+        }
+        EXPECT_TRUE(AllBytesZero(field.ScreenBitmap)) << c.name;
+        field.Phase(4, 5) = 1;
+        field.ShadeStampedColumns(0, field.PictureMaxX, field.GrayScaleFor(ShadingSettings()));
+        EXPECT_TRUE(AllBytesZero(field.ScreenBitmap)) << c.name;
+    }
 }
 
 TEST(FieldTest, PictureRowsAreStoredBottomUp)
@@ -423,8 +477,8 @@ TEST(ShadingTest, ReshadeFieldShadesPhaseMagnitudePlusSum)
     EXPECT_EQ(Gray(field, 0, 0), 0);
 
     // New brightness and exponent reshade from the stored field alone.
-    const std::vector<double> phase = field.PhaseGrid;
-    const std::vector<double> sum = field.SumGrid;
+    const Field::Grid phase = field.PhaseGrid;
+    const Field::Grid sum = field.SumGrid;
     ReshadeField(field, ShadingSettings(200, 1));
     EXPECT_EQ(Gray(field, 1, 1), 100);
     EXPECT_EQ(Gray(field, 2, 1), 60);

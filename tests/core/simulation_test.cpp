@@ -50,7 +50,7 @@ protected:
         return count;
     }
 
-    static double FieldSum(const std::vector<double>& grid)
+    static double FieldSum(const Field::Grid& grid)
     {
         double sum = 0;
         for (double cell : grid) {
@@ -162,7 +162,7 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
     Set(ParamId::Frequency, 20);
     FakeRunHost host(FieldSizeForClient(300, 200));
     host.Tick = 0.05;
-    std::vector<double> sumAtBreak;
+    Field::Grid sumAtBreak;
     Simulation simulation(model, host);
     host.OnRedraw = [&] {
         if (!host.Captions.empty() && host.Captions.back().rfind("Rendering phase 2 of 3 ", 0) == 0 && sumAtBreak.empty()) {

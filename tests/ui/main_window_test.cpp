@@ -185,7 +185,7 @@ private slots:
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
         const QImage before = Window().Picture().Image().copy();
-        const std::vector<double> field = model_->Field.PhaseGrid;
+        const Field::Grid field = model_->Field.PhaseGrid;
         messages_->Messages.clear();
         Window().resize(200000, 200000);
         QCOMPARE(Window().Picture().Image(), before);

@@ -17,7 +17,7 @@ std::uint64_t FieldBytes(const FieldSize& size)
     return 2 * sizeof(double) * cells + (3 + 2 * sizeof(std::uint32_t)) * pixels;
 }
 
-void Field::ResetField(const FieldSize& size)
+void Field::ResetField(const FieldSize& size, const RangeSplitter& split)
 {
     const int maxX = std::max(size.ClientWidth, 0);
     const int maxY = std::max(size.ClientHeight, 0);
@@ -26,41 +26,67 @@ void Field::ResetField(const FieldSize& size)
     // is kept whole. Grids of the same size are cleared in place instead,
     // which needs no second copy and no fresh pages.
     const bool sameGrids = maxX == GridMaxX && maxY == GridMaxY && PhaseGrid.size() == cells && SumGrid.size() == cells;
-    std::vector<double> phase;
-    std::vector<double> sum;
+    Grid phase;
+    Grid sum;
     if (!sameGrids) {
-        phase.assign(cells, 0.0);
-        sum.assign(cells, 0.0);
+        phase.resize(cells);
+        sum.resize(cells);
     }
     PixelBuffer bitmap;
     // The bitmap must never reach outside the grids, whose cells it shades.
     const bool fits = size.PictureWidth - 1 <= maxX && size.PictureHeight - 1 <= maxY && PixelBuffer::IsAddressable(size.PictureWidth, size.PictureHeight);
-    const bool created = fits && bitmap.Create(size.PictureWidth, size.PictureHeight);
+    // A bitmap of the same size is made black in place, like the grids.
+    const bool sameBitmap = fits && !ScreenBitmap.IsNull() && ScreenBitmap.Width() == size.PictureWidth && ScreenBitmap.Height() == size.PictureHeight;
+    const bool created = fits && (sameBitmap || bitmap.Create(size.PictureWidth, size.PictureHeight));
     if (fits && !created) {
         throw std::bad_alloc();
     }
-    std::vector<std::uint32_t> changedStamp;
+    decltype(changedStamp_) changedStamp;
     std::unique_ptr<std::uint32_t[]> changedCells;
     if (created) {
         const std::size_t pictureCells = static_cast<std::size_t>(size.PictureWidth) * static_cast<std::size_t>(size.PictureHeight);
         if (changedStamp_.size() == pictureCells && changedCells_) {
             changedStamp = std::move(changedStamp_);
-            std::fill(changedStamp.begin(), changedStamp.end(), 0);
             changedCells = std::move(changedCells_);
         } else {
-            changedStamp.assign(pictureCells, 0);
+            changedStamp.resize(pictureCells);
             changedCells = std::make_unique_for_overwrite<std::uint32_t[]>(pictureCells);
         }
     }
     GridMaxX = maxX;
     GridMaxY = maxY;
     if (sameGrids) {
-        std::fill(PhaseGrid.begin(), PhaseGrid.end(), 0.0);
-        std::fill(SumGrid.begin(), SumGrid.end(), 0.0);
-    } else {
-        PhaseGrid = std::move(phase);
-        SumGrid = std::move(sum);
+        phase = std::move(PhaseGrid);
+        sum = std::move(SumGrid);
     }
+    if (sameBitmap) {
+        bitmap = std::move(ScreenBitmap);
+    }
+    // The picture's stamps are no more than the grids' cells, and the
+    // bitmap's bytes are split on their own.
+    const auto clearCells = [&](std::size_t first, std::size_t last) {
+        std::fill(phase.begin() + static_cast<std::ptrdiff_t>(first), phase.begin() + static_cast<std::ptrdiff_t>(last) + 1, 0.0);
+        std::fill(sum.begin() + static_cast<std::ptrdiff_t>(first), sum.begin() + static_cast<std::ptrdiff_t>(last) + 1, 0.0);
+        if (first < changedStamp.size()) {
+            const std::size_t end = std::min(last + 1, changedStamp.size());
+            std::fill(changedStamp.begin() + static_cast<std::ptrdiff_t>(first), changedStamp.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        }
+    };
+    std::uint8_t* bits = bitmap.Bits();
+    const auto clearBytes = [bits](std::size_t first, std::size_t last) { std::fill(bits + first, bits + last + 1, std::uint8_t{0}); };
+    if (split) {
+        split(cells, clearCells);
+        if (sameBitmap) {
+            split(bitmap.SizeInBytes(), clearBytes);
+        }
+    } else {
+        clearCells(0, cells - 1);
+        if (sameBitmap) {
+            clearBytes(0, bitmap.SizeInBytes() - 1);
+        }
+    }
+    PhaseGrid = std::move(phase);
+    SumGrid = std::move(sum);
     ReleaseScreenBitmap();
     if (!created) {
         return;

@@ -4,9 +4,11 @@
 #include "params/engine_settings.h"
 #include "platform/pixel_buffer.h"
 #include "platform/status.h"
+#include "platform/uninitialized_allocator.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,10 +33,16 @@ std::uint64_t FieldBytes(const FieldSize& size);
 // |PhaseGrid| + SumGrid. Sizes are fixed until the next ResetField.
 class Field {
 public:
+    // Calls clear(first, last) for ranges that together make 0..count-1,
+    // perhaps at the same time on several threads.
+    using RangeSplitter = std::function<void(std::size_t count, const std::function<void(std::size_t first, std::size_t last)>& clear)>;
+
     // New all-zero grids at the client size and a new black bitmap at the
     // picture size; the previous contents are dropped. Throws std::bad_alloc
     // when the memory cannot be had, and then keeps the old field whole.
-    void ResetField(const FieldSize& size);
+    // Grids of the same size are cleared in place, in the ranges of split
+    // when there is one.
+    void ResetField(const FieldSize& size, const RangeSplitter& split = {});
 
     // A picture without pixels (a window too small for one) has no bitmap
     // and is no failure. A failed creation (no memory, a size too large, a
@@ -53,8 +61,11 @@ public:
     double Sum(int x, int y) const { return SumGrid[CellIndex(x, y)]; }
     double Intensity(int x, int y) const;
 
-    std::vector<double> PhaseGrid;
-    std::vector<double> SumGrid;
+    // Cleared where they are used first, on several threads when a run has
+    // them: new cells are left unwritten as they are made.
+    using Grid = std::vector<double, UninitializedAllocator<double>>;
+    Grid PhaseGrid;
+    Grid SumGrid;
     int GridMaxX = -1;
     int GridMaxY = -1;
 
@@ -99,7 +110,7 @@ private:
 
     // Each changed cell is listed once, so a cell added to several times is
     // shaded once; the list has room for every picture cell.
-    std::vector<std::uint32_t> changedStamp_;
+    std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> changedStamp_;
     // Left unwritten until used: a run on several threads never lists a
     // cell, and its pages then cost no memory.
     std::unique_ptr<std::uint32_t[]> changedCells_;
