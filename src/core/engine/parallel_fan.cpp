@@ -3,6 +3,7 @@
 #include "engine/model.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace varnok {
 
@@ -12,21 +13,25 @@ namespace {
 // so that the first one can always go on.
 constexpr std::size_t kReservedChunks = 1;
 
-// Room a batch keeps for each thread's beam in progress before it takes no
+// Room a batch keeps for each thread's beam in progress before it starts no
 // new beam: most beams need fewer chunks, so the first unfinished beam
-// rarely has to fill on its own thread.
+// rarely has to fill on its own.
 constexpr std::size_t kChunksPerBeamInFlight = 32;
 
 // Bands of columns per thread: more bands even out the work of columns that
 // many beams cross, fewer fill fewer polygons twice at a band's edge.
-constexpr int kBandsPerThread = 2;
+constexpr int kBandsPerThread = 4;
 
 // Band edges fall on whole cache lines of the grids' rows, so two bands
-// never write the same line.
+// seldom write the same line.
 constexpr int kColumnsPerLine = 8;
 
-// A polygon's work besides its cells, in cells, for the plan of the bands.
-constexpr long long kPolygonWork = 4;
+// While beams remain to be traced, a band waits for this many finished
+// beams before it fills them, so that it is not taken up for every beam.
+constexpr std::size_t kBeamsPerFill = 16;
+
+// A band this many beams behind is filled by any thread before it traces.
+constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
 
 } // namespace
 
@@ -53,12 +58,6 @@ ParallelFan::ParallelFan(Model& model, int threads)
 
 ParallelFan::~ParallelFan() = default;
 
-bool ParallelFan::PoolLow() const
-{
-    const std::size_t available = free_.size() + (capacity_ - chunks_.size());
-    return available < static_cast<std::size_t>(pool_.Threads()) * kChunksPerBeamInFlight;
-}
-
 ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade)
 {
     angles_ = &angles;
@@ -66,38 +65,34 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     phaseOffset_ = phaseOffset;
     deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(secondsLeft, 0.0)));
     batchSize_ = std::min(angles.size(), kMaxBatchBeams);
-    next_ = 0;
+    nextBeam_ = 0;
     closed_ = false;
-    lowestUndone_ = 0;
-    filledUpTo_ = 0;
+    ready_ = 0;
+    released_ = 0;
+    // The events run between batches may have brought a new picture size.
+    PlanBands();
     for (const std::unique_ptr<Worker>& worker : workers_) {
         // A settings file loaded while the run showed the picture may have
         // brought a new profile.
         worker->Tracer.NoteProfile();
     }
-    pool_.Run([this](int worker) { TraceBeams(worker); });
-    const std::size_t done = std::min(next_.load(), batchSize_);
+    pool_.Run([this](int worker) { Work(worker); });
+    stamped_ = true;
     const bool timeUp = std::chrono::steady_clock::now() > deadline_;
-
-    shade_ = shade || timeUp;
-    model_.Field.GrayScaleFor(model_.Settings);
-    batchSize_ = done;
-    PlanBands();
-    nextBand_ = 0;
-    pool_.Run([this](int) { FillBands(); });
-    if (shade_) {
-        model_.Field.ForgetChanged();
+    if (shade || timeUp) {
+        ShadeChanged();
     }
-    for (std::size_t beam = 0; beam < done; ++beam) {
-        ReleaseSlotChunks(slots_[beam]);
-        slots_[beam].Done = false;
-    }
-    return {done, timeUp};
+    return {nextBeam_, timeUp};
 }
 
 void ParallelFan::ShadeChanged()
 {
     Field& field = model_.Field;
+    if (!stamped_) {
+        field.ForgetChanged();
+        return;
+    }
+    stamped_ = false;
     const GrayScale& gray = field.GrayScaleFor(model_.Settings);
     const int columns = field.PictureMaxX + 1;
     const int bands = std::max(1, std::min(columns, pool_.Threads() * 2));
@@ -111,40 +106,87 @@ void ParallelFan::ShadeChanged()
     field.ForgetChanged();
 }
 
-void ParallelFan::TraceBeams(int workerIndex)
+void ParallelFan::SplitRanges(std::size_t count, const std::function<void(std::size_t first, std::size_t last)>& work)
+{
+    // Ranges of some 64 KiB of doubles: a few per thread, even for a small
+    // picture.
+    constexpr std::size_t kRange = std::size_t{8} << 10;
+    const std::size_t ranges = (count + kRange - 1) / kRange;
+    std::atomic<std::size_t> nextRange{0};
+    pool_.Run([&](int) {
+        for (std::size_t range = nextRange.fetch_add(1); range < ranges; range = nextRange.fetch_add(1)) {
+            work(range * kRange, std::min(count, range * kRange + kRange) - 1);
+        }
+    });
+}
+
+// Bands of equal width: they are taken by whichever thread is free, so
+// columns of more work need no wider share of the threads.
+void ParallelFan::PlanBands()
+{
+    const int columns = std::max(model_.Field.PictureMaxX + 1, 0);
+    const int count = std::max(1, std::min(columns / kColumnsPerLine, pool_.Threads() * kBandsPerThread));
+    bands_.assign(static_cast<std::size_t>(count), Band{});
+    for (int band = 0; band < count; ++band) {
+        const auto edge = [&](int at) { return at == count ? columns : at * columns / count / kColumnsPerLine * kColumnsPerLine; };
+        bands_[static_cast<std::size_t>(band)].Left = edge(band);
+        bands_[static_cast<std::size_t>(band)].Right = edge(band + 1) - 1;
+    }
+}
+
+// Every thread's part of a batch: fill what is ready, trace the next beam,
+// or wait for either, until every beam started is traced and filled.
+void ParallelFan::Work(int workerIndex)
 {
     Worker& worker = *workers_[static_cast<std::size_t>(workerIndex)];
-    // Every thread takes one beam before it looks at the time and the pool,
-    // so every batch moves on; a beam taken is always traced.
+    std::unique_lock lock(mutex_);
     for (;;) {
-        const std::size_t beam = next_.fetch_add(1);
-        if (beam >= batchSize_) {
-            return;
+        const bool beamsLeft = !closed_ && nextBeam_ < batchSize_;
+        const bool canTrace = beamsLeft && !PoolLow();
+        // A thread fills its own bands first, which stay in its cache, and
+        // those of others when they fall far behind (their thread may be
+        // tracing a long beam) or when it has nothing else to do.
+        int band = BandToFill(workerIndex, canTrace ? kBeamsPerFill : 1);
+        if (band < 0) {
+            band = BandToFill(kAnyWorker, canTrace ? kBeamsBehind : 1);
         }
-        worker.Recorder.BeginBeam(beam);
-        worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
-        bool close = closed_.load() || std::chrono::steady_clock::now() > deadline_;
-        {
-            const std::lock_guard lock(mutex_);
+        if (band >= 0) {
+            FillBand(lock, band);
+            continue;
+        }
+        if (canTrace) {
+            const std::size_t beam = nextBeam_++;
+            lock.unlock();
+            worker.Recorder.BeginBeam(beam);
+            worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
+            // A beam taken is always traced, so every batch moves on.
+            const bool late = std::chrono::steady_clock::now() > deadline_;
+            lock.lock();
             slots_[beam].Done = true;
-            while (lowestUndone_ < batchSize_ && slots_[lowestUndone_].Done) {
-                ++lowestUndone_;
+            slots_[beam].Sealed = slots_[beam].Count;
+            while (ready_ < nextBeam_ && slots_[ready_].Done) {
+                ++ready_;
             }
-            close = close || PoolLow();
+            closed_ = closed_ || late;
+            changed_.notify_all();
+            continue;
         }
-        chunkFreed_.notify_all();
-        if (close) {
-            closed_ = true;
+        if (!beamsLeft && ready_ == nextBeam_ && EveryBandFilledTo(ready_)) {
             return;
         }
+        changed_.wait(lock);
     }
 }
 
 StepChunk* ParallelFan::NextChunk(std::size_t beam)
 {
     std::unique_lock lock(mutex_);
+    BeamSlot& slot = slots_[beam];
+    // The chunks so far are full: once the beam is the first unfinished one,
+    // the bands may fill them.
+    slot.Sealed = slot.Count;
     for (;;) {
-        const bool first = beam == lowestUndone_;
+        const bool first = beam == ready_;
         const std::size_t available = free_.size() + (capacity_ - chunks_.size());
         if (available > (first ? 0 : kReservedChunks)) {
             StepChunk* chunk = nullptr;
@@ -159,139 +201,152 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
             }
             chunk->Count = 0;
             chunk->Next = nullptr;
-            BeamSlot& slot = slots_[beam];
             if (slot.Last != nullptr) {
                 slot.Last->Next = chunk;
             } else {
                 slot.First = chunk;
             }
             slot.Last = chunk;
+            ++slot.Count;
             return chunk;
         }
-        closed_ = true;
-        if (first) {
-            FillEarlierAndOwnSteps(beam);
+        // The pool is empty: filling what is ready, the sealed chunks of the
+        // first unfinished beam included, frees chunks.
+        const int band = BandToFill(kAnyWorker, 1);
+        if (band >= 0) {
+            FillBand(lock, band);
         } else {
-            chunkFreed_.wait(lock);
+            changed_.wait(lock);
         }
     }
 }
 
-// Every beam before this one is done; filling them and this beam's steps
-// so far, on this thread, keeps the order of the deposits.
-void ParallelFan::FillEarlierAndOwnSteps(std::size_t beam)
+// The idle band of the worker's (or of any) that lags furthest behind the
+// finished beams, if by at least leastBacklog beams; -1 if none. With a
+// backlog of one, the sealed chunks of the first unfinished beam count too.
+// A worker's bands are every Threads()-th, so that the columns that most
+// beams cross, near the source, are shared out.
+int ParallelFan::BandToFill(int worker, std::size_t leastBacklog) const
 {
-    Polygon polygon(model_.Field, model_.Settings, Shading::Stamped);
-    for (; filledUpTo_ <= beam; ++filledUpTo_) {
-        BeamSlot& slot = slots_[filledUpTo_];
-        FillSlot(slot, polygon);
-        ReleaseSlotChunks(slot);
-    }
-    // The beam goes on; what it records from here is filled with the batch.
-    filledUpTo_ = beam;
-    chunkFreed_.notify_all();
-}
-
-void ParallelFan::FillSlot(BeamSlot& slot, Polygon& polygon)
-{
-    for (const StepChunk* chunk = slot.First; chunk != nullptr; chunk = chunk->Next) {
-        for (int i = 0; i < chunk->Count; ++i) {
-            polygon.Fill(chunk->Polygons[static_cast<std::size_t>(i)]);
+    const std::size_t sealed = ready_ < nextBeam_ ? slots_[ready_].Sealed : 0;
+    int chosen = -1;
+    std::size_t lowest = ready_ + 1;
+    const std::size_t first = worker == kAnyWorker ? 0 : static_cast<std::size_t>(worker);
+    const std::size_t stride = worker == kAnyWorker ? 1 : static_cast<std::size_t>(pool_.Threads());
+    for (std::size_t i = first; i < bands_.size(); i += stride) {
+        const Band& band = bands_[i];
+        const bool behind = band.FilledUpTo + leastBacklog <= ready_ || (leastBacklog <= 1 && band.FilledUpTo == ready_ && band.FilledChunks < sealed);
+        if (!band.Busy && behind && band.FilledUpTo < lowest) {
+            chosen = static_cast<int>(i);
+            lowest = band.FilledUpTo;
         }
     }
+    return chosen;
 }
 
-void ParallelFan::ReleaseSlotChunks(BeamSlot& slot)
+bool ParallelFan::EveryBandFilledTo(std::size_t beam) const
 {
-    for (StepChunk* chunk = slot.First; chunk != nullptr;) {
-        StepChunk* next = chunk->Next;
+    return std::all_of(bands_.begin(), bands_.end(), [beam](const Band& band) { return !band.Busy && band.FilledUpTo == beam && band.FilledChunks == 0; });
+}
+
+bool ParallelFan::PoolLow() const
+{
+    const std::size_t available = free_.size() + (capacity_ - chunks_.size());
+    return available < static_cast<std::size_t>(pool_.Threads()) * kChunksPerBeamInFlight;
+}
+
+// Fills the band from where it is to the last sealed chunk of the first
+// unfinished beam. Chunks it has not passed stay out of the pool, and the
+// chunks of a finished beam, and the sealed ones of an unfinished beam, are
+// no longer written, so they are read without the lock.
+void ParallelFan::FillBand(std::unique_lock<std::mutex>& lock, int bandIndex)
+{
+    Band& band = bands_[static_cast<std::size_t>(bandIndex)];
+    band.Busy = true;
+    const std::size_t fromBeam = band.FilledUpTo;
+    const std::size_t fromChunks = band.FilledChunks;
+    const std::size_t toBeam = ready_;
+    const std::size_t toChunks = toBeam < nextBeam_ ? slots_[toBeam].Sealed : 0;
+    const BeamSlot& fromSlot = slots_[fromBeam];
+    const StepChunk* start = fromSlot.First;
+    for (std::size_t skip = fromSlot.Dropped; skip < fromChunks; ++skip) {
+        start = start->Next;
+    }
+    lock.unlock();
+    for (std::size_t beam = fromBeam; beam <= toBeam && beam < batchSize_; ++beam) {
+        const BeamSlot& slot = slots_[beam];
+        const std::size_t end = beam == toBeam ? toChunks : slot.Count;
+        const std::size_t begin = beam == fromBeam ? fromChunks : 0;
+        if (end > begin) {
+            FillChunks(band, beam == fromBeam ? start : slot.First, end - begin);
+        }
+    }
+    lock.lock();
+    band.FilledUpTo = toBeam;
+    band.FilledChunks = toChunks;
+    band.Busy = false;
+    ReleaseFilledChunks();
+    changed_.notify_all();
+}
+
+// Returns to the pool every chunk that every band has filled.
+void ParallelFan::ReleaseFilledChunks()
+{
+    std::size_t beam = ready_;
+    std::size_t chunks = ready_ < nextBeam_ ? slots_[ready_].Sealed : 0;
+    for (const Band& band : bands_) {
+        if (band.FilledUpTo < beam || (band.FilledUpTo == beam && band.FilledChunks < chunks)) {
+            beam = band.FilledUpTo;
+            chunks = band.FilledChunks;
+        }
+    }
+    for (; released_ < beam; ++released_) {
+        BeamSlot& slot = slots_[released_];
+        DropChunks(slot, slot.Count);
+        slot = BeamSlot{};
+    }
+    if (beam < nextBeam_) {
+        DropChunks(slots_[beam], chunks);
+    }
+}
+
+// Returns the slot's chunks before the upTo-th to the pool.
+void ParallelFan::DropChunks(BeamSlot& slot, std::size_t upTo)
+{
+    for (; slot.Dropped < upTo; ++slot.Dropped) {
+        StepChunk* chunk = slot.First;
+        slot.First = chunk->Next;
         free_.push_back(chunk);
-        chunk = next;
     }
-    slot.First = nullptr;
-    slot.Last = nullptr;
+    if (slot.First == nullptr) {
+        slot.Last = nullptr;
+    }
 }
 
-// Bands of about equal work: the work of a column is taken as the rows of
-// the recorded polygons that reach it, and a little for each polygon.
-void ParallelFan::PlanBands()
+// Fills count chunks from chunk on, following a chunk's Next only to a
+// chunk that is filled.
+void ParallelFan::FillChunks(const Band& band, const StepChunk* chunk, std::size_t count)
 {
-    const int columns = model_.Field.PictureMaxX + 1;
-    bandLefts_.clear();
-    if (columns <= 0) {
-        bandLefts_.push_back(0);
-        bandLefts_.push_back(0);
-        bandCount_ = 1;
-        return;
-    }
-    columnLoad_.assign(static_cast<std::size_t>(columns) + 1, 0);
-    long long total = 0;
-    for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
-        for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {
-            for (int i = 0; i < chunk->Count; ++i) {
+    const int left = band.Left;
+    const int right = band.Right;
+    Polygon polygon(model_.Field, model_.Settings, Shading::Stamped);
+    polygon.LimitToColumns(left, right);
+    for (std::size_t filled = 0; filled < count; ++filled, chunk = filled < count ? chunk->Next : nullptr) {
+        if (chunk->RightColumn < left || chunk->LeftColumn > right) {
+            continue;
+        }
+        for (int start = 0; start < chunk->Count; start += StepChunk::kGroup) {
+            const std::size_t group = static_cast<std::size_t>(start / StepChunk::kGroup);
+            if (chunk->GroupRightColumns[group] < left || chunk->GroupLeftColumns[group] > right) {
+                continue;
+            }
+            const int end = std::min(start + StepChunk::kGroup, chunk->Count);
+            for (int i = start; i < end; ++i) {
                 const std::size_t at = static_cast<std::size_t>(i);
-                const int left = chunk->LeftColumns[at];
-                const int right = chunk->RightColumns[at];
-                const long long work = chunk->Rows[at] + kPolygonWork;
-                columnLoad_[static_cast<std::size_t>(left)] += work;
-                columnLoad_[static_cast<std::size_t>(right) + 1] -= work;
-                total += work * (right - left + 1);
-            }
-        }
-    }
-    const int wanted = std::max(1, std::min(columns / kColumnsPerLine, pool_.Threads() * kBandsPerThread));
-    const long long share = total / wanted + 1;
-    bandLefts_.push_back(0);
-    long long reaching = 0;
-    long long load = 0;
-    for (int column = 0; column < columns; ++column) {
-        reaching += columnLoad_[static_cast<std::size_t>(column)];
-        load += reaching;
-        const int next = column + 1;
-        if (load >= share && next % kColumnsPerLine == 0 && next < columns) {
-            bandLefts_.push_back(next);
-            load = 0;
-        }
-    }
-    bandLefts_.push_back(columns);
-    bandCount_ = static_cast<int>(bandLefts_.size()) - 1;
-}
-
-void ParallelFan::FillBands()
-{
-    Field& field = model_.Field;
-    const GrayScale& gray = field.PreparedGrayScale();
-    for (;;) {
-        const int band = nextBand_.fetch_add(1);
-        if (band >= bandCount_) {
-            return;
-        }
-        const int left = bandLefts_[static_cast<std::size_t>(band)];
-        const int right = bandLefts_[static_cast<std::size_t>(band) + 1] - 1;
-        Polygon polygon(field, model_.Settings, Shading::Stamped);
-        polygon.LimitToColumns(left, right);
-        for (std::size_t beam = filledUpTo_; beam < batchSize_; ++beam) {
-            for (const StepChunk* chunk = slots_[beam].First; chunk != nullptr; chunk = chunk->Next) {
-                if (chunk->RightColumn < left || chunk->LeftColumn > right) {
-                    continue;
-                }
-                for (int start = 0; start < chunk->Count; start += StepChunk::kGroup) {
-                    const std::size_t group = static_cast<std::size_t>(start / StepChunk::kGroup);
-                    if (chunk->GroupRightColumns[group] < left || chunk->GroupLeftColumns[group] > right) {
-                        continue;
-                    }
-                    const int end = std::min(start + StepChunk::kGroup, chunk->Count);
-                    for (int i = start; i < end; ++i) {
-                        const std::size_t at = static_cast<std::size_t>(i);
-                        if (chunk->RightColumns[at] >= left && chunk->LeftColumns[at] <= right) {
-                            polygon.FillReaching(chunk->Polygons[at]);
-                        }
-                    }
+                if (chunk->RightColumns[at] >= left && chunk->LeftColumns[at] <= right) {
+                    polygon.FillReaching(chunk->Polygons[at]);
                 }
             }
-        }
-        if (shade_) {
-            field.ShadeStampedColumns(left, right, gray);
         }
     }
 }

@@ -4,10 +4,10 @@
 #include "engine/step_record.h"
 #include "engine/worker_pool.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,13 +18,14 @@ class Model;
 
 // The beams of a fan on several threads, with the picture of one thread.
 // Tracing reads no grid, so the beams of a batch are traced at the same
-// time, each recording its steps' polygons; then the polygons are filled in
-// fan order, the picture's columns split in bands filled at the same time. A
-// cell so receives its deposits in the order one thread gives them.
-// Memory is bounded: the chunks come from a pool of fixed size, a batch
-// takes no new beam once the pool runs low, and the first unfinished beam
-// of a batch, when the pool is empty, fills what precedes it and its own
-// steps so far to free chunks.
+// time, each recording its steps' polygons. The picture's columns are split
+// in bands, and each band fills the recorded beams in fan order as soon as
+// every beam before them is done, while later beams are still traced; the
+// full chunks of the first unfinished beam may be filled too. A cell so
+// receives its deposits in the order one thread gives them.
+// Memory is bounded: the chunks come from a pool of fixed size and are
+// returned once every band has filled them, and no new beam starts while
+// the pool runs low.
 class ParallelFan final : private StepChunkSource {
 public:
     static constexpr std::size_t kMaxBatchBeams = 4096;
@@ -44,19 +45,38 @@ public:
     };
 
     // Traces beams from the start of angles (each centred there, deltaAngle
-    // wide) until time is up (the time left, in seconds, when it starts) or
-    // the pool runs low, and fills them; then, with shade or when the time
-    // is up, shades every changed cell.
+    // wide) until time is up (the time left, in seconds, when it starts),
+    // and fills them; then, with shade or when the time is up, shades every
+    // changed cell.
+    Batch TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade);
+
     // Shades the cells stamped since the last shading, on all threads.
     void ShadeChanged();
 
-    Batch TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade);
+    // Calls work(first, last) for ranges that together make 0..count-1, on
+    // all threads.
+    void SplitRanges(std::size_t count, const std::function<void(std::size_t first, std::size_t last)>& work);
 
 private:
+    // A beam's chunks, First to Last, after the Dropped ones already back
+    // in the pool; of its Count chunks, the Sealed ones are full and no
+    // longer written.
     struct BeamSlot {
         StepChunk* First = nullptr;
         StepChunk* Last = nullptr;
+        std::size_t Count = 0;
+        std::size_t Sealed = 0;
+        std::size_t Dropped = 0;
         bool Done = false;
+    };
+    // Columns Left to Right, filled with every beam before FilledUpTo and
+    // with the first FilledChunks chunks of that beam.
+    struct Band {
+        int Left = 0;
+        int Right = -1;
+        std::size_t FilledUpTo = 0;
+        std::size_t FilledChunks = 0;
+        bool Busy = false;
     };
     // A cache line of its own: a worker's tracer writes its ray context at
     // every step.
@@ -68,39 +88,46 @@ private:
     };
 
     StepChunk* NextChunk(std::size_t beam) override;
-    void TraceBeams(int worker);
+    void Work(int worker);
     void PlanBands();
-    void FillBands();
-    void FillEarlierAndOwnSteps(std::size_t beam);
-    void FillSlot(BeamSlot& slot, Polygon& polygon);
-    void ReleaseSlotChunks(BeamSlot& slot);
+
+    // These take the lock held; FillBand lets it go while it fills.
+    static constexpr int kAnyWorker = -1;
+    int BandToFill(int worker, std::size_t leastBacklog) const;
+    bool EveryBandFilledTo(std::size_t beam) const;
     bool PoolLow() const;
+    void FillBand(std::unique_lock<std::mutex>& lock, int band);
+    void ReleaseFilledChunks();
+    void DropChunks(BeamSlot& slot, std::size_t upTo);
+
+    void FillChunks(const Band& band, const StepChunk* chunk, std::size_t count);
 
     Model& model_;
     WorkerPool pool_;
     std::vector<std::unique_ptr<Worker>> workers_;
 
-    // The batch being traced.
+    // The batch being traced, unchanged while it runs.
     const std::vector<double>* angles_ = nullptr;
     double deltaAngle_ = 0;
     double phaseOffset_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     std::size_t batchSize_ = 0;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> closed_{false};
-    std::atomic<int> nextBand_{0};
-    int bandCount_ = 0;
-    // Band b is columns bandLefts_[b] to bandLefts_[b + 1] - 1.
-    std::vector<int> bandLefts_;
-    std::vector<long long> columnLoad_;
-    bool shade_ = false;
+    // Cells were stamped since the last shading.
+    bool stamped_ = false;
 
-    // Guarded by mutex_.
+    // Guarded by mutex_; a band's columns and the slots of finished beams
+    // are read without it.
     std::mutex mutex_;
-    std::condition_variable chunkFreed_;
+    std::condition_variable changed_;
     std::vector<BeamSlot> slots_;
-    std::size_t lowestUndone_ = 0;
-    std::size_t filledUpTo_ = 0;
+    std::vector<Band> bands_;
+    // The next beam to start; no beam starts once closed_.
+    std::size_t nextBeam_ = 0;
+    bool closed_ = false;
+    // Every beam before ready_ is done.
+    std::size_t ready_ = 0;
+    // The chunks of every beam before released_ are back in the pool.
+    std::size_t released_ = 0;
     std::vector<std::unique_ptr<StepChunk>> chunks_;
     std::vector<StepChunk*> free_;
     std::size_t capacity_ = 0;

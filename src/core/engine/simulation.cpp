@@ -45,10 +45,15 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
 
 void Simulation::Simulate()
 {
-    BeginRun();
-    if (threads_ > 1) {
+    // The threads wait between runs: starting them again costs some
+    // milliseconds, a tenth of a short run on many cores.
+    if (threads_ <= 1) {
+        fan_.reset();
+    } else if (!fan_ || fan_->Threads() != threads_) {
+        fan_.reset();
         fan_ = std::make_unique<ParallelFan>(model_, threads_);
     }
+    BeginRun();
     const int phaseCount = RoundToInt32(model_.Settings.PhaseCount);
     for (int i = 0; i <= phaseCount - 1; ++i) {
         if (!TracePhase(i)) {
@@ -61,7 +66,6 @@ void Simulation::Simulate()
             AccumulatePhase(model_.Field, model_.Settings);
         }
     }
-    fan_.reset();
     EndRun();
 }
 
@@ -72,7 +76,11 @@ void Simulation::BeginRun()
     assert(CheckRunSettings(s, model_.Params, model_.Profile).IsOk());
     run.Running = true;
     run.BreakRequested = false;
-    model_.Field.ResetField(host_.CurrentFieldSize());
+    if (fan_) {
+        model_.Field.ResetField(host_.CurrentFieldSize(), [this](std::size_t count, const auto& clear) { fan_->SplitRanges(count, clear); });
+    } else {
+        model_.Field.ResetField(host_.CurrentFieldSize());
+    }
     run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
     run.MaxRange = model_.Field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();
