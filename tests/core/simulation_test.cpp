@@ -276,6 +276,40 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
     EXPECT_FALSE(model.Run.BreakRequested);
 }
 
+// Beams that split into hundreds record more chunks of polygons than a small
+// pool holds: the bands then fill the full chunks of the first unfinished
+// beam while it is still traced. The grids must stay those of one thread,
+// with one batch or a redraw after every beam.
+TEST_F(SimulationTest, APoolSmallerThanOneBeamGivesTheGridsOfOneThread)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ParamId, double>> settings;
+    };
+    const Case cases[] = {
+        {"splitting beams", {{ParamId::SplitLimit, 10}, {ParamId::SplitBeamThreshold, 0.2}, {ParamId::AngleRange, 5}, {ParamId::DeltaAngle, 0.5}}},
+        {"the default fan", {}},
+    };
+    for (const Case& c : cases) {
+        for (double tick : {0.0, 1.0}) {
+            StartScene(c.settings, {});
+            ASSERT_TRUE(PrepareRun(model));
+            FakeRunHost host(FieldSizeForClient(300, 200));
+            host.Tick = tick;
+            Simulation one(model, host);
+            one.Simulate();
+            const Field::Grid expected = model.Field.PhaseGrid;
+            ASSERT_GT(FieldSum(expected), 0);
+            for (int threads : {2, 3, 8}) {
+                Simulation several(model, host);
+                several.SetThreads(threads, 0);
+                several.Simulate();
+                EXPECT_TRUE(model.Field.PhaseGrid == expected) << c.name << " on " << threads << " threads, clock tick " << tick;
+            }
+        }
+    }
+}
+
 struct RefusedSetting {
     ParamId Id;
     double Value;

@@ -43,11 +43,12 @@ ParallelFan::Worker::Worker(Model& model, StepChunkSource& source)
     Tracer.SetRecorder(&Recorder);
 }
 
-ParallelFan::ParallelFan(Model& model, int threads)
+ParallelFan::ParallelFan(Model& model, int threads, std::size_t poolBytes)
     : model_(model)
     , pool_(threads)
     , slots_(kMaxBatchBeams)
-    , capacity_(std::max<std::size_t>(kPoolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * kChunksPerBeamInFlight * 2))
+    , poolBytes_(poolBytes)
+    , capacity_(std::max<std::size_t>(poolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * kChunksPerBeamInFlight * 2))
 {
     for (int i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<Worker>(model, static_cast<StepChunkSource&>(*this)));

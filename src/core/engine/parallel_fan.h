@@ -29,12 +29,14 @@ class Model;
 class ParallelFan final : private StepChunkSource {
 public:
     static constexpr std::size_t kMaxBatchBeams = 4096;
-    static constexpr std::size_t kPoolBytes = std::size_t{16} << 20;
 
-    ParallelFan(Model& model, int threads);
+    // poolBytes: the memory for the chunks of polygons waiting to be filled;
+    // the pool holds at least 64 chunks per thread.
+    ParallelFan(Model& model, int threads, std::size_t poolBytes);
     ~ParallelFan();
 
     int Threads() const { return pool_.Threads(); }
+    std::size_t PoolBytes() const { return poolBytes_; }
 
     struct Batch {
         // How many beams from the start of the angles were traced and
@@ -130,6 +132,7 @@ private:
     std::size_t released_ = 0;
     std::vector<std::unique_ptr<StepChunk>> chunks_;
     std::vector<StepChunk*> free_;
+    std::size_t poolBytes_ = 0;
     std::size_t capacity_ = 0;
 };
 

@@ -49,9 +49,9 @@ void Simulation::Simulate()
     // milliseconds, a tenth of a short run on many cores.
     if (threads_ <= 1) {
         fan_.reset();
-    } else if (!fan_ || fan_->Threads() != threads_) {
+    } else if (!fan_ || fan_->Threads() != threads_ || fan_->PoolBytes() != polygonPoolBytes_) {
         fan_.reset();
-        fan_ = std::make_unique<ParallelFan>(model_, threads_);
+        fan_ = std::make_unique<ParallelFan>(model_, threads_, polygonPoolBytes_);
     }
     BeginRun();
     const int phaseCount = RoundToInt32(model_.Settings.PhaseCount);

@@ -19,10 +19,18 @@ public:
     Simulation(Model& model, RunHost& host);
     ~Simulation();
 
+    // The memory for the polygons that wait to be filled on several threads.
+    static constexpr std::size_t kPolygonPoolBytes = std::size_t{16} << 20;
+
     // How many threads trace the beams of a run (1 at first): the picture
-    // is the same for every count. The line method, which draws from one
-    // random sequence, always runs on one.
-    void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
+    // is the same for every count, and for every pool of waiting polygons
+    // (which holds at least 64 chunks of polygons per thread). The line
+    // method, which draws from one random sequence, always runs on one.
+    void SetThreads(int threads, std::size_t polygonPoolBytes = kPolygonPoolBytes)
+    {
+        threads_ = threads < 1 ? 1 : threads;
+        polygonPoolBytes_ = polygonPoolBytes;
+    }
     int Threads() const { return threads_; }
 
     // Runs with the engine settings as PrepareRun left them. A broken run
@@ -54,6 +62,7 @@ private:
     BeamTracer tracer_;
     std::string caption_;
     int threads_ = 1;
+    std::size_t polygonPoolBytes_ = kPolygonPoolBytes;
     std::unique_ptr<ParallelFan> fan_;
     std::vector<double> pendingAngles_;
 };
