@@ -14,16 +14,16 @@ namespace {
 constexpr std::size_t kReservedChunks = 1;
 
 // Room a batch keeps for each thread's beam in progress before it starts no
-// new beam: most beams need fewer chunks, so the first unfinished beam
-// rarely has to fill on its own.
+// new beam: most beams need fewer chunks, so the pool seldom runs out under
+// a beam being traced.
 constexpr std::size_t kChunksPerBeamInFlight = 32;
 
 // Bands of columns per thread: more bands even out the work of columns that
 // many beams cross, fewer fill fewer polygons twice at a band's edge.
 constexpr int kBandsPerThread = 4;
 
-// Band edges fall on whole cache lines of the grids' rows, so two bands
-// seldom write the same line.
+// Bands are whole multiples of a cache line of doubles wide, so that two
+// bands share at most one line of a grid row at each edge.
 constexpr int kColumnsPerLine = 8;
 
 // While beams remain to be traced, a band waits for this many finished
