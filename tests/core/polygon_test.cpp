@@ -719,8 +719,7 @@ TEST(PolygonTest, FillsLimitedToBandsOfColumnsAddUpBitForBit)
 
         int left = 0;
         int right = 0;
-        int rows = 0;
-        const bool reached = Polygon(whole, settings).ReachedCells(xs, ys, 4, left, right, rows);
+        const bool reached = Polygon(whole, settings).ReachedCells(xs, ys, 4, left, right);
         for (int y = 0; y <= whole.PictureMaxY; ++y) {
             for (int x = 0; x <= whole.PictureMaxX; ++x) {
                 if (whole.Phase(x, y) != 0) {

@@ -95,28 +95,20 @@ void ParallelFan::ShadeChanged()
     }
     stamped_ = false;
     const GrayScale& gray = field.GrayScaleFor(model_.Settings);
-    const int columns = field.PictureMaxX + 1;
-    const int bands = std::max(1, std::min(columns, pool_.Threads() * 2));
-    const int bandColumns = (columns + bands - 1) / bands;
-    std::atomic<int> nextBand{0};
-    pool_.Run([&](int) {
-        for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) {
-            field.ShadeStampedColumns(band * bandColumns, band * bandColumns + bandColumns - 1, gray);
-        }
-    });
+    const std::size_t columns = static_cast<std::size_t>(std::max(field.PictureMaxX + 1, 0));
+    const std::size_t bands = static_cast<std::size_t>(pool_.Threads()) * 2;
+    SplitRanges(columns, std::max<std::size_t>(1, (columns + bands - 1) / bands),
+        [&](std::size_t first, std::size_t last) { field.ShadeStampedColumns(static_cast<int>(first), static_cast<int>(last), gray); });
     field.ForgetChanged();
 }
 
-void ParallelFan::SplitRanges(std::size_t count, const std::function<void(std::size_t first, std::size_t last)>& work)
+void ParallelFan::SplitRanges(std::size_t count, std::size_t rangeSize, const std::function<void(std::size_t first, std::size_t last)>& work)
 {
-    // Ranges of some 64 KiB of doubles: a few per thread, even for a small
-    // picture.
-    constexpr std::size_t kRange = std::size_t{8} << 10;
-    const std::size_t ranges = (count + kRange - 1) / kRange;
+    const std::size_t ranges = (count + rangeSize - 1) / rangeSize;
     std::atomic<std::size_t> nextRange{0};
     pool_.Run([&](int) {
         for (std::size_t range = nextRange.fetch_add(1); range < ranges; range = nextRange.fetch_add(1)) {
-            work(range * kRange, std::min(count, range * kRange + kRange) - 1);
+            work(range * rangeSize, std::min(count, range * rangeSize + rangeSize) - 1);
         }
     });
 }

@@ -55,9 +55,9 @@ public:
     // Shades the cells stamped since the last shading, on all threads.
     void ShadeChanged();
 
-    // Calls work(first, last) for ranges that together make 0..count-1, on
-    // all threads.
-    void SplitRanges(std::size_t count, const std::function<void(std::size_t first, std::size_t last)>& work);
+    // Calls work(first, last) for ranges of rangeSize (the last one maybe
+    // shorter) that together make 0..count-1, on all threads.
+    void SplitRanges(std::size_t count, std::size_t rangeSize, const std::function<void(std::size_t first, std::size_t last)>& work);
 
 private:
     // A beam's chunks, First to Last, after the Dropped ones already back

@@ -76,11 +76,13 @@ void Simulation::BeginRun()
     assert(CheckRunSettings(s, model_.Params, model_.Profile).IsOk());
     run.Running = true;
     run.BreakRequested = false;
+    Field::RangeSplitter split;
     if (fan_) {
-        model_.Field.ResetField(host_.CurrentFieldSize(), [this](std::size_t count, const auto& clear) { fan_->SplitRanges(count, clear); });
-    } else {
-        model_.Field.ResetField(host_.CurrentFieldSize());
+        // Ranges of 8192 cells (64 KiB of doubles): a few per thread, even for
+        // a small picture.
+        split = [this](std::size_t count, const auto& clear) { fan_->SplitRanges(count, std::size_t{8} << 10, clear); };
     }
+    model_.Field.ResetField(host_.CurrentFieldSize(), split);
     run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
     run.MaxRange = model_.Field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();

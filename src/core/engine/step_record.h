@@ -9,7 +9,7 @@
 namespace varnok {
 
 // Polygons of consecutive steps of one beam, in the order the beam filled
-// them, with the picture columns they can reach and how many rows.
+// them, with the picture columns they can reach.
 struct StepChunk {
     static constexpr int kCapacity = 128;
     // Polygons in groups of this many share the columns they reach, so a
@@ -19,7 +19,6 @@ struct StepChunk {
     std::array<StepPolygon, kCapacity> Polygons;
     std::array<int, kCapacity> LeftColumns;
     std::array<int, kCapacity> RightColumns;
-    std::array<int, kCapacity> Rows;
     std::array<int, kCapacity / kGroup> GroupLeftColumns;
     std::array<int, kCapacity / kGroup> GroupRightColumns;
     int Count = 0;
@@ -57,9 +56,8 @@ public:
     {
         int left = 0;
         int right = 0;
-        int rows = 0;
         // A polygon that reaches no cell of the picture deposits nothing.
-        if (!cells_.ReachedCells(polygon.Xs, polygon.Ys, 4, left, right, rows)) {
+        if (!cells_.ReachedCells(polygon.Xs, polygon.Ys, 4, left, right)) {
             return;
         }
         if (chunk_ == nullptr || chunk_->Count == StepChunk::kCapacity) {
@@ -70,7 +68,6 @@ public:
         chunk_->Polygons[i] = polygon;
         chunk_->LeftColumns[i] = left;
         chunk_->RightColumns[i] = right;
-        chunk_->Rows[i] = rows;
         if (i % StepChunk::kGroup == 0) {
             chunk_->GroupLeftColumns[group] = left;
             chunk_->GroupRightColumns[group] = right;

@@ -74,16 +74,16 @@ void Field::ResetField(const FieldSize& size, const RangeSplitter& split)
     };
     std::uint8_t* bits = bitmap.Bits();
     const auto clearBytes = [bits](std::size_t first, std::size_t last) { std::fill(bits + first, bits + last + 1, std::uint8_t{0}); };
-    if (split) {
-        split(cells, clearCells);
-        if (sameBitmap) {
-            split(bitmap.SizeInBytes(), clearBytes);
+    const auto inRanges = [&split](std::size_t count, const std::function<void(std::size_t, std::size_t)>& clear) {
+        if (split) {
+            split(count, clear);
+        } else {
+            clear(0, count - 1);
         }
-    } else {
-        clearCells(0, cells - 1);
-        if (sameBitmap) {
-            clearBytes(0, bitmap.SizeInBytes() - 1);
-        }
+    };
+    inRanges(cells, clearCells);
+    if (sameBitmap) {
+        inRanges(bitmap.SizeInBytes(), clearBytes);
     }
     PhaseGrid = std::move(phase);
     SumGrid = std::move(sum);

@@ -43,7 +43,7 @@ void Polygon::LimitToColumns(int left, int right)
     columnRight_ = std::min(right, field_.PictureMaxX);
 }
 
-bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left, int& right, int& rows) const
+bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left, int& right) const
 {
     if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
         return false;
@@ -69,7 +69,6 @@ bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left,
     }
     left = std::max(static_cast<int>(std::floor(leftmost)), 0);
     right = std::min(static_cast<int>(std::floor(rightmost)), field_.PictureMaxX);
-    rows = bottom - top + 1;
     return top <= bottom && left <= right;
 }
 
@@ -239,8 +238,7 @@ void Polygon::FillPolygon(const double* xs, const double* ys, int n, double valu
 {
     int left = 0;
     int right = 0;
-    int rows = 0;
-    if (limited_ && (!ReachedCells(xs, ys, n, left, right, rows) || right < columnLeft_ || left > columnRight_)) {
+    if (limited_ && (!ReachedCells(xs, ys, n, left, right) || right < columnLeft_ || left > columnRight_)) {
         return;
     }
     // Nothing can look at the picture in the middle of one polygon, so each

@@ -35,9 +35,9 @@ public:
     // deposit there is the same as without the limit, and the fill of other
     // columns does not touch them.
     void LimitToColumns(int left, int right);
-    // The picture columns a polygon's deposits can reach, and how many rows
-    // (folded rows included); false when it reaches no cell.
-    bool ReachedCells(const double* xs, const double* ys, int n, int& left, int& right, int& rows) const;
+    // The picture columns a polygon's deposits can reach; false when it
+    // reaches no cell (rows folded at the surface included).
+    bool ReachedCells(const double* xs, const double* ys, int n, int& left, int& right) const;
 
     void Fill(const StepPolygon& polygon) { FillPolygon(polygon.Xs, polygon.Ys, 4, polygon.Density); }
     // Fill for a polygon known to reach a cell of the limited columns.
