@@ -4,6 +4,7 @@
 #include "engine/model.h"
 #include "field/main_window_layout.h"
 #include "field/shading.h"
+#include "platform/pixel_buffer.h"
 #include "support/recording_message_sink.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -115,6 +117,38 @@ TEST_F(PictureTest, ScreenBitmapShowsTheRightWayUp)
     }
     EXPECT_EQ(Pixel(100, 3), QColor(200, 200, 200));
     EXPECT_EQ(Pixel(100, model.Field.PictureMaxY - 3), QColor(Qt::black));
+}
+
+// The bitmap's bytes are blue, green, red and bottom-up; an image of another
+// size (the window between a resize and the next run) shows what both reach.
+TEST_F(PictureTest, ScreenBitmapKeepsItsColoursAndIsCutToTheImage)
+{
+    PixelBuffer& bitmap = model.Field.ScreenBitmap;
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    for (int row = 0; row < height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            bitmap.Byte(3 * x, row) = static_cast<std::uint8_t>(x);
+            bitmap.Byte(3 * x + 1, row) = static_cast<std::uint8_t>(row);
+            bitmap.Byte(3 * x + 2, row) = 200;
+        }
+    }
+    for (const QSize image : {QSize(width, height), QSize(width + 5, height + 7), QSize(width - 9, height - 4)}) {
+        SCOPED_TRACE(testing::Message() << image.width() << " x " << image.height());
+        ASSERT_TRUE(picture.SetSize(image.width(), image.height()));
+        picture.Compose(model);
+        // Clear of the profile curve and of the info text at the bottom left.
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (const QPoint at : {QPoint(0, 0), QPoint(17, 5), QPoint(right, 0), QPoint(right, bottom), QPoint(width - 1, height - 1), QPoint(width - 10, height - 5)}) {
+            if (at.x() > right || at.y() > bottom) {
+                continue;
+            }
+            const bool inside = at.x() < width && at.y() < height;
+            const QColor expected = inside ? QColor(200, (height - 1 - at.y()) % 256, at.x() % 256) : QColor(Qt::black);
+            EXPECT_EQ(Pixel(at.x(), at.y()), expected) << at.x() << ", " << at.y();
+        }
+    }
 }
 
 TEST_F(PictureTest, SavedBitmapIs24BitsAndHoldsThePicture)

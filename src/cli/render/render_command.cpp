@@ -268,6 +268,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         picture.emplace();
         if (!options.PicturePath.empty()) {
             picture->PrepareToSave(PictureFormatFor(options.PicturePath));
+            if (!picture->SetSize(size.PictureWidth, size.PictureHeight)) {
+                throw std::bad_alloc();
+            }
         }
     };
     try {
@@ -308,9 +311,6 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
                 return status;
             }
             if (!options.PicturePath.empty()) {
-                if (!picture->SetSize(size.PictureWidth, size.PictureHeight)) {
-                    throw std::bad_alloc();
-                }
                 picture->Compose(model);
             }
         }

@@ -11,31 +11,35 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <new>
 
 namespace varnok {
 
-QImage WrapScreenBitmap(const PixelBuffer& bitmap)
+namespace {
+
+// Copies the screen bitmap, the right way up, onto an RGB32 image from its
+// top left, as far as both reach. A painter would convert and flip it
+// through its general transform path, several times slower for the same
+// pixels.
+void CopyScreenBitmap(QImage& image, const PixelBuffer& bitmap)
 {
     if (bitmap.IsNull()) {
-        return QImage();
-    }
-    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888);
-}
-
-void DrawScreenBitmap(QPainter& painter, const PixelBuffer& bitmap)
-{
-    const QImage view = WrapScreenBitmap(bitmap);
-    if (view.isNull()) {
         return;
     }
-    painter.save();
-    // Memory row 0 is the picture's last row.
-    painter.translate(0, bitmap.Height());
-    painter.scale(1, -1);
-    painter.drawImage(0, 0, view);
-    painter.restore();
+    const int width = std::min(image.width(), bitmap.Width());
+    const int height = std::min(image.height(), bitmap.Height());
+    for (int y = 0; y < height; ++y) {
+        // Memory row 0 is the picture's last row.
+        const std::uint8_t* from = bitmap.Bits() + static_cast<std::size_t>(bitmap.Height() - 1 - y) * static_cast<std::size_t>(bitmap.Stride());
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, from += 3) {
+            to[x] = qRgb(from[2], from[1], from[0]);
+        }
+    }
 }
+
+} // namespace
 
 PictureImage::PictureImage()
     : font_(PictureFont())
@@ -69,8 +73,8 @@ void PictureImage::Compose(const Model& model)
         return;
     }
     image_.fill(Qt::black);
+    CopyScreenBitmap(image_, model.Field.ScreenBitmap);
     QPainter painter(&image_);
-    DrawScreenBitmap(painter, model.Field.ScreenBitmap);
     DrawSSP(painter, model.Profile, model.Settings, model.Field.PictureMaxX, image_.height());
     DrawInfo(painter, model.Settings, model.Run.MaxRange, model.Params.Numbers(), image_.height(), font_);
 }

@@ -13,13 +13,6 @@ namespace varnok {
 class Model;
 class PixelBuffer;
 
-// A Qt view of the screen bitmap's memory, without a copy. It is bottom-up:
-// draw it through DrawScreenBitmap to show it the right way up.
-QImage WrapScreenBitmap(const PixelBuffer& bitmap);
-
-// Copies the screen bitmap onto the painter's device at (0, 0).
-void DrawScreenBitmap(QPainter& painter, const PixelBuffer& bitmap);
-
 // The picture area's persistent image: the shaded field with the profile
 // curve and the info text over it. This is what the window shows and what
 // "Save image" writes.
