@@ -28,7 +28,7 @@ constexpr int kColumnsPerLine = 8;
 
 // While beams remain to be traced, a band waits for this many finished
 // beams before it fills them, so that it is not taken up for every beam.
-constexpr std::size_t kBeamsPerFill = 16;
+constexpr std::size_t kBeamsPerFill = 32;
 
 // A band this many beams behind is filled by any thread before it traces.
 constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
