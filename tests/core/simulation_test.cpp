@@ -216,6 +216,27 @@ TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
     EXPECT_GT(host.Redraws, 10);
 }
 
+// With a redraw interval longer than the run, the only redraws are the one
+// at the start, which a host without a picture goes without, and the one at
+// the end.
+TEST_F(SimulationTest, AHostWithoutAPictureHasNoRedrawAtTheStart)
+{
+    Set(ParamId::AngleRange, 10);
+    Set(ParamId::DeltaAngle, 1);
+    for (const int threads : {1, 3}) {
+        for (const bool shows : {true, false}) {
+            FakeRunHost host(FieldSizeForClient(300, 200), 1e-6);
+            host.Shows = shows;
+            Simulation simulation(model, host);
+            simulation.SetThreads(threads);
+            ASSERT_TRUE(PrepareRun(model));
+            model.Settings.RedrawInterval = 1000;
+            simulation.Simulate();
+            EXPECT_EQ(host.Redraws, shows ? 2 : 1) << threads << " threads";
+        }
+    }
+}
+
 TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
 {
     Set(ParamId::SourceDepth, 50);

@@ -11,7 +11,7 @@ namespace varnok {
 // A window stand-in for a run: a fixed field size, a clock that moves on by
 // Tick at every reading (a millisecond unless given; 0 keeps it still),
 // redraws counted and able to act like a click arriving, captions kept in
-// order.
+// order. Shows false stands for a host without a picture.
 class FakeRunHost final : public RunHost {
 public:
     explicit FakeRunHost(FieldSize size, double tick = 0.001, std::function<void()> onRedraw = {})
@@ -34,9 +34,11 @@ public:
         Now += Tick;
         return Now;
     }
+    bool ShowsRedraws() override { return Shows; }
 
     std::vector<std::string> Captions;
     int Redraws = 0;
+    bool Shows = true;
     double Now = 0;
     double Tick;
     std::function<void()> OnRedraw;

@@ -15,6 +15,7 @@ public:
     void Redraw() override;
     void SetCaption(const std::string& text) override;
     double ClockSeconds() final;
+    bool ShowsRedraws() final { return false; }
 
 private:
     FieldSize size_;

@@ -16,6 +16,9 @@ public:
     virtual void Redraw() = 0;
     virtual void SetCaption(const std::string& text) = 0;
     virtual double ClockSeconds() = 0;
+    // False for a host that shows nothing at a redraw: its run leaves out
+    // the redraw at the start and comes to the first one an interval later.
+    virtual bool ShowsRedraws() { return true; }
 };
 
 } // namespace varnok

@@ -83,7 +83,11 @@ void Simulation::BeginRun()
         split = [this](std::size_t count, const auto& clear) { fan_->SplitRanges(count, std::size_t{8} << 10, clear); };
     }
     model_.Field.ResetField(host_.CurrentFieldSize(), split);
-    run.NextRedrawTime = static_cast<float>(host_.ClockSeconds());
+    // A redraw at the start shows only the first beams, and nothing at all
+    // on a host without a picture, where on many threads ending a batch for
+    // it costs a few percent of a short run.
+    const double firstRedrawDelay = host_.ShowsRedraws() ? 0.0 : s.RedrawInterval;
+    run.NextRedrawTime = static_cast<float>(host_.ClockSeconds() + firstRedrawDelay);
     run.MaxRange = model_.Field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();
 }
