@@ -5,13 +5,16 @@
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
 #include "engine/run_work_estimate.h"
+#include "field/gray_scale.h"
 #include "field/main_window_layout.h"
+#include "platform/pixel_buffer.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,6 +330,49 @@ TEST_F(SimulationTest, APoolSmallerThanOneBeamGivesTheGridsOfOneThread)
                 several.Simulate();
                 EXPECT_TRUE(model.Field.PhaseGrid == expected) << c.name << " on " << threads << " threads, clock tick " << tick;
             }
+        }
+    }
+}
+
+// Every picture pixel shows its cell's |PhaseGrid| (one phase): at each
+// redraw of a run on several threads, whose bands shade their columns as
+// they finish, and at its end.
+TEST_F(SimulationTest, OnSeveralThreadsEveryRedrawShowsEveryCellShaded)
+{
+    Set(ParamId::SourceDepth, 50);
+    Set(ParamId::AngleRange, 40);
+    Set(ParamId::DeltaAngle, 0.1);
+    ASSERT_TRUE(PrepareRun(model));
+    const auto unshadedPixels = [&] {
+        const Field& field = model.Field;
+        const PixelBuffer& bitmap = field.ScreenBitmap;
+        int unshaded = 0;
+        for (int y = 0; y <= field.PictureMaxY; ++y) {
+            for (int x = 0; x <= field.PictureMaxX; ++x) {
+                const std::uint8_t shown
+                    = bitmap.Bits()[static_cast<std::size_t>(bitmap.Height() - 1 - y) * static_cast<std::size_t>(bitmap.Stride()) + 3 * static_cast<std::size_t>(x)];
+                unshaded += shown != GrayLevel(std::fabs(field.Phase(x, y)), model.Settings.Brightness, model.Settings.Exponent) ? 1 : 0;
+            }
+        }
+        return unshaded;
+    };
+    // Still: one batch after the redraw at the start. A second a reading: a
+    // redraw after every batch.
+    for (const double tick : {0.0, 1.0}) {
+        for (const int threads : {2, 5}) {
+            FakeRunHost host(FieldSizeForClient(300, 200), tick);
+            int redraws = 0;
+            int unshaded = 0;
+            host.OnRedraw = [&] {
+                ++redraws;
+                unshaded += unshadedPixels();
+            };
+            Simulation simulation(model, host);
+            simulation.SetThreads(threads);
+            simulation.Simulate();
+            EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
+            EXPECT_GE(redraws, 2);
+            EXPECT_EQ(unshaded, 0) << threads << " threads, clock tick " << tick;
         }
     }
 }

@@ -70,8 +70,11 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     closed_ = false;
     ready_ = 0;
     released_ = 0;
-    // The events run between batches may have brought a new picture size.
+    shadeAtEnd_ = shade;
+    // The events run between batches may have brought a new picture size
+    // or new settings.
     PlanBands();
+    gray_ = &model_.Field.GrayScaleFor(model_.Settings);
     for (const std::unique_ptr<Worker>& worker : workers_) {
         // A settings file loaded while the run showed the picture may have
         // brought a new profile.
@@ -80,7 +83,11 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     pool_.Run([this](int worker) { Work(worker); });
     stamped_ = true;
     const bool timeUp = std::chrono::steady_clock::now() > deadline_;
-    if (shade || timeUp) {
+    if (shadeAtEnd_ || closed_) {
+        // Every band was shaded as its last fill ended.
+        model_.Field.ForgetChanged();
+        stamped_ = false;
+    } else if (timeUp) {
         ShadeChanged();
     }
     return {nextBeam_, timeUp};
@@ -164,8 +171,15 @@ void ParallelFan::Work(int workerIndex)
             changed_.notify_all();
             continue;
         }
-        if (!beamsLeft && ready_ == nextBeam_ && EveryBandFilledTo(ready_)) {
-            return;
+        if (!beamsLeft && ready_ == nextBeam_) {
+            const bool shadeHere = shadeAtEnd_ || closed_;
+            if (const int unshaded = shadeHere ? BandToShade() : -1; unshaded >= 0) {
+                ShadeBand(lock, unshaded);
+                continue;
+            }
+            if (EveryBandFilledTo(ready_) && (!shadeHere || std::all_of(bands_.begin(), bands_.end(), [](const Band& each) { return each.Shaded; }))) {
+                return;
+            }
         }
         changed_.wait(lock);
     }
@@ -242,6 +256,19 @@ bool ParallelFan::EveryBandFilledTo(std::size_t beam) const
     return std::all_of(bands_.begin(), bands_.end(), [beam](const Band& band) { return !band.Busy && band.FilledUpTo == beam && band.FilledChunks == 0; });
 }
 
+// An idle band filled with every beam of the batch and not yet shaded; -1
+// if none.
+int ParallelFan::BandToShade() const
+{
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        const Band& band = bands_[i];
+        if (!band.Busy && !band.Shaded && band.FilledUpTo == ready_ && band.FilledChunks == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 bool ParallelFan::PoolLow() const
 {
     const std::size_t available = free_.size() + (capacity_ - chunks_.size());
@@ -279,6 +306,20 @@ void ParallelFan::FillBand(std::unique_lock<std::mutex>& lock, int bandIndex)
     band.FilledChunks = toChunks;
     band.Busy = false;
     ReleaseFilledChunks();
+    changed_.notify_all();
+}
+
+// Shades the stamped cells of the band's columns; other bands go on filling
+// theirs meanwhile.
+void ParallelFan::ShadeBand(std::unique_lock<std::mutex>& lock, int bandIndex)
+{
+    Band& band = bands_[static_cast<std::size_t>(bandIndex)];
+    band.Busy = true;
+    lock.unlock();
+    model_.Field.ShadeStampedColumns(band.Left, band.Right, *gray_);
+    lock.lock();
+    band.Shaded = true;
+    band.Busy = false;
     changed_.notify_all();
 }
 

@@ -49,7 +49,8 @@ public:
     // Traces beams from the start of angles (each centred there, deltaAngle
     // wide) until time is up (the time left, in seconds, when it starts),
     // and fills them; then, with shade or when the time is up, shades every
-    // changed cell.
+    // changed cell. A band known to need it by then is shaded as soon as it
+    // is filled to the end, while others still fill.
     Batch TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade);
 
     // Shades the cells stamped since the last shading, on all threads.
@@ -72,13 +73,15 @@ private:
         bool Done = false;
     };
     // Columns Left to Right, filled with every beam before FilledUpTo and
-    // with the first FilledChunks chunks of that beam.
+    // with the first FilledChunks chunks of that beam; Shaded once the
+    // batch is over for it.
     struct Band {
         int Left = 0;
         int Right = -1;
         std::size_t FilledUpTo = 0;
         std::size_t FilledChunks = 0;
         bool Busy = false;
+        bool Shaded = false;
     };
     // A cache line of its own: a worker's tracer writes its ray context at
     // every step.
@@ -97,8 +100,10 @@ private:
     static constexpr int kAnyWorker = -1;
     int BandToFill(int worker, std::size_t leastBacklog) const;
     bool EveryBandFilledTo(std::size_t beam) const;
+    int BandToShade() const;
     bool PoolLow() const;
     void FillBand(std::unique_lock<std::mutex>& lock, int band);
+    void ShadeBand(std::unique_lock<std::mutex>& lock, int band);
     void ReleaseFilledChunks();
     void DropChunks(BeamSlot& slot, std::size_t upTo);
 
@@ -114,6 +119,9 @@ private:
     double phaseOffset_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     std::size_t batchSize_ = 0;
+    // The batch ends with the picture shaded; the gray scale prepared for it.
+    bool shadeAtEnd_ = false;
+    const GrayScale* gray_ = nullptr;
     // Cells were stamped since the last shading.
     bool stamped_ = false;
 
