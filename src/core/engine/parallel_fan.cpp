@@ -49,15 +49,21 @@ ParallelFan::ParallelFan(Model& model, int threads, std::size_t poolBytes)
     , slots_(kMaxBatchBeams)
     , poolBytes_(poolBytes)
     , capacity_(std::max<std::size_t>(poolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * kChunksPerBeamInFlight * 2))
+    // Untouched until handed out, so only the chunks in use cost memory.
+    , room_(std::allocator<StepChunk>().allocate(capacity_), ChunkRoomDeleter{capacity_})
 {
     for (int i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<Worker>(model, static_cast<StepChunkSource&>(*this)));
     }
-    chunks_.reserve(capacity_);
     free_.reserve(capacity_);
 }
 
 ParallelFan::~ParallelFan() = default;
+
+void ParallelFan::ChunkRoomDeleter::operator()(StepChunk* room) const
+{
+    std::allocator<StepChunk>().deallocate(room, Count);
+}
 
 ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade)
 {
@@ -194,20 +200,15 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
     slot.Sealed = slot.Count;
     for (;;) {
         const bool first = beam == ready_;
-        const std::size_t available = free_.size() + (capacity_ - chunks_.size());
+        const std::size_t available = free_.size() + (capacity_ - roomUsed_);
         if (available > (first ? 0 : kReservedChunks)) {
             StepChunk* chunk = nullptr;
             if (!free_.empty()) {
                 chunk = free_.back();
                 free_.pop_back();
             } else {
-                // Left unwritten here: the worker's writes touch its pages,
-                // outside the lock.
-                chunks_.push_back(std::make_unique_for_overwrite<StepChunk>());
-                chunk = chunks_.back().get();
+                chunk = room_.get() + roomUsed_++;
             }
-            chunk->Count = 0;
-            chunk->Next = nullptr;
             if (slot.Last != nullptr) {
                 slot.Last->Next = chunk;
             } else {
@@ -271,7 +272,7 @@ int ParallelFan::BandToShade() const
 
 bool ParallelFan::PoolLow() const
 {
-    const std::size_t available = free_.size() + (capacity_ - chunks_.size());
+    const std::size_t available = free_.size() + (capacity_ - roomUsed_);
     return available < static_cast<std::size_t>(pool_.Threads()) * kChunksPerBeamInFlight;
 }
 

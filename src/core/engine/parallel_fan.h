@@ -138,10 +138,17 @@ private:
     std::size_t ready_ = 0;
     // The chunks of every beam before released_ are back in the pool.
     std::size_t released_ = 0;
-    std::vector<std::unique_ptr<StepChunk>> chunks_;
-    std::vector<StepChunk*> free_;
     std::size_t poolBytes_ = 0;
     std::size_t capacity_ = 0;
+    // The pool: room for capacity_ chunks, of which the first roomUsed_ have
+    // been handed out, and those of them back in the pool.
+    struct ChunkRoomDeleter {
+        std::size_t Count = 0;
+        void operator()(StepChunk* room) const;
+    };
+    std::unique_ptr<StepChunk, ChunkRoomDeleter> room_;
+    std::size_t roomUsed_ = 0;
+    std::vector<StepChunk*> free_;
 };
 
 } // namespace varnok

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 
 namespace varnok {
 
@@ -27,10 +28,12 @@ struct StepChunk {
     StepChunk* Next = nullptr;
 };
 
-// Where a beam traced on a worker keeps its steps: it asks for an empty
+// Where a beam traced on a worker keeps its steps: it asks for room for a
 // chunk whenever the last one is full.
 class StepChunkSource {
 public:
+    // Room for a chunk, appended to the beam's chunks; its contents are left
+    // to the caller.
     virtual StepChunk* NextChunk(std::size_t beam) = 0;
 
 protected:
@@ -61,7 +64,9 @@ public:
             return;
         }
         if (chunk_ == nullptr || chunk_->Count == StepChunk::kCapacity) {
-            chunk_ = source_.NextChunk(beam_);
+            // Begun here rather than in NextChunk, outside its lock: a new
+            // chunk's pages are touched for the first time.
+            chunk_ = std::construct_at(source_.NextChunk(beam_));
         }
         const std::size_t i = static_cast<std::size_t>(chunk_->Count);
         const std::size_t group = i / StepChunk::kGroup;
