@@ -87,14 +87,15 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
         worker->Tracer.NoteProfile();
     }
     pool_.Run([this](int worker) { Work(worker); });
-    stamped_ = true;
     const bool timeUp = std::chrono::steady_clock::now() > deadline_;
-    if (shadeAtEnd_ || closed_) {
+    if (EndsShaded()) {
         // Every band was shaded as its last fill ended.
         model_.Field.ForgetChanged();
-        stamped_ = false;
-    } else if (timeUp) {
-        ShadeChanged();
+    } else {
+        stamped_ = true;
+        if (timeUp) {
+            ShadeChanged();
+        }
     }
     return {nextBeam_, timeUp};
 }
@@ -178,12 +179,11 @@ void ParallelFan::Work(int workerIndex)
             continue;
         }
         if (!beamsLeft && ready_ == nextBeam_) {
-            const bool shadeHere = shadeAtEnd_ || closed_;
-            if (const int unshaded = shadeHere ? BandToShade() : -1; unshaded >= 0) {
+            if (const int unshaded = EndsShaded() ? BandToShade() : -1; unshaded >= 0) {
                 ShadeBand(lock, unshaded);
                 continue;
             }
-            if (EveryBandFilledTo(ready_) && (!shadeHere || std::all_of(bands_.begin(), bands_.end(), [](const Band& each) { return each.Shaded; }))) {
+            if (EveryBandDone()) {
                 return;
             }
         }
@@ -252,9 +252,13 @@ int ParallelFan::BandToFill(int worker, std::size_t leastBacklog) const
     return chosen;
 }
 
-bool ParallelFan::EveryBandFilledTo(std::size_t beam) const
+// Every band filled with every beam started, and shaded if the batch ends
+// shaded.
+bool ParallelFan::EveryBandDone() const
 {
-    return std::all_of(bands_.begin(), bands_.end(), [beam](const Band& band) { return !band.Busy && band.FilledUpTo == beam && band.FilledChunks == 0; });
+    const bool shaded = EndsShaded();
+    return std::all_of(
+        bands_.begin(), bands_.end(), [&](const Band& band) { return !band.Busy && band.FilledUpTo == ready_ && band.FilledChunks == 0 && (band.Shaded || !shaded); });
 }
 
 // An idle band filled with every beam of the batch and not yet shaded; -1

@@ -99,7 +99,9 @@ private:
     // These take the lock held; FillBand lets it go while it fills.
     static constexpr int kAnyWorker = -1;
     int BandToFill(int worker, std::size_t leastBacklog) const;
-    bool EveryBandFilledTo(std::size_t beam) const;
+    bool EveryBandDone() const;
+    // The last batch of a run, or one whose time is up once it has closed.
+    bool EndsShaded() const { return shadeAtEnd_ || closed_; }
     int BandToShade() const;
     bool PoolLow() const;
     void FillBand(std::unique_lock<std::mutex>& lock, int band);
@@ -119,7 +121,7 @@ private:
     double phaseOffset_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     std::size_t batchSize_ = 0;
-    // The batch ends with the picture shaded; the gray scale prepared for it.
+    // The last batch of a run; the gray scale prepared for the shading.
     bool shadeAtEnd_ = false;
     const GrayScale* gray_ = nullptr;
     // Cells were stamped since the last shading.

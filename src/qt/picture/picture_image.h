@@ -13,10 +13,11 @@ namespace varnok {
 class Model;
 class PixelBuffer;
 
+enum class PictureFormat;
+
 // The picture area's persistent image: the shaded field with the profile
 // curve and the info text over it. This is what the window shows and what
 // "Save image" writes.
-enum class PictureFormat;
 
 class PictureImage {
 public:
