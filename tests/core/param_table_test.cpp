@@ -26,8 +26,8 @@ struct ExpectedParam {
 // The parameter table as the program's files and windows show it, letter for
 // letter: the names are the settings file's keys.
 const ExpectedParam kExpected[] = {
-    {"Distance scale", "m/px", 0.1, 0.01, 2, false, "Distance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range."},
-    {"Depth scale", "m/px", 1, 0.01, 2, false, "Depth scale in meters per pixel. Use this to change simulation depth"},
+    {"Distance scale", "px/m", 0.1, 0.01, 2, false, "Distance scale in pixels per metre. Smaller values means larger distance. Use this to change simulation range."},
+    {"Depth scale", "px/m", 1, 0.01, 2, false, "Depth scale in pixels per metre. Use this to change simulation depth"},
     {"Display step", "px", 1, 0, 10, false,
         "Display step in pixels. Generaly you don't need to modify this, however larger values will give faster rendering. This parameter does not affect simulation quality. Note "
         "that each step is drawn with one color, so rought steps will create circular banding artifacts."},

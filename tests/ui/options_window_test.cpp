@@ -142,7 +142,7 @@ private slots:
         QVERIFY(help->text().endsWith(QStringLiteral("Maximum value: 10000")));
         QTest::mouseClick(Child<QLabel>(QStringLiteral("Label10")), Qt::LeftButton);
         QCOMPARE(help->text(),
-            QStringLiteral("Distance scale\n\nDistance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range.\n\n"
+            QStringLiteral("Distance scale\n\nDistance scale in pixels per metre. Smaller values means larger distance. Use this to change simulation range.\n\n"
                            "Default value: 0.1\nMinimum value: 0.01\nMaximum value: 2"));
     }
 

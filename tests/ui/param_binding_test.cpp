@@ -239,7 +239,7 @@ TEST_F(ParamTextBox, OwnerHearsFocusLostAndGetsHelpOnFocus)
     EXPECT_EQ(distance.Value(), 0.1) << "the owner reads the value, not the parameter";
 
     const std::string help = "Distance scale\r\n\r\n"
-                             "Distance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range.\r\n\r\n"
+                             "Distance scale in pixels per metre. Smaller values means larger distance. Use this to change simulation range.\r\n\r\n"
                              "Default value: 0.1\r\n"
                              "Minimum value: 0.01\r\n"
                              "Maximum value: 2";

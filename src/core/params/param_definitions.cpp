@@ -5,10 +5,10 @@
 namespace varnok {
 
 constexpr std::array<ParamDefinition, kParamCount> kParamDefinitions{{
-    {ParamId::DistanceScale, "Distance scale", "m/px", 0.1, 0.01, 2, ParamKind::Number, RunNeed::Positive, &EngineSettings::DistanceScale,
-        "Distance scale in meters per pixel. Smaller values means larger distance. Use this to change simulation range."},
-    {ParamId::DepthScale, "Depth scale", "m/px", 1, 0.01, 2, ParamKind::Number, RunNeed::Positive, &EngineSettings::DepthScale,
-        "Depth scale in meters per pixel. Use this to change simulation depth"},
+    {ParamId::DistanceScale, "Distance scale", "px/m", 0.1, 0.01, 2, ParamKind::Number, RunNeed::Positive, &EngineSettings::DistanceScale,
+        "Distance scale in pixels per metre. Smaller values means larger distance. Use this to change simulation range."},
+    {ParamId::DepthScale, "Depth scale", "px/m", 1, 0.01, 2, ParamKind::Number, RunNeed::Positive, &EngineSettings::DepthScale,
+        "Depth scale in pixels per metre. Use this to change simulation depth"},
     {ParamId::DisplayStep, "Display step", "px", 1, 0, 10, ParamKind::Number, RunNeed::Positive, &EngineSettings::DisplayStep,
         "Display step in pixels. Generaly you don't need to modify this, however larger values will give faster rendering. This parameter does not affect simulation quality. Note "
         "that each step is "
