@@ -206,7 +206,7 @@ private slots:
     {
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
-        QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Varnok 1.9 beta"));
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         QVERIFY(Child<QPushButton>("cmdSaveImage")->isEnabled());
         QVERIFY(Child<QLineEdit>("edtExponent")->isEnabled());
@@ -256,7 +256,7 @@ private slots:
         Child<QLineEdit>("edtBrightness")->setText(QStringLiteral("0"));
         Child<QPushButton>("cmdRefresh")->click();
         QCOMPARE(model_->Settings.Brightness, 0.0);
-        QCOMPARE(Window().windowTitle(), QString::fromLatin1(MainWindow::kProgramCaption));
+        QCOMPARE(Window().windowTitle(), QStringLiteral("Varnok 1.9 beta"));
         QCOMPARE(Window().Picture().Image().pixelColor(10, 120), QColor(Qt::black));
     }
 

@@ -7,4 +7,9 @@ const char* VersionText()
     return VARNOK_VERSION_TEXT;
 }
 
+const char* ProgramCaption()
+{
+    return "Varnok " VARNOK_VERSION_TEXT " beta";
+}
+
 } // namespace varnok

@@ -5,12 +5,12 @@
 #include "engine/run_settings_check.h"
 #include "engine/worker_pool.h"
 #include "field/main_window_layout.h"
-#include "field/polygon.h"
 #include "field/readout.h"
 #include "field/shading.h"
 #include "files/settings_file.h"
 #include "params/message_sink.h"
 #include "platform/locale_number.h"
+#include "platform/version.h"
 #include "ui/figure_windows.h"
 #include "ui/options_window.h"
 #include "ui/param_binding.h"
@@ -265,7 +265,7 @@ void MainWindow::SetCaption(const std::string& text)
 
 void MainWindow::UpdateCaption()
 {
-    setWindowTitle(QString::fromLatin1(kProgramCaption));
+    setWindowTitle(QString::fromLatin1(ProgramCaption()));
 }
 
 void MainWindow::EnableControls(bool state)
@@ -412,11 +412,6 @@ void MainWindow::LoadSettings()
     profileEditor_->FillList();
     ReadParams();
     Redraw();
-}
-
-void MainWindow::Test()
-{
-    FillTestQuadrilateral(model_.Field, model_.Settings);
 }
 
 void MainWindow::PictureMouseMoved(double x, double y)

@@ -34,8 +34,6 @@ class ProfileEditor;
 class MainWindow final : public QWidget, public RunHost {
     Q_OBJECT
 public:
-    static constexpr const char* kProgramCaption = "Varnok 1.9 beta";
-
     // Runs the start-up: profile, parameters (and the settings file named by
     // commandLine, if it exists), engine settings, bound text boxes.
     MainWindow(Model& model, const std::string& commandLine);
@@ -44,9 +42,6 @@ public:
     // The one file name dialog of the program; "" when cancelled.
     std::string GetFilename(const std::string& mode, const std::string& title, const std::string& initFilename, const std::string& defaultExt, const std::string& extDescription);
     void SetFileNameDialog(FileNameDialog dialog) { fileNameDialog_ = std::move(dialog); }
-
-    // Fills the fixed test quadrilateral, without redrawing.
-    void Test();
 
     // RunHost
     FieldSize CurrentFieldSize() override;
