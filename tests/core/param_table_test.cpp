@@ -1,3 +1,4 @@
+#include "params/clamped_values.h"
 #include "params/engine_settings.h"
 #include "params/param_table.h"
 
@@ -355,6 +356,41 @@ TEST_F(ParamTableCommandLine, ExistingFileWithoutLoaderOnlyNamesTheFile)
     table.CreateParams('.', file.string());
     EXPECT_EQ(table.SettingsFileName, file.string());
     EXPECT_EQ(table[ParamId::Brightness].Value(), 300);
+}
+
+TEST_F(ParamTableTest, ClampedValuesAreNamedWithTheValueGivenAndTheValueUsed)
+{
+    EXPECT_TRUE(ClampedValueWarnings(table).empty()) << "the defaults are all used as given";
+    struct Case {
+        ParamId id;
+        double given;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {ParamId::SourceDepth, 5000, "Source depth 5000 is above its maximum, 1000 m; the run uses 1000 m"},
+        {ParamId::DistanceScale, 0.001, "Distance scale 0.001 is below its minimum, 0.01 px/m; the run uses 0.01 px/m"},
+        {ParamId::PhaseCount, 0, "Phase count 0 is below its minimum, 1; the run uses 1"},
+        {ParamId::SurfaceBounce, 0.7, "Surface bounce 0.7 is an on/off value, 0 or 1; the run uses 1"},
+        {ParamId::OldMethod, -3, "Old method -3 is below its minimum, 0; the run uses 0"},
+    };
+    for (const Case& c : cases) {
+        table.SetDefaults();
+        table[c.id].SetValue(c.given);
+        EXPECT_EQ(ClampedValueWarnings(table), std::vector<std::string>{c.warning});
+    }
+    // Values at their bounds, or only rounded through their text, are used as given.
+    table.SetDefaults();
+    table[ParamId::SourceDepth].SetValue(1000);
+    table[ParamId::DistanceScale].SetValue(0.01);
+    table[ParamId::Exponent].SetValue(0.1 + 0.2);
+    EXPECT_TRUE(ClampedValueWarnings(table).empty());
+    // Every such value has its line, in table order.
+    table[ParamId::SourceDepth].SetValue(-1);
+    table[ParamId::AngleRange].SetValue(90);
+    const std::vector<std::string> both = ClampedValueWarnings(table);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].rfind("Angle range 90 ", 0), 0u) << both[0];
+    EXPECT_EQ(both[1].rfind("Source depth -1 ", 0), 0u) << both[1];
 }
 
 TEST(ParamTableCommandLineText, JoinsTheArgumentsWithSpaces)

@@ -448,6 +448,18 @@ TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)
     EXPECT_NE(text.find("Scatter:0.5\r\n"), std::string::npos);
 }
 
+TEST_F(RenderTest, ValuesOutsideTheBoundsAreNamedAndRenderedAsTheWindowWould)
+{
+    ASSERT_EQ(Render({QuickScene("Angle range:500\r\n"), "--set", "Source depth=1200", "-q", "-o", Path("clamped.bmp")}), 0) << err.str();
+    EXPECT_EQ(err.str(),
+        "varnok-render: Angle range 500 is above its maximum, 80 deg; the run uses 80 deg\n"
+        "varnok-render: Source depth 1200 is above its maximum, 1000 m; the run uses 1000 m\n");
+    err.str("");
+    ASSERT_EQ(Render({QuickScene("Angle range:80\r\n"), "--set", "Source depth=1000", "-q", "-o", Path("bounds.bmp")}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(ReadFile(Path("clamped.bmp")), ReadFile(Path("bounds.bmp")));
+}
+
 TEST_F(RenderTest, ProfileReplacesTheSettingsProfile)
 {
     WriteFile(Path("cast.csv"), "Depth (m);Sound speed (m/s)\n0;1500,5\n100;1490\n");

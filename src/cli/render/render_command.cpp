@@ -15,6 +15,7 @@
 #include "files/output_file.h"
 #include "files/profile_import.h"
 #include "files/settings_file.h"
+#include "params/clamped_values.h"
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
 #include "platform/locale_number.h"
@@ -231,6 +232,11 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         if (!SetParamFromText(model.Params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages)) {
             return kExitFailure;
         }
+    }
+    // The window shows a clamped value in its control; here nothing would,
+    // and a sweep could repeat a value unnoticed.
+    for (const std::string& warning : ClampedValueWarnings(model.Params)) {
+        err << "varnok-render: " << warning << "\n";
     }
     // Also what --write-settings and --write-env write: sorted and tidied as
     // for a run.
