@@ -23,6 +23,7 @@
 
 #include <csignal>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace varnok {
@@ -104,6 +105,10 @@ TEST_F(RenderTest, ProgressGoesToStandardErrorUnlessQuiet)
 {
     ASSERT_EQ(Render({QuickScene(), "-o", Path("p.bmp"), "--size", "200x100"}), 0);
     EXPECT_NE(err.str().find("Rendering phase 1 of 1 100%"), std::string::npos) << err.str();
+    // The line method draws from one random sequence, so it runs on one thread whatever is asked.
+    err.str("");
+    ASSERT_EQ(Render({QuickScene("Old method:1\r\n"), "-o", Path("p.bmp"), "--size", "200x100", "--threads", "4"}), 0);
+    EXPECT_EQ(err.str().rfind("varnok-render: tracing on 1 thread\n", 0), 0u) << err.str();
 }
 
 TEST_F(RenderTest, ProbesPrintTheReadoutCaption)
@@ -226,7 +231,7 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
 // core, at the default size and at one that is not a multiple of the bands.
 TEST_F(RenderTest, EveryExampleGivesTheSameBytesOnOneTwoAndAllThreads)
 {
-    const std::string all = std::to_string(WorkerPool::MachineThreads());
+    const std::string all = std::to_string(WorkerPool::AvailableThreads());
     const QStringList examples = QDir(QStringLiteral(VARNOK_EXAMPLES_DIR)).entryList({QStringLiteral("*.vnk")}, QDir::Files, QDir::Name);
     ASSERT_GE(examples.size(), 4);
     for (const QString& example : examples) {
@@ -416,6 +421,37 @@ TEST_F(RenderProgramTest, SignalEndsTheRunWithoutOutput)
         EXPECT_EQ(ReadFile(picture), "old picture");
         const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(names, (QStringList{QStringLiteral("long.vnk"), QStringLiteral("picture.bmp")}));
+    }
+}
+
+// Under taskset, as in a batch job of one CPU, the run takes the CPUs it is
+// given, not every core of the machine.
+TEST_F(RenderProgramTest, DefaultThreadsFollowTheAffinityMask)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) {
+        ++first;
+    }
+    const QString scene = QString::fromStdString(QuickScene());
+    struct Case {
+        QStringList extra;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, "varnok-render: tracing on 1 thread\n"},
+        {{QStringLiteral("--threads"), QStringLiteral("3")}, "varnok-render: tracing on 3 threads\n"},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        Start(process, QStringList{QStringLiteral("-c"), QString::number(first), QStringLiteral(VARNOK_RENDER_EXE), scene, QStringLiteral("-o"), dir.filePath("p.bmp")} + c.extra,
+            QStringLiteral("taskset"));
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string complaint = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << complaint;
+        EXPECT_NE(complaint.find(c.line), std::string::npos) << complaint;
     }
 }
 

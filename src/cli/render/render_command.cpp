@@ -297,7 +297,13 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             }
             RenderHost host(size, options.Quiet, err, errIsTerminal, model.Run, interrupts);
             Simulation simulation(model, host);
-            simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::MachineThreads());
+            simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::AvailableThreads());
+            // In a sweep that runs one renderer per core, this line shows a
+            // renderer that would take more than its share.
+            if (!options.Quiet) {
+                const int threads = simulation.TracingThreads();
+                err << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
+            }
             std::exception_ptr runFailure;
             {
                 const std::jthread run([&] {

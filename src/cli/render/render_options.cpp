@@ -233,8 +233,9 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
         ->type_name("FILE");
     app.add_option("--slice-figure", options.SliceFigurePath, "write the slices as line plots, PNG or PDF by the\nname's extension")->type_name("FILE");
     app.add_option("--threads", raw.Threads,
-           "threads that trace the beams (default: one per core; 1 runs\n"
-           "on the calling thread alone); the picture is the same for any")
+           "threads that trace the beams (default: one per CPU this process\n"
+           "may run on, as taskset or a batch system's allocation sets it;\n"
+           "use 1 for one renderer per core); the picture is the same for any")
         ->type_name("N");
     app.add_flag("-q,--quiet", options.Quiet, "no progress on standard error");
 }

@@ -41,7 +41,7 @@ struct RenderOptions {
     // "NAME=VALUE", applied in order after the settings file.
     std::vector<std::string> Assignments;
     std::string EnvironmentPath;
-    // Threads of the run; 0: one per core of the machine. The picture is
+    // Threads of the run; 0: one per CPU the process may run on. The picture is
     // the same for every count.
     int Threads = 0;
     bool Quiet = false;

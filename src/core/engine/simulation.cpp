@@ -43,6 +43,11 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
     host_.SetCaption(caption_);
 }
 
+int Simulation::TracingThreads() const
+{
+    return model_.Settings.UsesLineFill() ? 1 : threads_;
+}
+
 void Simulation::Simulate()
 {
     // The threads wait between runs: starting them again costs some

@@ -32,6 +32,9 @@ public:
         polygonPoolBytes_ = polygonPoolBytes;
     }
     int Threads() const { return threads_; }
+    // The threads that trace the beams of a run with the settings as they
+    // are now: one for the line method.
+    int TracingThreads() const;
 
     // Runs with the engine settings as PrepareRun left them. A broken run
     // keeps what it traced. Throws std::bad_alloc, before any beam, when the

@@ -22,12 +22,10 @@ public:
 
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
-    // One thread per core of the machine, at least one.
-    static int MachineThreads()
-    {
-        const unsigned cores = std::thread::hardware_concurrency();
-        return cores == 0 ? 1 : static_cast<int>(cores);
-    }
+    // One thread per CPU this process may run on, at least one: its
+    // affinity mask, which taskset, a batch system's allocation or a cpuset
+    // limit narrows, rather than every core of the machine.
+    static int AvailableThreads();
 
     // Runs job(worker) on every thread, worker 0 being the caller, and
     // returns when all have returned.

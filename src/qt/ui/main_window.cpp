@@ -56,7 +56,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 {
     // Beams are traced on every core between the redraws; events run only
     // in the redraws, while no worker runs.
-    simulation_.SetThreads(WorkerPool::MachineThreads());
+    simulation_.SetThreads(WorkerPool::AvailableThreads());
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Varnok"));
     screen_ = new PictureBox(this);
