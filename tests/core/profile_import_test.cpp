@@ -4,6 +4,7 @@
 #include "files/profile_import.h"
 #include "files/profile_reduction.h"
 #include "files/sea_water.h"
+#include "files/text_lines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace varnok {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 ImportedProfile Columns(const std::string& text, std::vector<ColumnRole> roles = {}, double latitude = 45)
 {
@@ -150,13 +152,30 @@ TEST(ColumnReader, BadLinesAreNamedInOneMessageAndTheRestImported)
     EXPECT_THAT(imported.Messages[0], HasSubstr("cast.csv: lines 3-4, 6 did not hold the numbers"));
 }
 
-TEST(ColumnReader, NothingReadableGivesNoPointsAndSaysTheProfileWasKept)
+TEST(ColumnReader, NothingReadableGivesNoPointsAndSaysSo)
 {
     for (const char* text : {"", "# only a comment\n", "depth,speed\n", "\x01\x02\xff\n"}) {
         const ImportedProfile imported = Columns(text, {ColumnRole::Depth, ColumnRole::Speed});
         EXPECT_FALSE(imported.HasPoints());
-        EXPECT_THAT(imported.MessageText(), HasSubstr("the profile was kept")) << text;
+        EXPECT_EQ(imported.MessageText(), "cast.csv: no profile points could be read.") << text;
     }
+}
+
+// A line no table has (a binary file, a device without line ends): the lines
+// before it would be only part of the table, so none is taken.
+TEST(ColumnReader, LineLongerThanAnyTableLineImportsNothingAndSaysWhere)
+{
+    const std::string text = "\xEF\xBB\xBF"
+                             "depth,speed\n0,1500\n100,1490\n"
+        + std::string(kMaxLineLength + 1, '1') + "\n200,1480\n";
+    const ImportedProfile imported = Columns(text, {});
+    EXPECT_FALSE(imported.HasPoints());
+    EXPECT_EQ(imported.MessageText(), "cast.csv: line 4 is longer than 1 MiB, which no line of a profile table is; nothing was imported.");
+    // The same table without the long line, its byte-order mark skipped once.
+    EXPECT_EQ(PairsOf(Columns("\xEF\xBB\xBF"
+                              "depth,speed\n0,1500\n100,1490\n",
+                  {})),
+        (Pairs{{0, 1500}, {100, 1490}}));
 }
 
 TEST(ColumnReader, ThousandsSeparatorAndDecimalMarkTogetherAreNotANumber)
@@ -318,7 +337,7 @@ TEST(EnvironmentReader, RefusesWhatItCannotRead)
         {"'t'\n50\n1\n'HVW'\n", "hexahedral ('H')"},
         {"'t'\n50\n1\n'CVW'\n0 0 x\n", "line 5 does not hold NMESH SIGMA Z"},
         {"'t'\n50\n1\n'CAW'\n0 x /\n", "does not hold the top half-space"},
-        {"'t'\n50\n1\n'CVW'\n0 0 100\nfoo bar /\n", "no profile points could be read; the profile was kept"},
+        {"'t'\n50\n1\n'CVW'\n0 0 100\nfoo bar /\n", "no profile points could be read."},
     };
     for (const auto& c : cases) {
         const ImportedProfile imported = Environment(c.text);
@@ -345,7 +364,9 @@ TEST(ProfileImport, ChoosesTheReaderByTheFileName)
     EXPECT_EQ(ImportProfile(in, "munk.Env", {}).Points.size(), 6u);
     const ImportedProfile missing = ImportProfileFile("/nonexistent/folder/cast.csv", {});
     EXPECT_FALSE(missing.HasPoints());
-    EXPECT_THAT(missing.MessageText(), HasSubstr("Could not read the profile from /nonexistent/folder/cast.csv: No such file or directory. The profile was kept."));
+    EXPECT_THAT(missing.MessageText(), HasSubstr("Could not read the profile from /nonexistent/folder/cast.csv: No such file or directory."));
+    // What is done about it is the caller's to say.
+    EXPECT_THAT(missing.MessageText(), Not(HasSubstr("kept")));
 }
 
 TEST(ProfileImport, AppliesAListToAProfile)

@@ -504,6 +504,19 @@ TEST_F(RenderTest, ProfileReplacesTheSettingsProfile)
     EXPECT_TRUE(err.str().empty()) << err.str();
 }
 
+// A profile that cannot be imported stops the renderer before anything is
+// written, and says so in its own terms.
+TEST_F(RenderTest, ProfileThatCannotBeImportedStopsBeforeAnythingIsWritten)
+{
+    WriteFile(Path("analytic.env"), "'t'\n50\n1\n'AVW'\n0 0 100\n");
+    WriteFile(Path("picture.bmp"), "old picture");
+    EXPECT_EQ(Render({QuickScene(), "--profile", Path("analytic.env"), "-q", "-o", Path("picture.bmp")}), 2);
+    EXPECT_NE(err.str().find("analytic.env: its profile is analytic ('A')"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("varnok-render: no profile could be imported from " + Path("analytic.env") + "; nothing was rendered or written\n"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("kept"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadFile(Path("picture.bmp")), "old picture");
+}
+
 TEST_F(RenderTest, ProfileColumnsSayWhatAHeaderDoesNot)
 {
     WriteFile(Path("cast.txt"), "0 10 35\n1000 4 35\n");

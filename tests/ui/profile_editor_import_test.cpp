@@ -172,7 +172,7 @@ private slots:
         const std::string path = WriteFile("notes.txt", "depth,speed\nnothing here\n");
         Import(path);
         QCOMPARE(messages_->Messages.size(), std::size_t(1));
-        QVERIFY(messages_->Messages[0].find(path + ": no profile points could be read; the profile was kept.") != std::string::npos);
+        QVERIFY(messages_->Messages[0].find(path + ": no profile points could be read. The profile was kept.") != std::string::npos);
         Import(dir_.filePath(QStringLiteral("missing.csv")).toStdString());
         QCOMPARE(messages_->Messages.size(), std::size_t(2));
         QCOMPARE(Entries(), QStringList{QStringLiteral("   0 : 1550")});

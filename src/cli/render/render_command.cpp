@@ -223,7 +223,12 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         if (!imported.Messages.empty()) {
             messages.Show(imported.MessageText());
         }
-        if (!ApplyProfilePoints(imported.Points, model.Profile)) {
+        if (!imported.HasPoints()) {
+            err << "varnok-render: no profile could be imported from " << options.ProfilePath << "; nothing was rendered or written\n";
+            return kExitFailure;
+        }
+        if (const Status applied = ApplyProfilePoints(imported.Points, model.Profile); !applied) {
+            err << "varnok-render: " << applied.Message() << "\n";
             return kExitFailure;
         }
     }

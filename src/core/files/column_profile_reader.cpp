@@ -340,19 +340,25 @@ ImportedProfile ReadProfileColumns(std::istream& in, const ColumnOptions& option
     std::vector<Line> lines;
     std::string text;
     int number = 0;
-    while (ReadTextLine(in, text)) {
+    bool tooLong = false;
+    SkipByteOrderMark(in);
+    while (ReadTextLine(in, text, tooLong)) {
         ++number;
-        if (number == 1 && StartsWith(text, "\xEF\xBB\xBF")) {
-            text.erase(0, 3);
-        }
         const std::string_view trimmed = Trimmed(text);
         if (!trimmed.empty() && trimmed.front() != '#') {
             lines.push_back(Line{number, std::string(trimmed)});
         }
     }
+    // The lines before it would be only part of the table.
+    if (tooLong) {
+        ImportedProfile refused;
+        refused.Messages.push_back(fileName + ": line " + std::to_string(number + 1) + " is longer than " + std::to_string(kMaxLineLength / (1024 * 1024))
+            + " MiB, which no line of a profile table is; nothing was imported.");
+        return refused;
+    }
     if (in.bad()) {
         ImportedProfile unreadable;
-        unreadable.Messages.push_back(fileName + " could not be read to its end; the profile was kept.");
+        unreadable.Messages.push_back(fileName + " could not be read to its end.");
         return unreadable;
     }
     const Separator separator = FindSeparator(lines);

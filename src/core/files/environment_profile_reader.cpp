@@ -58,7 +58,7 @@ std::string ProfileTypeRefusal(char type)
 ImportedProfile Refused(const std::string& fileName, const std::string& why)
 {
     ImportedProfile refused;
-    refused.Messages.push_back(fileName + ": " + why + "; the profile was kept.");
+    refused.Messages.push_back(fileName + ": " + why + ".");
     return refused;
 }
 

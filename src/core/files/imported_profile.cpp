@@ -115,7 +115,7 @@ ImportedProfile FinishImport(std::vector<ReadPoint> points, std::vector<std::str
 {
     ImportedProfile result;
     if (points.empty()) {
-        messages.push_back(fileName + ": no profile points could be read; the profile was kept.");
+        messages.push_back(fileName + ": no profile points could be read.");
         result.Messages = std::move(messages);
         return result;
     }

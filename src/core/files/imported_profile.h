@@ -23,7 +23,8 @@ struct ReadPoint {
 // What a profile reader found: the points, sorted by increasing depth and at
 // most a profile's capacity, and what the user should be told about the file
 // (each message names it). No points means nothing could be read and the
-// profile must be kept.
+// profile must be kept; the messages say why, and the caller says what it
+// does about it.
 struct [[nodiscard]] ImportedProfile {
     std::vector<ProfilePoint> Points;
     std::vector<std::string> Messages;
@@ -43,8 +44,8 @@ std::string LineNumbersText(const std::vector<int>& lines);
 // A number for a message: at most `decimals` decimals, no trailing zeros.
 std::string MessageNumberText(double value, int decimals);
 
-// The common end of every reader: no points gives the message that the
-// profile was kept; a cast with a down- and an up-going part keeps the
+// The common end of every reader: no points gives the message that none
+// could be read; a cast with a down- and an up-going part keeps the
 // down-cast up to its deepest point, without the lines that did not go deeper
 // (a list from the bottom up is turned round first); more points than a
 // profile holds are reduced to its capacity, keeping the curve's shape.

@@ -17,7 +17,7 @@ namespace {
 ImportedProfile Unreadable(const std::string& path, const std::string& why)
 {
     ImportedProfile result;
-    result.Messages.push_back("Could not read the profile from " + path + ": " + why + ". The profile was kept.");
+    result.Messages.push_back("Could not read the profile from " + path + ": " + why + ".");
     return result;
 }
 

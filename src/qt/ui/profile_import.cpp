@@ -74,6 +74,11 @@ bool ImportIntoProfile(const std::string& source, const std::function<ImportedPr
         }
         imported = read(*options);
     }
+    if (!imported.HasPoints()) {
+        const std::string why = imported.MessageText();
+        messages.Show(why + (why.empty() ? "" : " ") + "The profile was kept.");
+        return false;
+    }
     if (!imported.Messages.empty()) {
         messages.Show(imported.MessageText());
     }
