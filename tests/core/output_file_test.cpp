@@ -253,20 +253,20 @@ TEST(OutputFileProtected, RefusedTargetsStayAsTheyWere)
                 ::chmod(f.File("kept.txt").c_str(), 0444);
                 return f.File("kept.txt");
             },
-            "Existing file {} is not writable", writeNew},
+            "the existing file is not writable", writeNew},
         {"file without any permission",
             [](TempFolder& f) {
                 ::chmod(f.File("kept.txt").c_str(), 0);
                 return f.File("kept.txt");
             },
-            "Existing file {} is not writable", writeNew},
+            "the existing file is not writable", writeNew},
         {"link to a file without write permission",
             [](TempFolder& f) {
                 ::chmod(f.File("kept.txt").c_str(), 0444);
                 fs::create_symlink("kept.txt", f.File("link"));
                 return f.File("link");
             },
-            "Existing file {} is not writable", writeNew},
+            "the existing file is not writable", writeNew},
         {"device without write permission",
             [](TempFolder& f) {
                 if (!MakeDeviceTwin(f.File("null"), 1, 3)) {
@@ -275,7 +275,7 @@ TEST(OutputFileProtected, RefusedTargetsStayAsTheyWere)
                 ::chmod(f.File("null").c_str(), 0444);
                 return f.File("null");
             },
-            "Existing file {} is not writable", writeNew},
+            "the existing file is not writable", writeNew},
         {"folder in the way",
             [](TempFolder& f) {
                 fs::create_directories(f.File("folder/inner"));

@@ -287,7 +287,9 @@ TEST_F(RenderTest, EveryOutputFollowsTheSameRules)
         ::chmod(locked.c_str(), 0444);
         err.str("");
         EXPECT_EQ(Render({scene, "--size", "200x100", "-q", option, locked}), 2);
-        EXPECT_NE(err.str().find("Existing file " + locked + " is not writable"), std::string::npos) << err.str();
+        // The message names the file once.
+        EXPECT_NE(err.str().find(locked + ": the existing file is not writable"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find(locked), err.str().rfind(locked)) << err.str();
         EXPECT_EQ(ReadFile(locked), "old");
         ::chmod(locked.c_str(), 0644);
         std::vector<std::string> names;

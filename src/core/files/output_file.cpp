@@ -461,7 +461,7 @@ Status WriteOutputFile(const std::string& path, const std::function<void(std::os
         return Status::Error(ErrorText(EISDIR));
     }
     if (!IsWritable(target, info)) {
-        return Status::Error("Existing file " + path + " is not writable");
+        return Status::Error("the existing file is not writable");
     }
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
         Descriptor device(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
