@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -200,6 +201,239 @@ TEST(BellhopEnvironment, SampledProfileFollowsTheRunsProfile)
             if (!smooth) {
                 EXPECT_LE(points.size(), 14u);
             }
+        }
+    }
+}
+
+// The profile of examples/deep-ocean-munk.vnk.
+SoundSpeedProfile MunkExampleProfile()
+{
+    return ProfileOf({{0, 1548.52}, {250, 1526.69}, {500, 1513.19}, {750, 1505.36}, {1000, 1501.38}, {1250, 1500.03}, {1500, 1500.47}, {1750, 1502.13}, {2000, 1504.62},
+        {2250, 1507.67}, {2500, 1511.10}, {2750, 1514.79}, {3000, 1518.67}, {3250, 1522.66}, {3500, 1526.74}, {3750, 1530.87}, {4000, 1535.04}, {4250, 1539.24}, {4500, 1543.45},
+        {4750, 1547.68}, {5000, 1551.91}, {5250, 1556.15}, {5500, 1560.39}});
+}
+
+// The example's settings: 0.1 pixels per metre, down to 5560 m.
+EngineSettings MunkExampleSettings()
+{
+    EngineSettings settings = DefaultSettings();
+    settings.DistanceScale = 0.01;
+    settings.DepthScale = 0.1;
+    settings.SourceDepth = 1000;
+    return settings;
+}
+
+BellhopEnvironment Made(const EngineSettings& settings, const SoundSpeedProfile& profile, int height)
+{
+    BellhopEnvironment environment;
+    const Status status = MakeBellhopEnvironment(settings, profile, 10, height, "t", environment);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    return environment;
+}
+
+// Whether the speed changes from the point at or above depth to the next
+// one, as SoundSpeedAt's intervals go.
+bool SpeedChangesBelow(const SoundSpeedProfile& profile, double depth)
+{
+    for (int k = 2; k <= profile.Count; ++k) {
+        const SSPPoint& a = profile.Points[static_cast<std::size_t>(k - 1)];
+        const SSPPoint& b = profile.Points[static_cast<std::size_t>(k)];
+        if (a.Depth <= depth && depth < b.Depth) {
+            return a.Speed != b.Speed;
+        }
+    }
+    return false;
+}
+
+// With Smooth SSP on the curve is written in equal steps of at most 0.5 m
+// between two points of different speed, every point of the profile on it,
+// and nothing inside a stretch of one speed.
+TEST(BellhopEnvironment, SmoothedProfileIsWrittenEveryHalfMetreBetweenItsPoints)
+{
+    const struct {
+        const char* name;
+        SoundSpeedProfile profile;
+        double depthScale;
+        std::size_t points;
+    } cases[] = {
+        // 0 to 5500 m in 0.5 m steps, and the bottom at 5560 m.
+        {"Munk example", MunkExampleProfile(), 0.1, 11002},
+        // 0 to 100 m of one speed, 100 to 150 in 0.5 m, 150 to 200 flat, 200
+        // to 556 in 0.5 m (steeper would be finer for the tolerance).
+        {"flat stretches", ProfileOf({{100, 1500}, {150, 1490}, {200, 1490}, {556, 1520}}), 1, 1 + 1 + 100 + 1 + 712},
+        // A jump at 10 m: a point 1 mm above it, then the speed below.
+        {"jump", ProfileOf({{0, 1500}, {10, 1500.5}, {10, 1520}, {556, 1520}}), 1, 1 + 20 + 1 + 1},
+        // Past the bottom: the curve up to the bottom in equal steps.
+        {"profile deeper than the picture", ProfileOf({{0, 1500}, {1000, 1510}}), 1, 1 + 1112},
+    };
+    for (const auto& c : cases) {
+        EngineSettings settings = MunkExampleSettings();
+        settings.DepthScale = c.depthScale;
+        settings.SourceDepth = 0;
+        const Written written = Write(settings, c.profile);
+        const std::vector<ProfilePoint>& points = written.Environment.Profile;
+        EXPECT_EQ(WrittenProfile(written.Text).size(), points.size()) << c.name;
+        EXPECT_EQ(points.size(), c.points) << c.name;
+        EXPECT_EQ(written.Environment.ProfileSpacing, kBellhopProfileSpacing) << c.name;
+        ASSERT_FALSE(points.empty()) << c.name;
+        EXPECT_EQ(points.front().Depth, 0) << c.name;
+        EXPECT_EQ(points.back().Depth, written.Environment.BottomDepth) << c.name;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].Speed, SoundSpeedAt(c.profile, true, points[i].Depth)) << c.name << " at " << points[i].Depth;
+            if (i == 0) {
+                continue;
+            }
+            ASSERT_GT(points[i].Depth, points[i - 1].Depth) << c.name;
+            const double gap = points[i].Depth - points[i - 1].Depth;
+            if (SpeedChangesBelow(c.profile, points[i - 1].Depth)) {
+                EXPECT_LE(gap, kBellhopProfileSpacing + 1e-9) << c.name << " at " << points[i].Depth;
+            }
+        }
+        for (int k = 1; k <= c.profile.Count; ++k) {
+            const SSPPoint& point = c.profile.Points[static_cast<std::size_t>(k)];
+            if (point.Depth > written.Environment.BottomDepth) {
+                continue;
+            }
+            const bool present = std::any_of(points.begin(), points.end(), [&](const ProfilePoint& p) { return p.Depth == point.Depth; });
+            EXPECT_TRUE(present) << c.name << ": " << point.Depth << " m";
+        }
+    }
+}
+
+// A stretch of one speed between two points has no inner points, and the
+// steps are equal, so the profile's points fall on them.
+TEST(BellhopEnvironment, SmoothedProfileHasNoInnerPointsWhereTheSpeedIsConstant)
+{
+    EngineSettings settings = MunkExampleSettings();
+    settings.DepthScale = 1;
+    settings.SourceDepth = 0;
+    const SoundSpeedProfile profile = ProfileOf({{0, 1500}, {20, 1510}, {400, 1510}, {401.5, 1509.9}});
+    const std::vector<ProfilePoint> points = Write(settings, profile).Environment.Profile;
+    std::vector<double> depths;
+    for (const ProfilePoint& point : points) {
+        depths.push_back(point.Depth);
+    }
+    std::vector<double> expected;
+    for (int k = 0; k <= 40; ++k) {
+        expected.push_back(k * 0.5);
+    }
+    expected.insert(expected.end(), {400, 400.5, 401, 401.5, 556});
+    EXPECT_EQ(depths, expected);
+}
+
+// The 0.5 m steps are kept up to bellhopcxx's 100001 points; past that,
+// every step is made coarser by one factor so that the file still fits.
+TEST(BellhopEnvironment, SmoothedProfileFitsInTheMostPointsBellhopReads)
+{
+    const SoundSpeedProfile deep = ProfileOf({{0, 1500}, {50000, 1600}});
+    // 100001 points in 0.5 m steps, and one more above the jump.
+    const SoundSpeedProfile jump = ProfileOf({{0, 1500}, {25000, 1550}, {25000, 1560}, {50000, 1600}});
+    const SoundSpeedProfile farTooDeep = ProfileOf({{0, 1500}, {1e8, 1600}});
+    SoundSpeedProfile steep;
+    for (int i = 0; i < 100; ++i) {
+        static_cast<void>(steep.Append(i, i % 2 == 0 ? 1500 : 1e7));
+    }
+    const struct {
+        const char* name;
+        const SoundSpeedProfile* profile;
+        double depthScale;
+        int height;
+        bool coarser;
+    } cases[] = {
+        {"0.5 m to the most points", &deep, 1, 50001, false},
+        {"a step past the most points", &deep, 1, 50002, true},
+        {"a jump past the most points", &jump, 1, 50001, true},
+        {"far too deep", &farTooDeep, 1e-4, 10001, true},
+        {"steep changes", &steep, 1, 557, true},
+    };
+    for (const auto& c : cases) {
+        EngineSettings settings = MunkExampleSettings();
+        settings.DepthScale = c.depthScale;
+        settings.SourceDepth = 0;
+        const BellhopEnvironment environment = Made(settings, *c.profile, c.height);
+        const std::vector<ProfilePoint>& points = environment.Profile;
+        EXPECT_LE(points.size(), kBellhopMostProfilePoints) << c.name;
+        if (c.coarser) {
+            EXPECT_GT(points.size(), kBellhopMostProfilePoints * 98 / 100) << c.name;
+            EXPECT_GT(environment.ProfileSpacing, kBellhopProfileSpacing) << c.name;
+        } else {
+            EXPECT_EQ(points.size(), kBellhopMostProfilePoints) << c.name;
+            EXPECT_EQ(environment.ProfileSpacing, kBellhopProfileSpacing) << c.name;
+        }
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            ASSERT_GT(points[i].Depth, points[i - 1].Depth) << c.name;
+            if (SpeedChangesBelow(*c.profile, points[i - 1].Depth)) {
+                ASSERT_LE(points[i].Depth - points[i - 1].Depth, environment.ProfileSpacing * (1 + 1e-9)) << c.name;
+            }
+        }
+    }
+}
+
+// With Smooth SSP off only the profile's own points are written, and the
+// bottom.
+TEST(BellhopEnvironment, LinearProfileIsTheProfilesOwnPoints)
+{
+    EngineSettings settings = MunkExampleSettings();
+    settings.SmoothSSP = 0;
+    const SoundSpeedProfile profile = MunkExampleProfile();
+    const Written written = Write(settings, profile);
+    std::string expected;
+    for (int k = 1; k <= profile.Count; ++k) {
+        const SSPPoint& point = profile.Points[static_cast<std::size_t>(k)];
+        std::ostringstream line;
+        line << point.Depth << ' ' << point.Speed << " /\n";
+        expected += line.str();
+    }
+    expected += "5560 1560.39 /\n'A' 0 ! bottom";
+    EXPECT_THAT(written.Text, HasSubstr(" ! NMESH SIGMA Z (m)\n" + expected));
+    EXPECT_EQ(written.Environment.ProfileSpacing, 0);
+}
+
+TEST(BellhopEnvironment, WarnsOfWhatBellhopHasNoCounterpartOfAndOfLongProfiles)
+{
+    const SoundSpeedProfile constant = ProfileOf({{0, 1500}});
+    // 1000 m in 0.5 m steps: 2001 points down to 1000 m, 2002 to 1001 m.
+    const SoundSpeedProfile kilometre = ProfileOf({{0, 1500}, {1000, 1510}});
+    const SoundSpeedProfile deep = ProfileOf({{0, 1500}, {50000, 1600}});
+    const struct {
+        const char* name;
+        void (*change)(EngineSettings&);
+        const SoundSpeedProfile* profile;
+        int height;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"defaults", [](EngineSettings&) {}, &constant, 557, {}},
+        {"interference", [](EngineSettings& s) { s.Frequency = 50; }, &constant, 557,
+            {"Frequency is 50 Hz, and the environment is BELLHOP's incoherent loss at 50 Hz: not the picture's interference field"}},
+        {"split limit", [](EngineSettings& s) { s.SplitLimit = 4; }, &constant, 557, {"Split limit is 4, but BELLHOP splits no beams."}},
+        {"display step", [](EngineSettings& s) { s.DisplayStep = 2.5; }, &constant, 557, {"Display step is 2.5 px, which has no counterpart in BELLHOP."}},
+        {"finer display step", [](EngineSettings& s) { s.DisplayStep = 0.5; }, &constant, 557, {"Display step is 0.5 px"}},
+        {"line method", [](EngineSettings& s) { s.OldMethod = 1; }, &constant, 557, {"Old method is on, and the line method (with Scatter and Nice pixels)"}},
+        {"all of them",
+            [](EngineSettings& s) {
+                s.Frequency = 50;
+                s.SplitLimit = 4;
+                s.DisplayStep = 2.5;
+                s.OldMethod = 1;
+            },
+            &constant, 557, {"Frequency is 50 Hz", "Split limit is 4", "Display step is 2.5 px", "Old method is on"}},
+        {"2001 points", [](EngineSettings&) {}, &kilometre, 1001, {}},
+        {"2002 points", [](EngineSettings&) {}, &kilometre, 1002,
+            {"the profile has 2002 points, and the Acoustics Toolbox's BELLHOP reads at most 2001 (MaxSSP): it needs a build that reads more (bellhopcxx reads 100001), or "
+             "\"Smooth SSP\" off."}},
+        {"2002 points without Smooth SSP", [](EngineSettings& s) { s.SmoothSSP = 0; }, &kilometre, 1002, {}},
+        {"coarser than 0.5 m", [](EngineSettings&) {}, &deep, 50002,
+            {"the smoothed profile is written every 0.505 m or finer, not every 0.5 m, to stay within 100001 points", "the profile has 99012 points"}},
+    };
+    for (const auto& c : cases) {
+        EngineSettings settings = DefaultSettings();
+        settings.DepthScale = 1;
+        settings.SourceDepth = 0;
+        c.change(settings);
+        const std::vector<std::string> warnings = BellhopEnvironmentWarnings(settings, Made(settings, *c.profile, c.height));
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.name << ": " << ::testing::PrintToString(warnings);
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_THAT(warnings[i], HasSubstr(c.warnings[i])) << c.name;
         }
     }
 }

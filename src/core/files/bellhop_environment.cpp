@@ -57,12 +57,9 @@ std::string KilometresText(double metres)
     return negative ? "-" + text : text;
 }
 
-// Samples of SoundSpeedAt from 0 to bottom: every point of the profile, and
-// between two points with the S-shaped curve enough samples for a straight
-// line between them to stay within the tolerance. The curve's second
-// derivative is at most dc pi^2 / (2 L^2), so a chord of length h departs
-// from it by at most h^2 dc pi^2 / (16 L^2).
-std::vector<ProfilePoint> SampledProfile(const SoundSpeedProfile& profile, bool smooth, double bottom)
+// The depths between which the profile is sampled: 0, every point of the
+// profile above bottom, and bottom.
+std::vector<double> BreakDepths(const SoundSpeedProfile& profile, double bottom)
 {
     std::vector<double> depths{0, bottom};
     for (int i = 1; i <= profile.Count; ++i) {
@@ -73,47 +70,122 @@ std::vector<ProfilePoint> SampledProfile(const SoundSpeedProfile& profile, bool 
     }
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    return depths;
+}
 
+// The longest step of the smoothed samples below top, up to the next break
+// depth; 0 where the speed is constant there, which needs no samples. The
+// S-shaped curve's second derivative is at most dc pi^2 / (2 L^2), so a
+// chord of length h departs from it by at most h^2 dc pi^2 / (16 L^2).
+double SmoothedSpacing(const SoundSpeedProfile& profile, double top)
+{
+    // The profile interval that holds the step: the last point at or above
+    // its top and the first point below it.
+    for (int k = 2; k <= profile.Count; ++k) {
+        const SSPPoint& a = profile.Points[static_cast<std::size_t>(k - 1)];
+        const SSPPoint& b = profile.Points[static_cast<std::size_t>(k)];
+        if (a.Depth <= top && top < b.Depth) {
+            const double change = std::abs(b.Speed - a.Speed);
+            if (!(change > 0)) {
+                return 0;
+            }
+            const double withinTolerance = 4 * (b.Depth - a.Depth) / kPi * std::sqrt(kSampleError / change);
+            return std::min(kBellhopProfileSpacing, withinTolerance);
+        }
+    }
+    return 0;
+}
+
+// Each step's length in its finest spacing; 0 for a step without samples.
+std::vector<double> LengthsInSpacings(const SoundSpeedProfile& profile, const std::vector<double>& depths)
+{
+    std::vector<double> lengths(depths.size() - 1, 0);
+    for (std::size_t i = 0; i + 1 < depths.size(); ++i) {
+        const double spacing = SmoothedSpacing(profile, depths[i]);
+        if (spacing > 0) {
+            lengths[i] = (depths[i + 1] - depths[i]) / spacing;
+        }
+    }
+    return lengths;
+}
+
+// Each step in equal pieces of at most factor spacings; more than
+// kBellhopMostProfilePoints counts as that many.
+std::vector<std::size_t> PiecesOfSteps(const std::vector<double>& lengthsInSpacings, double factor)
+{
+    constexpr double kMost = static_cast<double>(kBellhopMostProfilePoints);
+    std::vector<std::size_t> pieces;
+    for (const double length : lengthsInSpacings) {
+        const double count = std::ceil(length / factor);
+        pieces.push_back(count > kMost ? kBellhopMostProfilePoints : count >= 1 ? static_cast<std::size_t>(count) : 1);
+    }
+    return pieces;
+}
+
+// Samples of SoundSpeedAt at 0, each step's pieces and the break depths. A
+// break depth is approached to within 1 mm when the speed there differs
+// from the speed just above, so that a jump (two points at one depth) stays
+// a jump.
+std::vector<ProfilePoint> SampledProfile(const SoundSpeedProfile& profile, bool smooth, const std::vector<double>& depths, const std::vector<std::size_t>& pieces)
+{
     std::vector<ProfilePoint> samples;
     const auto add = [&](double depth) { samples.push_back(ProfilePoint{depth, SoundSpeedAt(profile, smooth, depth)}); };
     add(depths.front());
-    for (std::size_t i = 1; i < depths.size(); ++i) {
-        const double top = depths[i - 1];
-        const double bottomOfStep = depths[i];
-        std::size_t pieces = 1;
-        if (smooth) {
-            // The profile interval that holds this step: the last point at or
-            // above its top and the first point below it.
-            double upperDepth = 0;
-            double lowerDepth = 0;
-            double change = 0;
-            for (int k = 2; k <= profile.Count; ++k) {
-                const SSPPoint& a = profile.Points[static_cast<std::size_t>(k - 1)];
-                const SSPPoint& b = profile.Points[static_cast<std::size_t>(k)];
-                if (a.Depth <= top && top < b.Depth) {
-                    upperDepth = a.Depth;
-                    lowerDepth = b.Depth;
-                    change = std::abs(b.Speed - a.Speed);
-                    break;
-                }
-            }
-            if (change > 0) {
-                const double length = lowerDepth - upperDepth;
-                const double longest = 4 * length / kPi * std::sqrt(kSampleError / change);
-                pieces = static_cast<std::size_t>(std::ceil((bottomOfStep - top) / longest));
-                pieces = std::max<std::size_t>(pieces, 1);
-            }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const double top = depths[i];
+        const double bottom = depths[i + 1];
+        for (std::size_t k = 1; k < pieces[i]; ++k) {
+            add(top + (bottom - top) * static_cast<double>(k) / static_cast<double>(pieces[i]));
         }
-        for (std::size_t k = 1; k < pieces; ++k) {
-            add(top + (bottomOfStep - top) * static_cast<double>(k) / static_cast<double>(pieces));
-        }
-        const double before = std::max(bottomOfStep - kJumpWidth, (samples.back().Depth + bottomOfStep) / 2);
-        if (std::abs(SoundSpeedAt(profile, smooth, before) - SoundSpeedAt(profile, smooth, bottomOfStep)) > kSampleError) {
+        const double before = std::max(bottom - kJumpWidth, (samples.back().Depth + bottom) / 2);
+        if (std::abs(SoundSpeedAt(profile, smooth, before) - SoundSpeedAt(profile, smooth, bottom)) > kSampleError) {
             add(before);
         }
-        add(bottomOfStep);
+        add(bottom);
     }
     return samples;
+}
+
+// Up to three significant digits, so that the spacing a message gives is the
+// one used.
+double RoundedUp(double factor)
+{
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        return factor;
+    }
+    const double unit = std::pow(10.0, std::floor(std::log10(factor)) - 2);
+    return std::ceil(factor / unit) * unit;
+}
+
+// The smoothed profile in its finest spacings when that fits in
+// kBellhopMostProfilePoints, else with every spacing made coarser by one
+// factor, rounded up. Of N steps each may add a point above its end (a
+// jump), so the points are fewer than 1 + 2 N + (sum of the lengths in
+// spacings) / factor.
+std::vector<ProfilePoint> SmoothedProfile(const SoundSpeedProfile& profile, const std::vector<double>& depths, double& spacing)
+{
+    const std::vector<double> lengths = LengthsInSpacings(profile, depths);
+    const std::vector<std::size_t> finest = PiecesOfSteps(lengths, 1);
+    double finestCount = 1;
+    for (const std::size_t count : finest) {
+        finestCount += static_cast<double>(count);
+    }
+    if (finestCount <= static_cast<double>(kBellhopMostProfilePoints)) {
+        std::vector<ProfilePoint> samples = SampledProfile(profile, true, depths, finest);
+        if (samples.size() <= kBellhopMostProfilePoints) {
+            spacing = kBellhopProfileSpacing;
+            return samples;
+        }
+    }
+    double total = 0;
+    for (const double length : lengths) {
+        total += length;
+    }
+    // One point less, for the rounding of the sum.
+    const double room = static_cast<double>(kBellhopMostProfilePoints - 2 - 2 * lengths.size());
+    const double factor = RoundedUp(total / room);
+    spacing = kBellhopProfileSpacing * factor;
+    return SampledProfile(profile, true, depths, PiecesOfSteps(lengths, factor));
 }
 
 void WriteList(std::ostream& out, const std::vector<double>& values, bool kilometres)
@@ -153,7 +225,12 @@ Status MakeBellhopEnvironment(
     if (made.BottomDepth <= 0) {
         return Status::Error("The picture must be more than one row deep.");
     }
-    made.Profile = SampledProfile(profile, smooth, made.BottomDepth);
+    const std::vector<double> depths = BreakDepths(profile, made.BottomDepth);
+    if (smooth) {
+        made.Profile = SmoothedProfile(profile, depths, made.ProfileSpacing);
+    } else {
+        made.Profile = SampledProfile(profile, false, depths, std::vector<std::size_t>(depths.size() - 1, 1));
+    }
     for (const ProfilePoint& point : made.Profile) {
         if (!(point.Speed > 0) || !std::isfinite(point.Speed)) {
             return Status::Error(
@@ -231,6 +308,35 @@ void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& enviro
     out << "0 ";
     WriteShortest(out, environment.BoxDepth);
     out << ' ' << KilometresText(environment.BoxRange) << " ! STEP (m), ZBOX (m), RBOX (km)\n";
+}
+
+std::vector<std::string> BellhopEnvironmentWarnings(const EngineSettings& settings, const BellhopEnvironment& environment)
+{
+    std::vector<std::string> warnings;
+    if (environment.ProfileSpacing > kBellhopProfileSpacing) {
+        warnings.push_back("the smoothed profile is written every " + MessageNumberText(environment.ProfileSpacing, 3) + " m or finer, not every "
+            + MessageNumberText(kBellhopProfileSpacing, 3) + " m, to stay within " + std::to_string(kBellhopMostProfilePoints) + " points; BELLHOP's loss may not have converged.");
+    }
+    if (environment.Profile.size() > kAcousticsToolboxMostProfilePoints) {
+        warnings.push_back("the profile has " + std::to_string(environment.Profile.size()) + " points, and the Acoustics Toolbox's BELLHOP reads at most "
+            + std::to_string(kAcousticsToolboxMostProfilePoints) + " (MaxSSP): it needs a build that reads more (bellhopcxx reads " + std::to_string(kBellhopMostProfilePoints)
+            + "), or \"Smooth SSP\" off.");
+    }
+    if (settings.Frequency > 0) {
+        const std::string frequency = MessageNumberText(settings.Frequency, 3) + " Hz";
+        warnings.push_back("Frequency is " + frequency + ", and the environment is BELLHOP's incoherent loss at " + frequency
+            + ": not the picture's interference field, which neither BELLHOP's incoherent nor its coherent run gives.");
+    }
+    if (settings.SplitLimit != 0) {
+        warnings.push_back("Split limit is " + std::to_string(settings.SplitLimit) + ", but BELLHOP splits no beams.");
+    }
+    if (settings.DisplayStep != 1) {
+        warnings.push_back("Display step is " + MessageNumberText(settings.DisplayStep, 3) + " px, which has no counterpart in BELLHOP.");
+    }
+    if (settings.UsesLineFill()) {
+        warnings.push_back("Old method is on, and the line method (with Scatter and Nice pixels) has no counterpart in BELLHOP.");
+    }
+    return warnings;
 }
 
 } // namespace varnok
