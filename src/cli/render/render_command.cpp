@@ -251,6 +251,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     // Made now, so that a scene BELLHOP cannot take is refused before the
     // run; written with the other outputs.
     BellhopEnvironment environment;
+    std::vector<std::string> environmentWarnings;
     if (!options.EnvironmentPath.empty()) {
         const EngineSettings& settings = model.Settings;
         const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options.SettingsPath).filename().string());
@@ -258,6 +259,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
             return kExitRefused;
         }
+        environmentWarnings = BellhopEnvironmentWarnings(settings, environment);
     }
 
     const auto interrupted = [&]() -> int {
@@ -349,10 +351,8 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
             err << "Could not write the BELLHOP environment " << options.EnvironmentPath << ": " << written.Message() << "\n";
             return kExitFailure;
         }
-        if (environment.Profile.size() > kBellhopMostProfilePoints) {
-            messages.Show(options.EnvironmentPath + ": the profile takes " + std::to_string(environment.Profile.size())
-                + " points for BELLHOP's straight lines to stay within 0.01 m/s of it; the Acoustics Toolbox's BELLHOP reads at most " + std::to_string(kBellhopMostProfilePoints)
-                + " (MaxSSP), so it needs a build with more, or \"Smooth SSP\" off.");
+        for (const std::string& warning : environmentWarnings) {
+            messages.Show(options.EnvironmentPath + ": " + warning);
         }
     }
     if (options.NeedsRun()) {
