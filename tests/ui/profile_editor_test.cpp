@@ -139,23 +139,29 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("list") << "lstSSP" << QString() << QRect(0, 0, 281, 289);
+        QTest::addColumn<int>("alignment");
+        const int none = 0;
+        QTest::newRow("list") << "lstSSP" << QString() << QRect(0, 0, 281, 289) << none;
         QTest::newRow("depth label") << "lblDepth"
-                                     << "Depth" << QRect(16, 312, 41, 17);
+                                     << "Depth" << QRect(4, 312, 41, 17) << int(Qt::AlignRight);
         QTest::newRow("depth box") << "edtDepth"
-                                   << "" << QRect(64, 312, 65, 19);
+                                   << "" << QRect(49, 312, 65, 19) << int(Qt::AlignHCenter);
+        QTest::newRow("depth unit") << "lblDepthUnit"
+                                    << "m" << QRect(117, 312, 14, 17) << int(Qt::AlignLeft);
         QTest::newRow("speed label") << "lblSpeed"
-                                     << "Speed" << QRect(128, 312, 41, 17);
+                                     << "Speed" << QRect(139, 312, 41, 17) << int(Qt::AlignRight);
         QTest::newRow("speed box") << "edtSpeed"
-                                   << "" << QRect(176, 312, 65, 19);
+                                   << "" << QRect(184, 312, 65, 19) << int(Qt::AlignHCenter);
+        QTest::newRow("speed unit") << "lblSpeedUnit"
+                                    << "m/s" << QRect(252, 312, 28, 17) << int(Qt::AlignLeft);
         QTest::newRow("save") << "cmdSave"
-                              << "Save" << QRect(0, 336, 65, 25);
+                              << "Save" << QRect(0, 336, 65, 25) << none;
         QTest::newRow("load") << "cmdLoad"
-                              << "Load" << QRect(72, 336, 65, 25);
+                              << "Load" << QRect(72, 336, 65, 25) << none;
         QTest::newRow("remove") << "cmdRemove"
-                                << "Remove" << QRect(144, 336, 65, 25);
+                                << "Remove" << QRect(144, 336, 65, 25) << none;
         QTest::newRow("add") << "cmdAdd"
-                             << "Add" << QRect(216, 336, 65, 25);
+                             << "Add" << QRect(216, 336, 65, 25) << none;
     }
 
     void controlsSitWhereTheyBelong()
@@ -163,6 +169,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QRect, geometry);
+        QFETCH(int, alignment);
         auto* control = Editor().findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->parentWidget(), &Editor());
@@ -171,10 +178,24 @@ private slots:
             QCOMPARE(control->property("text").toString(), text);
         }
         if (auto* label = qobject_cast<QLabel*>(control)) {
-            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignRight));
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(alignment));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), "the label's text is cut off");
         }
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignHCenter));
+            QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(alignment));
+        }
+    }
+
+    // Each box between its name and its unit, the six in a row that neither
+    // overlaps nor leaves the window.
+    void boxesSitBetweenTheirNamesAndUnits()
+    {
+        QRect before(-1, 0, 1, 1);
+        for (const char* name : {"lblDepth", "edtDepth", "lblDepthUnit", "lblSpeed", "edtSpeed", "lblSpeedUnit"}) {
+            const QRect here = Editor().findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+            QVERIFY2(here.left() > before.right(), name);
+            QVERIFY2(Editor().rect().contains(here), name);
+            before = here;
         }
     }
 

@@ -31,11 +31,19 @@ constexpr int kImportHeight = 21;
 constexpr int kButtonTop = 336;
 constexpr int kButtonWidth = 65;
 constexpr int kButtonHeight = 25;
+// The two boxes each sit between their name and their unit, the second
+// group as far from the right edge as the first from the left.
 constexpr int kBoxTop = 312;
 constexpr int kLabelWidth = 41;
 constexpr int kLabelHeight = 17;
 constexpr int kEditWidth = 65;
 constexpr int kEditHeight = 19;
+constexpr int kDepthLabelLeft = 4;
+constexpr int kSpeedLabelLeft = 139;
+constexpr int kLabelToEdit = 4;
+constexpr int kEditToUnit = 3;
+constexpr int kDepthUnitWidth = 14;
+constexpr int kSpeedUnitWidth = 28;
 constexpr int kListFontPoints = 9;
 
 std::string BoxText(const QLineEdit* edit)
@@ -65,22 +73,12 @@ ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, Mes
     listFont.setPointSize(kListFontPoints);
     pointList_->setFont(listFont);
 
-    depthLabel_ = new QLabel(QStringLiteral("Depth"), this);
-    depthLabel_->setObjectName(QStringLiteral("lblDepth"));
-    depthLabel_->setGeometry(16, kBoxTop, kLabelWidth, kLabelHeight);
-    depthLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    depthEdit_ = new QLineEdit(this);
-    depthEdit_->setObjectName(QStringLiteral("edtDepth"));
-    depthEdit_->setGeometry(64, kBoxTop, kEditWidth, kEditHeight);
-    depthEdit_->setAlignment(Qt::AlignCenter);
-    speedLabel_ = new QLabel(QStringLiteral("Speed"), this);
-    speedLabel_->setObjectName(QStringLiteral("lblSpeed"));
-    speedLabel_->setGeometry(128, kBoxTop, kLabelWidth, kLabelHeight);
-    speedLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    speedEdit_ = new QLineEdit(this);
-    speedEdit_->setObjectName(QStringLiteral("edtSpeed"));
-    speedEdit_->setGeometry(176, kBoxTop, kEditWidth, kEditHeight);
-    speedEdit_->setAlignment(Qt::AlignCenter);
+    depthLabel_ = MakeLabel("lblDepth", "Depth", kDepthLabelLeft, kLabelWidth, Qt::AlignRight);
+    depthEdit_ = MakeBox("edtDepth", kDepthLabelLeft + kLabelWidth + kLabelToEdit);
+    MakeLabel("lblDepthUnit", "m", depthEdit_->geometry().right() + 1 + kEditToUnit, kDepthUnitWidth, Qt::AlignLeft);
+    speedLabel_ = MakeLabel("lblSpeed", "Speed", kSpeedLabelLeft, kLabelWidth, Qt::AlignRight);
+    speedEdit_ = MakeBox("edtSpeed", kSpeedLabelLeft + kLabelWidth + kLabelToEdit);
+    MakeLabel("lblSpeedUnit", "m/s", speedEdit_->geometry().right() + 1 + kEditToUnit, kSpeedUnitWidth, Qt::AlignLeft);
 
     saveButton_ = MakeButton("cmdSave", "Save", 0);
     loadButton_ = MakeButton("cmdLoad", "Load", 72);
@@ -109,6 +107,24 @@ ProfileEditor::ProfileEditor(SoundSpeedProfile& profile, ParamTable& params, Mes
     for (QWidget* child : findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
+}
+
+QLabel* ProfileEditor::MakeLabel(const char* name, const char* caption, int x, int width, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(x, kBoxTop, width, kLabelHeight);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* ProfileEditor::MakeBox(const char* name, int x)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(x, kBoxTop, kEditWidth, kEditHeight);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
 }
 
 QPushButton* ProfileEditor::MakeButton(const char* name, const char* caption, int x)

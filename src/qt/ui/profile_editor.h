@@ -18,11 +18,12 @@ class ParamTable;
 class Status;
 
 // The profile editor: a list of the points (depth : speed), two boxes for
-// the picked point, four commands, and Import and Paste of a measured profile. It edits the shared profile in place,
-// keeps it sorted by depth and announces every change so that the picture's
-// profile curve follows. The window watches every key before the focused
-// control gets it: Enter writes the boxes into the picked point, Up and Down
-// walk the list.
+// the picked point with their units (m, m/s), four commands, and Import and
+// Paste of a measured profile. It edits the shared profile in place, keeps it
+// sorted by depth and announces every change so that the picture's profile
+// curve follows. The window watches every key before the focused control
+// gets it: Enter writes the boxes into the picked point, Up and Down walk the
+// list.
 class ProfileEditor final : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +70,8 @@ private:
     void PreviewKey(int key);
     bool ArrivesAt(QObject* watched) const;
     FileNameRequest SSPFileRequest(const char* mode) const;
+    QLabel* MakeLabel(const char* name, const char* caption, int x, int width, Qt::Alignment alignment);
+    QLineEdit* MakeBox(const char* name, int x);
     QPushButton* MakeButton(const char* name, const char* caption, int x);
 
     SoundSpeedProfile& profile_;
