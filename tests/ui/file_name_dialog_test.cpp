@@ -57,6 +57,48 @@ private slots:
         QCOMPARE(NameFilters(FilterText("bmp", "Windows bitmap")), (QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Windows bitmap (*.bmp)")}));
     }
 
+    // A request's own filters are offered as given, in their order, and the
+    // dialog starts with the first; without them, all files and the file
+    // type of the default extension.
+    void theDialogOffersTheRequestsFilters()
+    {
+        const QStringList ownFilters{"Profiles (*.csv *.env)", "Acoustics Toolbox environments (*.env)", "All Files (*)"};
+        FileNameRequest withFilters{"open", "Select profile to import", "cast.csv", "csv", "Profile tables"};
+        for (const QString& filter : ownFilters) {
+            withFilters.Filters.push_back(filter.toStdString());
+        }
+        const struct {
+            FileNameRequest request;
+            QStringList offered;
+        } cases[] = {
+            {{"open", "Select filename", "Settings.vnk", "vnk", "Varnok settings file"}, {"All Files (*)", "Varnok settings file (*.vnk)"}},
+            {{"save", "Select filename for SSP ", "SSP.txt", "*.txt", "Text files"}, {"All Files (*)", "Text files (*.txt)"}},
+            {withFilters, ownFilters},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(RequestNameFilters(c.request), c.offered);
+            QStringList shown;
+            QString chosen;
+            auto* timer = new QTimer(this);
+            timer->setInterval(20);
+            connect(timer, &QTimer::timeout, this, [&, timer] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    return;
+                }
+                timer->stop();
+                timer->deleteLater();
+                shown = dialog->nameFilters();
+                chosen = dialog->selectedNameFilter();
+                dialog->reject();
+            });
+            timer->start();
+            QVERIFY(GetFilenameWithDialog(nullptr, c.request).empty());
+            QCOMPARE(shown, c.offered);
+            QCOMPARE(chosen, c.offered.first());
+        }
+    }
+
     void anUnknownModeShowsNothingAndReturnsTheProposedName()
     {
         const FileNameRequest request{"Open", "Select filename", "Settings.vnk", "vnk", "Varnok settings file"};

@@ -47,6 +47,18 @@ QStringList NameFilters(const std::string& filterText)
     return filters;
 }
 
+QStringList RequestNameFilters(const FileNameRequest& request)
+{
+    if (request.Filters.empty()) {
+        return NameFilters(FilterText(request.DefaultExt, request.ExtDescription));
+    }
+    QStringList filters;
+    for (const std::string& filter : request.Filters) {
+        filters.append(QString::fromStdString(filter));
+    }
+    return filters;
+}
+
 namespace {
 
 // File systems of the kernel's own, whose files are no documents.
@@ -178,7 +190,7 @@ std::string GetFilenameWithDialog(QWidget* parent, const FileNameRequest& reques
     const std::string ext = CleanExtension(request.DefaultExt);
     CheckedFileDialog dialog(parent, QString::fromStdString(request.Title), context.Refuse);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(NameFilters(FilterText(ext, request.ExtDescription)));
+    dialog.setNameFilters(RequestNameFilters(request));
     dialog.setDefaultSuffix(QString::fromStdString(ext));
     if (open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

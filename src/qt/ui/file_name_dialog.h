@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QString;
 class QWidget;
@@ -17,6 +18,11 @@ struct FileNameRequest {
     std::string InitFilename;
     std::string DefaultExt;
     std::string ExtDescription;
+    // The dialog's name filters, the first one chosen at the start, each a
+    // description with its patterns ("Text files (*.txt *.text)"); when
+    // empty, all files and then the default extension's file type. The
+    // braces let a request leave it out without a missing-initializer warning.
+    std::vector<std::string> Filters{};
 };
 
 // The default extension without a leading "*.".
@@ -29,6 +35,9 @@ std::string FilterText(const std::string& defaultExt, const std::string& extDesc
 // pairs; the all-files pattern *.* becomes *, which also matches names
 // without a dot.
 QStringList NameFilters(const std::string& filterText);
+
+// The name filters the dialog offers for a request.
+QStringList RequestNameFilters(const FileNameRequest& request);
 
 // What the dialog keeps between calls, and how it says no.
 struct FileNameDialogContext {

@@ -280,7 +280,7 @@ void ProfileEditor::SetImportSeams(ClipboardText clipboard, ColumnQuestion askCo
 
 void ProfileEditor::ImportClicked()
 {
-    const std::string name = getFilename_(FileNameRequest{"open", "Select profile to import", importFileName_, "csv", "Profile tables"});
+    const std::string name = getFilename_(FileNameRequest{"open", "Select profile to import", importFileName_, "csv", "Profile tables", ProfileImportFilters()});
     if (name.empty()) {
         return;
     }

@@ -36,6 +36,18 @@ std::string SystemClipboardText()
     return clipboard == nullptr ? std::string() : clipboard->text().toStdString();
 }
 
+std::vector<std::string> ProfileImportFilters()
+{
+    const std::string tables = "*.csv *.txt *.tsv *.cnv *.dat";
+    const std::string environments = "*.env";
+    return {
+        "Profiles (" + tables + " " + environments + ")",
+        "Profile tables and CTD casts (" + tables + ")",
+        "Acoustics Toolbox environments (" + environments + ")",
+        "All Files (*)",
+    };
+}
+
 std::optional<ColumnOptions> AskColumnsWithDialog(QWidget* parent, int columnCount, const std::string& source)
 {
     const std::vector<std::vector<ColumnRole>> orders = ColumnOrders(columnCount);

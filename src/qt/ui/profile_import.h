@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -23,6 +24,11 @@ using ColumnQuestion = std::function<std::optional<ColumnOptions>(int columnCoun
 
 // The system clipboard's text.
 std::string SystemClipboardText();
+
+// The file name filters of Import: every profile it reads, then tables and
+// casts (read whatever their name), then environments (told apart by
+// their .env ending), then all files.
+std::vector<std::string> ProfileImportFilters();
 
 // Asks with a list of the column orders that fit the count (depth,speed and
 // speed,depth for two columns; depth or pressure, temperature, salinity for
