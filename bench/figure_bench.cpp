@@ -47,15 +47,16 @@ const Model& DeepOcean()
 }
 
 // From the field to the bytes of the file: the loss of every cell, the plot
-// built and drawn at 1200 x 700, encoded.
+// built and drawn at the format's default size (a PNG of 1200 x 700, a PDF
+// page of 160 x 100 mm), encoded.
 void LossFigure(benchmark::State& state, FigureFormat format)
 {
     const Model& model = DeepOcean();
     for (auto _ : state) {
         const LossGrid grid = MakeLossGrid(model.Field, model.Settings, model.TLReference);
         QCustomPlot plot;
-        BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("deep-ocean-munk.vnk"), model.Settings.SourceDepth, std::nullopt});
-        benchmark::DoNotOptimize(FigureBytes(plot, format, kFigureWidth, kFigureHeight, QStringLiteral("deep-ocean-munk.vnk")).size());
+        BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("deep-ocean-munk \u2014 incoherent"), model.Settings.SourceDepth, std::nullopt});
+        benchmark::DoNotOptimize(FigureBytes(plot, format, kFigureWidth, kFigureHeight, QStringLiteral("deep-ocean-munk \u2014 incoherent")).size());
     }
 }
 BENCHMARK_CAPTURE(LossFigure, png, FigureFormat::Png)->Unit(benchmark::kMillisecond);
@@ -80,7 +81,7 @@ void SliceFigurePng(benchmark::State& state)
             slices.push_back(SliceAtRow(model.Field, model.Settings, model.TLReference, row));
         }
         QCustomPlot plot;
-        BuildSliceFigure(plot, slices, 59100, QStringLiteral("deep-ocean-munk.vnk"));
+        BuildSliceFigure(plot, slices, 59100, QStringLiteral("deep-ocean-munk \u2014 incoherent"));
         benchmark::DoNotOptimize(FigureBytes(plot, FigureFormat::Png, kFigureWidth, kFigureHeight, QString()).size());
     }
 }

@@ -3,7 +3,11 @@
 #include "figure/loss_colours.h"
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
+#include "files/figure_request.h"
+#include "platform/version.h"
+#include "support/curve_pixels.h"
 #include "support/file_contents.h"
+#include "support/pdf_facts.h"
 
 #include <qcustomplot.h>
 
@@ -84,7 +88,7 @@ TEST(LossFigure, ColoursEachCellByTheColourScaleLowLossBrightHighLossDark)
     EXPECT_EQ(ColourAtCell(plot, image, grid, 20, 12), NoEnergyColour().rgb() & 0xffffff);
 
     ASSERT_NE(map->colorScale(), nullptr);
-    EXPECT_EQ(map->colorScale()->axis()->label(), QStringLiteral("Transmission loss (dB)"));
+    EXPECT_EQ(map->colorScale()->axis()->label(), QStringLiteral("Transmission loss (dB re 1 m)"));
     EXPECT_EQ(map->colorScale()->dataRange(), QCPRange(40, 110));
     EXPECT_EQ(plot.xAxis->label(), QStringLiteral("Range (km)"));
     EXPECT_EQ(plot.yAxis->label(), QStringLiteral("Depth (m)"));
@@ -108,12 +112,42 @@ TEST(LossFigure, ListsTheSourceAndTheDarkCellsInItsLegendAndDefaultsToThePercent
     EXPECT_EQ(names, (QStringList{QStringLiteral("Source (120 m)"), QStringLiteral("No energy reached")}));
 }
 
-TEST(FigureAxes, ShowsRangesInKilometresFromTwoKilometresAndTitlesByTheSettingsFile)
+TEST(FigureAxes, ShowsRangesInKilometresFromTwoKilometres)
 {
     EXPECT_EQ(RangeUnitFor(1999).AxisLabel(), QStringLiteral("Range (m)"));
     EXPECT_EQ(RangeUnitFor(2000).AxisLabel(), QStringLiteral("Range (km)"));
-    EXPECT_EQ(SettingsTitle(""), QStringLiteral("Default settings"));
-    EXPECT_EQ(SettingsTitle("examples/deep-ocean-munk.vnk"), QStringLiteral("deep-ocean-munk.vnk"));
+}
+
+TEST(FigureTitle, NamesTheSceneAndWhetherItsLossIsIncoherentOrOfInterference)
+{
+    struct Case {
+        const char* settingsPath;
+        double frequency;
+        double phaseCount;
+        const char* title;
+    };
+    for (const Case& c : {
+             Case{"", 0, 1, "Default settings \u2014 incoherent"},
+             Case{"examples/deep-ocean-munk.vnk", 0, 1, "deep-ocean-munk \u2014 incoherent"},
+             Case{"/data/interference-lloyd-mirror.VNK", 50, 4, "interference-lloyd-mirror \u2014 50 Hz, interference of 4 phases"},
+             Case{"My scene.vnk", 37.5, 1, "My scene \u2014 37.5 Hz, interference of 1 phase"},
+             // The run traces as many phases as the rounded count.
+             Case{"tank.vnk", 1500, 2.6, "tank \u2014 1500 Hz, interference of 3 phases"},
+             // Only a frequency above 0 makes interference.
+             Case{"tank.vnk", -20, 4, "tank \u2014 incoherent"},
+             Case{"notes/scene.txt", 0, 1, "scene.txt \u2014 incoherent"},
+             Case{"dir/.vnk", 0, 1, ".vnk \u2014 incoherent"},
+         }) {
+        EXPECT_EQ(DefaultFigureTitle(c.settingsPath, c.frequency, c.phaseCount), c.title) << c.settingsPath;
+    }
+
+    FigureRequest request;
+    request.SettingsPath = "examples/interference-lloyd-mirror.vnk";
+    request.Frequency = 50;
+    request.PhaseCount = 4;
+    EXPECT_EQ(FigureTitle(request), "interference-lloyd-mirror \u2014 50 Hz, interference of 4 phases");
+    request.Title = "Lloyd's mirror, run 7";
+    EXPECT_EQ(FigureTitle(request), "Lloyd's mirror, run 7");
 }
 
 TEST(SliceFigure, DrawsEachSliceCellByCellWithGapsWhereNoEnergyCame)
@@ -140,10 +174,64 @@ TEST(SliceFigure, DrawsEachSliceCellByCellWithGapsWhereNoEnergyCame)
     EXPECT_EQ(curves[0]->name(), QStringLiteral("Depth 50 m"));
     EXPECT_EQ(curves[2]->name(), QStringLiteral("Range 2 km"));
     EXPECT_EQ(curves[0]->keyAxis()->label(), QStringLiteral("Range (km)"));
+    EXPECT_EQ(curves[0]->valueAxis()->label(), QStringLiteral("Transmission loss (dB re 1 m)"));
     EXPECT_TRUE(curves[0]->valueAxis()->rangeReversed());
     EXPECT_EQ(curves[2]->keyAxis()->label(), QStringLiteral("Depth (m)"));
     EXPECT_TRUE(curves[2]->keyAxis()->rangeReversed());
     EXPECT_EQ(curves[2]->keyAxis()->orientation(), Qt::Vertical);
+    // Beside the wide panel the loss label takes two lines.
+    EXPECT_EQ(curves[2]->valueAxis()->label(), QStringLiteral("Transmission loss\n(dB re 1 m)"));
+
+    // Depth against loss stands beside loss against range, where the depths
+    // have the figure's height; one legend above holds every curve.
+    Draw(plot);
+    const QRect alongRange = curves[0]->keyAxis()->axisRect()->rect();
+    const QRect alongDepth = curves[2]->keyAxis()->axisRect()->rect();
+    EXPECT_GT(alongDepth.left(), alongRange.right());
+    EXPECT_EQ(alongDepth.top(), alongRange.top());
+    EXPECT_EQ(alongDepth.bottom(), alongRange.bottom());
+    EXPECT_LT(alongDepth.width(), alongRange.width());
+    ASSERT_EQ(plot.legend->itemCount(), 3);
+    EXPECT_LT(plot.legend->outerRect().bottom(), alongRange.top());
+}
+
+// A slice of cells 10 m apart, lit but for a stretch in the middle and its end.
+LossSlice SliceWithDarkStretches(LossSlice::Kind kind, int cells)
+{
+    LossSlice slice;
+    slice.SliceKind = kind;
+    for (int i = 0; i < cells; ++i) {
+        slice.Along.push_back(i * 10.0);
+        const bool dark = (i >= cells * 4 / 10 && i < cells * 6 / 10) || i >= cells * 85 / 100;
+        slice.Loss.push_back(dark ? kNoEnergy : 60 + 20 * std::sin(i * 0.3));
+    }
+    return slice;
+}
+
+TEST(SliceFigure, LeavesAGapWhereNoEnergyCameInTheMiddleAndAtTheEndOfASlice)
+{
+    struct Case {
+        LossSlice::Kind kind;
+        int cells;
+    };
+    // 2000 cells are more than the plot has pixels: its lines are drawn from
+    // the extremes of each pixel's cells.
+    for (const Case c : {Case{LossSlice::Kind::AtDepth, 60}, Case{LossSlice::Kind::AtDepth, 2000}, Case{LossSlice::Kind::AtRange, 60}, Case{LossSlice::Kind::AtRange, 2000}}) {
+        const LossSlice slice = SliceWithDarkStretches(c.kind, c.cells);
+        const double maxRange = slice.Along.back();
+        QCustomPlot plot;
+        const QCPGraph& curve = *BuildSliceFigure(plot, {slice}, maxRange, QStringLiteral("Gaps")).front();
+        const QImage image = Draw(plot);
+        const double toKey = c.kind == LossSlice::Kind::AtDepth ? 1.0 / RangeUnitFor(maxRange).MetresPerUnit : 1.0;
+        const auto key = [&](int cell) { return slice.Along[static_cast<std::size_t>(cell)] * toKey; };
+        const int cells = c.cells;
+        const std::string where = std::string(c.kind == LossSlice::Kind::AtDepth ? "at a depth, " : "at a range, ") + std::to_string(cells) + " cells";
+        EXPECT_EQ(CurvePixelsBetween(image, curve, key(cells * 4 / 10), key(cells * 6 / 10 - 1)), 0) << where;
+        EXPECT_EQ(CurvePixelsBetween(image, curve, key(cells * 85 / 100), key(cells - 1)), 0) << where;
+        // The lit cells are drawn.
+        EXPECT_GT(CurvePixelsBetween(image, curve, key(0), key(cells * 4 / 10 - 1)), 20) << where;
+        EXPECT_GT(CurvePixelsBetween(image, curve, key(cells * 6 / 10), key(cells * 85 / 100 - 1)), 20) << where;
+    }
 }
 
 TEST(FigureFile, TakesItsFormatFromTheNameAndWritesThroughTheOutputWriter)
@@ -176,6 +264,39 @@ TEST(FigureFile, TakesItsFormatFromTheNameAndWritesThroughTheOutputWriter)
     const Status unwritable = WriteFigureFile(plot, dir.filePath(QStringLiteral("missing/tl.png")).toStdString(), 640, 400, QStringLiteral("Sample"));
     EXPECT_FALSE(unwritable.IsOk());
     EXPECT_NE(unwritable.Message().find("missing/tl.png"), std::string::npos);
+}
+
+// Both figures at the default size, as a report takes them: a PDF page of a
+// text column's width whose text prints at 8 to 10 points, and a PNG of
+// 1200 x 700 pixels whose text is as large at 144 pixels to the inch.
+TEST(FigureFile, DrawsAReportSizedPageWithPrintSizedTextByDefault)
+{
+    const LossGrid grid = SampleGrid();
+    QCustomPlot lossPlot;
+    BuildLossFigure(lossPlot, grid, LossFigureSettings{QStringLiteral("Sample \u2014 incoherent"), 50, std::nullopt});
+    QCustomPlot slicePlot;
+    BuildSliceFigure(slicePlot, {SliceAtRow(grid, 5), SliceAtColumn(grid, 20)}, grid.MaxRange(), QStringLiteral("Sample \u2014 incoherent"));
+    for (QCustomPlot* plot : {&lossPlot, &slicePlot}) {
+        const QFont shownTicks = plot->xAxis->tickLabelFont();
+        const QByteArray bytes = FigureBytes(*plot, FigureFormat::Pdf, kFigureWidth, kFigureHeight, QStringLiteral("Sample \u2014 incoherent"));
+        const PdfFacts facts = ReadPdfFacts(bytes.toStdString());
+        EXPECT_NEAR(facts.WidthMillimetres, kPdfPageWidthMillimetres, 0.5);
+        EXPECT_NEAR(facts.HeightMillimetres, kPdfPageHeightMillimetres, 0.5);
+        // Tick labels, axis labels, legend, colour bar and title.
+        ASSERT_GE(facts.FontPoints.size(), 3u);
+        for (const double points : facts.FontPoints) {
+            EXPECT_GE(points, 8.0);
+            EXPECT_LE(points, 10.0);
+        }
+        EXPECT_EQ(facts.Title, QStringLiteral("Sample \u2014 incoherent"));
+        EXPECT_EQ(facts.Creator, QStringLiteral("Varnok ") + QString::fromLatin1(VersionText()));
+        // A window's plot is shown again with its own text after a file.
+        EXPECT_EQ(plot->xAxis->tickLabelFont(), shownTicks);
+
+        const QImage image = QImage::fromData(FigureBytes(*plot, FigureFormat::Png, kFigureWidth, kFigureHeight, QString()), "PNG");
+        EXPECT_EQ(image.size(), QSize(kPngFigureWidth, kPngFigureHeight));
+        EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 144, 0.5);
+    }
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "figure/loss_colours.h"
 #include "files/settings_file.h"
 #include "support/comma_cells.h"
+#include "support/curve_pixels.h"
 #include "support/fake_run_host.h"
+#include "support/file_contents.h"
+#include "support/pdf_facts.h"
 #include "support/recording_message_sink.h"
 #include "ui/loss_figure_window.h"
 #include "ui/main_window.h"
@@ -209,7 +212,7 @@ private slots:
         SliceWindow& slice = *window.Figures().SliceWindows().back();
         auto* title = qobject_cast<QCPTextElement*>(slice.Plot().plotLayout()->element(0, 0));
         QVERIFY(title != nullptr);
-        QCOMPARE(title->text(), QStringLiteral("quick.vnk"));
+        QCOMPARE(title->text(), QStringLiteral("quick \u2014 incoherent"));
         CheckCurveAgainstTable(model, slice, 120);
 
         auto* sourceDepth = window.findChild<QLineEdit*>(QStringLiteral("edtSourceDepth"));
@@ -220,6 +223,51 @@ private slots:
         QVERIFY(CurveText(slice.Curve().data()->at(250)->value) != before);
         CheckCurveAgainstTable(model, slice, 120);
         QCOMPARE(window.geometry().size(), QSize(688, 561));
+    }
+
+    // A slice at 200 m: the narrow fan has not reached its deeper half, where
+    // the curve ends without a line to the edge.
+    void aSliceEndsWhereTheEnergyEnds()
+    {
+        Run();
+        RightClick(20, 40, "Loss along this range");
+        SliceWindow& window = *figures_->SliceWindows().back();
+        CheckCurveAgainstTable(*model_, window, 20);
+        const auto& loss = window.Slice().Loss;
+        int lastLit = static_cast<int>(loss.size()) - 1;
+        while (lastLit >= 0 && std::isnan(loss[static_cast<std::size_t>(lastLit)])) {
+            --lastLit;
+        }
+        QVERIFY(lastLit > 10 && lastLit < static_cast<int>(loss.size()) - 20);
+        window.Plot().replot();
+        const QImage image = window.Plot().toPixmap().toImage();
+        const auto& depths = window.Slice().Along;
+        QCOMPARE(CurvePixelsBetween(image, window.Curve(), depths[static_cast<std::size_t>(lastLit) + 1], depths.back()), 0);
+        QVERIFY(CurvePixelsBetween(image, window.Curve(), depths.front(), depths[static_cast<std::size_t>(lastLit)]) > 20);
+    }
+
+    // The title names the scene and its interference, as the renderer's, and
+    // a saved PDF is a report's page with that title.
+    void theWindowsTitleTheirFiguresByTheSceneAndSaveReportSizedPages()
+    {
+        LoadScene("Angle range:10\r\nDelta angle:0.5\r\nSource depth:20\r\nFrequency:50\r\nPhase count:3\r\n");
+        Run();
+        const QString expected = QStringLiteral("quick \u2014 50 Hz, interference of 3 phases");
+        RightClick(60, 31, "Loss along this depth");
+        SliceWindow& slice = *figures_->SliceWindows().back();
+        RightClick(10, 10, "Loss figure");
+        LossFigureWindow& figure = *figures_->FigureWindow();
+        for (QCustomPlot* plot : {&slice.Plot(), &figure.Plot()}) {
+            auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->element(0, 0));
+            QVERIFY(title != nullptr);
+            QCOMPARE(title->text(), expected);
+        }
+        savePath_ = Path("figure");
+        figure.findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
+        const PdfFacts facts = ReadPdfFacts(ReadFile(savePath_ + ".pdf"));
+        QCOMPARE(facts.Title, expected);
+        QVERIFY(std::abs(facts.WidthMillimetres - 160) < 0.5 && std::abs(facts.HeightMillimetres - 100) < 0.5);
+        QVERIFY(messages_->Messages.empty());
     }
 
     void outsideThePictureOnlyTheFigureIsOffered()
@@ -295,7 +343,7 @@ private slots:
         QVERIFY(messages_->Messages[0].find("missing/slice.csv") != std::string::npos);
     }
 
-    void theLossFigureShowsTheCurrentFieldWithTheSettingsFileAsTitle()
+    void theLossFigureShowsTheCurrentFieldTitledByTheScene()
     {
         Run();
         RightClick(10, 10, "Loss figure");
@@ -310,7 +358,7 @@ private slots:
         }
         auto* title = qobject_cast<QCPTextElement*>(window->Plot().plotLayout()->element(0, 0));
         QVERIFY(title != nullptr);
-        QCOMPARE(title->text(), QStringLiteral("quick.vnk"));
+        QCOMPARE(title->text(), QStringLiteral("quick \u2014 incoherent"));
 
         // The colour range: the field's default until one is given, kept
         // through the next run, refused when its ends are the wrong way round.

@@ -1,8 +1,9 @@
 #include "figure/figure_axes.h"
 
-#include <qcustomplot.h>
+#include "files/figure_request.h"
+#include "params/engine_settings.h"
 
-#include <filesystem>
+#include <qcustomplot.h>
 
 namespace varnok {
 
@@ -14,12 +15,14 @@ RangeUnit RangeUnitFor(double maxRange)
     return RangeUnit{1, QStringLiteral("m")};
 }
 
-QString SettingsTitle(const std::string& settingsPath)
+QString SceneFigureTitle(const std::string& settingsPath, const EngineSettings& settings)
 {
-    if (settingsPath.empty()) {
-        return QStringLiteral("Default settings");
-    }
-    return QString::fromStdString(std::filesystem::path(settingsPath).filename().string());
+    return QString::fromStdString(DefaultFigureTitle(settingsPath, settings.Frequency, settings.PhaseCount));
+}
+
+QString LossAxisLabel()
+{
+    return QStringLiteral("Transmission loss (dB re 1 m)");
 }
 
 void SetUpDepthAxis(QCPAxis& axis)

@@ -10,6 +10,8 @@ class QFont;
 
 namespace varnok {
 
+struct EngineSettings;
+
 // Ranges are shown in kilometres once the picture spans 2 km or more, in
 // metres below that.
 struct RangeUnit {
@@ -20,9 +22,12 @@ struct RangeUnit {
 
 RangeUnit RangeUnitFor(double maxRange);
 
-// The figure's title: the settings file's name without its folder, or
-// "Default settings" when none was loaded.
-QString SettingsTitle(const std::string& settingsPath);
+// The title of a figure of the field that these settings made, loaded from
+// settingsPath ("" for none): DefaultFigureTitle.
+QString SceneFigureTitle(const std::string& settingsPath, const EngineSettings& settings);
+
+// The label of an axis of loss: "Transmission loss (dB re 1 m)".
+QString LossAxisLabel();
 
 // A depth axis: "Depth (m)", growing downward.
 void SetUpDepthAxis(QCPAxis& axis);

@@ -13,8 +13,11 @@ class QCustomPlot;
 
 namespace varnok {
 
-// The plot drawn at width x height (pixels for PNG, points for PDF) as the
-// bytes of a file of that format; empty when drawing failed.
+// The plot drawn as the bytes of a file of that format: a PNG of width x
+// height pixels or a PDF page of width x height points, 0 x 0 for the
+// format's default (1200 x 700 pixels, a page of 160 x 100 mm). Its text is
+// 8 to 10 points on the PDF's page and on the PNG at 144 pixels to the inch,
+// which the PNG says of itself. Empty when drawing failed.
 QByteArray FigureBytes(QCustomPlot& plot, FigureFormat format, int width, int height, const QString& title);
 
 // Draws the plot and writes it through the program's output writer, in the

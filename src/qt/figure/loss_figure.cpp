@@ -85,7 +85,7 @@ QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const Loss
     auto* scale = new QCPColorScale(&plot);
     plot.plotLayout()->addElement(1, 1, scale);
     scale->setType(QCPAxis::atRight);
-    scale->axis()->setLabel(QStringLiteral("Transmission loss (dB)"));
+    scale->axis()->setLabel(LossAxisLabel());
     // Low loss at the top, bright, as near the source.
     scale->axis()->setRangeReversed(true);
     scale->setBarWidth(18);

@@ -25,8 +25,9 @@ LossRange FigureLossRange(const LossGrid& grid, const std::optional<LossRange>& 
 
 // Builds the loss figure on an empty plot: the loss of every cell as a
 // colour map (range across, depth growing downward), a colour bar
-// "Transmission loss (dB)", the source marked, a legend with the source and
-// the cells no energy reached, and the title above. Returns the map.
+// "Transmission loss (dB re 1 m)", the source marked, a legend with the
+// source and the cells no energy reached, and the title above. Returns the
+// map.
 QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings);
 
 // Replaces the map's cells with those of grid (of any size), keeping the

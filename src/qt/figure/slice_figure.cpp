@@ -16,11 +16,6 @@ namespace {
 // A qualitative palette of ten colours that stay apart on white.
 constexpr std::array<QRgb, 10> kCurveColours{0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
 
-QString LossLabel()
-{
-    return QStringLiteral("Transmission loss (dB)");
-}
-
 bool AtDepth(const LossSlice& slice)
 {
     return slice.SliceKind == LossSlice::Kind::AtDepth;
@@ -57,15 +52,23 @@ void FillCurve(QCPGraph& curve, const LossSlice& slice, const RangeUnit& unit)
 
 struct Panel {
     QCPAxisRect* Rect = nullptr;
-    QCPLegend* Legend = nullptr;
     QCPAxis* KeyAxis = nullptr;
     QCPAxis* LossAxis = nullptr;
 };
 
-// A panel: its axis rect and, in a row of its own just above it, its legend
-// laid out across, where it covers no curve. The rect must already be in
-// the plot's layout, in column 0.
-Panel MakePanel(QCustomPlot& plot, QCPAxisRect* rect, bool atDepth, const RangeUnit& unit, bool ownLegend, QCPMarginGroup* margins)
+// The loss axis's label on two lines where the panel is narrow.
+QString LossLabel(bool narrow)
+{
+    QString label = LossAxisLabel();
+    if (narrow) {
+        label.replace(QStringLiteral(" ("), QStringLiteral("\n("));
+    }
+    return label;
+}
+
+// A panel's axes: at a depth, range across and loss down the side; at a
+// range, loss across and depth down the side; depth and loss grow downward.
+Panel SetUpPanel(QCPAxisRect* rect, bool atDepth, const RangeUnit& unit, bool narrow)
 {
     Panel panel;
     panel.Rect = rect;
@@ -75,41 +78,44 @@ Panel MakePanel(QCustomPlot& plot, QCPAxisRect* rect, bool atDepth, const RangeU
         panel.KeyAxis = bottom;
         panel.LossAxis = left;
         bottom->setLabel(unit.AxisLabel());
-        left->setLabel(LossLabel());
+        left->setLabel(LossLabel(narrow));
         left->setRangeReversed(true);
     } else {
         panel.KeyAxis = left;
         panel.LossAxis = bottom;
-        bottom->setLabel(LossLabel());
+        bottom->setLabel(LossLabel(narrow));
         SetUpDepthAxis(*left);
+    }
+    if (narrow) {
+        // Fewer loss ticks, so that their labels keep apart.
+        panel.LossAxis->ticker()->setTickCount(3);
     }
     for (QCPAxis* axis : {bottom, left}) {
         axis->grid()->setSubGridVisible(true);
     }
-    if (ownLegend) {
-        panel.Legend = new QCPLegend;
-        panel.Legend->setLayer(QStringLiteral("legend"));
-    } else {
-        panel.Legend = plot.legend;
-        rect->insetLayout()->take(plot.legend);
-        plot.legend->setVisible(true);
-    }
-    QCPLayoutGrid* layout = plot.plotLayout();
-    int row = 0;
-    int column = 0;
-    layout->indexToRowCol(layout->elements(false).indexOf(rect), row, column);
-    layout->insertRow(row);
-    layout->addElement(row, 0, panel.Legend);
-    layout->setRowStretchFactor(row, 0.001);
-    panel.Legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    panel.Legend->setWrap(5);
-    panel.Legend->setBorderPen(Qt::NoPen);
-    panel.Legend->setBrush(Qt::NoBrush);
-    panel.Legend->setMargins(QMargins(0, 0, 0, 0));
-    // The legend starts where the axes do, and the panels' axes line up.
-    rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-    panel.Legend->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     return panel;
+}
+
+// Legend entries in a row before the next row begins: as many as fit
+// across the narrowest figure of the default sizes.
+constexpr int kLegendEntriesPerRow = 4;
+
+// The legend of every curve in a row of its own between the title and the
+// panels, where it covers no curve, starting where the axes do.
+void PlaceLegend(QCustomPlot& plot, QCPAxisRect& firstPanel)
+{
+    firstPanel.insetLayout()->take(plot.legend);
+    plot.plotLayout()->addElement(1, 0, plot.legend);
+    plot.plotLayout()->setRowStretchFactor(1, 0.001);
+    plot.legend->setVisible(true);
+    plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot.legend->setWrap(kLegendEntriesPerRow);
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setBrush(Qt::NoBrush);
+    plot.legend->setMargins(QMargins(0, 0, 0, 0));
+    auto* sides = new QCPMarginGroup(&plot);
+    firstPanel.setMarginGroup(QCP::msLeft, sides);
+    plot.legend->setMarginGroup(QCP::msLeft, sides);
 }
 
 } // namespace
@@ -131,22 +137,36 @@ std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<Los
     for (const LossSlice& slice : slices) {
         (AtDepth(slice) ? anyAtDepth : anyAtRange) = true;
     }
-    plot.plotLayout()->insertRow(0);
-    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, title, TitleFont(plot)));
+    const bool bothKinds = anyAtDepth && anyAtRange;
 
-    auto* margins = new QCPMarginGroup(&plot);
+    // The title, the legend and the panels below each other; the panels side
+    // by side, loss against range wide and depth against loss narrow beside
+    // it, each with room along its depth or range.
+    QCPLayoutGrid* layout = plot.plotLayout();
+    QCPAxisRect* first = plot.axisRect();
+    layout->take(first);
+    layout->addElement(0, 0, new QCPTextElement(&plot, title, TitleFont(plot)));
+    auto* panels = new QCPLayoutGrid;
+    layout->addElement(2, 0, panels);
+    PlaceLegend(plot, *first);
+    panels->addElement(0, 0, first);
     Panel depthPanel;
     Panel rangePanel;
     if (anyAtDepth || !anyAtRange) {
-        depthPanel = MakePanel(plot, plot.axisRect(), true, unit, false, margins);
+        depthPanel = SetUpPanel(first, true, unit, false);
     }
     if (anyAtRange) {
-        QCPAxisRect* rect = plot.axisRect();
-        if (depthPanel.Rect != nullptr) {
+        QCPAxisRect* rect = first;
+        if (bothKinds) {
             rect = new QCPAxisRect(&plot);
-            plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, rect);
+            panels->addElement(0, 1, rect);
+            panels->setColumnStretchFactors({2, 1});
+            // The panels' frames line up.
+            auto* ends = new QCPMarginGroup(&plot);
+            first->setMarginGroup(QCP::msTop | QCP::msBottom, ends);
+            rect->setMarginGroup(QCP::msTop | QCP::msBottom, ends);
         }
-        rangePanel = MakePanel(plot, rect, false, unit, depthPanel.Rect != nullptr, margins);
+        rangePanel = SetUpPanel(rect, false, unit, bothKinds);
     }
 
     std::vector<QCPGraph*> curves;
@@ -156,8 +176,6 @@ std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<Los
         QCPGraph* curve = plot.addGraph(panel.KeyAxis, panel.LossAxis);
         curve->setName(SliceName(slice, maxRange));
         curve->setPen(QPen(QColor::fromRgb(kCurveColours[static_cast<std::size_t>(colour++) % kCurveColours.size()]), 1.5));
-        curve->removeFromLegend();
-        curve->addToLegend(panel.Legend);
         curves.push_back(curve);
     }
     UpdateSliceFigure(curves, slices, maxRange);

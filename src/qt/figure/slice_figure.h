@@ -13,9 +13,10 @@ namespace varnok {
 
 // Builds the slice figure on an empty plot: the slices at a depth as loss
 // against range in one panel, those at a range as depth against loss in a
-// second (depth growing downward), one curve per slice with a legend, loss
-// growing downward and away from the axis as acousticians draw it. Cells
-// without energy leave gaps. maxRange (metres) picks the range unit.
+// narrower second beside it (depth growing downward), one curve per slice
+// with a legend of them all above, loss growing downward and away from the
+// axis as acousticians draw it. Cells without energy leave gaps (NaN in the
+// curve's data breaks its line). maxRange (metres) picks the range unit.
 // Returns the curves in the order of slices.
 std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<LossSlice>& slices, double maxRange, const QString& title);
 

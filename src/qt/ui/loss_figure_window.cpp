@@ -85,7 +85,7 @@ LossFigureWindow::~LossFigureWindow() = default;
 void LossFigureWindow::Refresh()
 {
     const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
-    const LossFigureSettings settings{SettingsTitle(settingsPath_()), model_.Settings.SourceDepth, givenRange_};
+    const LossFigureSettings settings{SceneFigureTitle(settingsPath_(), model_.Settings), model_.Settings.SourceDepth, givenRange_};
     if (map_ == nullptr) {
         map_ = BuildLossFigure(*plot_, grid, settings);
         title_ = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0));
@@ -151,7 +151,7 @@ void LossFigureWindow::Save(const std::string& extension, const std::string& des
     if (path.empty()) {
         return;
     }
-    const Status written = WriteFigureFile(*plot_, path, kFigureWidth, kFigureHeight, SettingsTitle(settingsPath_()));
+    const Status written = WriteFigureFile(*plot_, path, kFigureWidth, kFigureHeight, SceneFigureTitle(settingsPath_(), model_.Settings));
     plot_->replot();
     if (!written) {
         messages_.Show(written.Message());

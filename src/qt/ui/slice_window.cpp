@@ -85,7 +85,7 @@ void SliceWindow::Refresh()
         slice_.SliceKind = kind_;
         slice_.Position = position_;
     }
-    const QString title = SettingsTitle(settingsPath_());
+    const QString title = SceneFigureTitle(settingsPath_(), model_.Settings);
     if (curve_ == nullptr) {
         curve_ = BuildSliceFigure(*plot_, {slice_}, maxRange_, title).front();
         title_ = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0));
@@ -193,7 +193,7 @@ void SliceWindow::Save(const std::string& extension, const std::string& descript
         // The file shows the slice, not where the mouse was.
         const bool marked = marker_->visible();
         marker_->setVisible(false);
-        written = WriteFigureFile(*plot_, path, kFigureWidth, kFigureHeight, SettingsTitle(settingsPath_()));
+        written = WriteFigureFile(*plot_, path, kFigureWidth, kFigureHeight, SceneFigureTitle(settingsPath_(), model_.Settings));
         marker_->setVisible(marked);
         // Drawing at the file's size laid the plot out for it.
         plot_->replot();
