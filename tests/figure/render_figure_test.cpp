@@ -3,6 +3,7 @@
 #include "render/render_options.h"
 #include "support/comma_cells.h"
 #include "support/file_contents.h"
+#include "support/pdf_facts.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -88,14 +89,43 @@ TEST_F(RenderFigureTest, SlicesHoldTheLossTablesNumbersAtTheirDepthAndRange)
     EXPECT_GT(lit, 100);
 }
 
+// By default a PNG of 1200 x 700 pixels and a PDF page of 160 x 100 mm;
+// --figure-size gives pixels for a PNG and points for a PDF.
 TEST_F(RenderFigureTest, WritesTheFiguresAsPngOrPdfAtTheFigureSize)
 {
     ASSERT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", Path("tl.png"), "--slice-depth", "20", "--slice-figure", Path("slices.PDF")}), 0) << err.str();
     EXPECT_EQ(QImage(QString::fromStdString(Path("tl.png"))).size(), QSize(1200, 700));
-    EXPECT_EQ(ReadFile(Path("slices.PDF")).substr(0, 5), "%PDF-");
+    const std::string pdf = ReadFile(Path("slices.PDF"));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NEAR(ReadPdfFacts(pdf).WidthMillimetres, 160, 0.5);
+    EXPECT_NEAR(ReadPdfFacts(pdf).HeightMillimetres, 100, 0.5);
 
     ASSERT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", Path("small.png"), "--figure-size", "640x480", "--tl-range", "40,90"}), 0) << err.str();
     EXPECT_EQ(QImage(QString::fromStdString(Path("small.png"))).size(), QSize(640, 480));
+    ASSERT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", Path("large.pdf"), "--figure-size", "720x360"}), 0) << err.str();
+    const PdfFacts large = ReadPdfFacts(ReadFile(Path("large.pdf")));
+    EXPECT_NEAR(large.WidthMillimetres, 254, 0.1);
+    EXPECT_NEAR(large.HeightMillimetres, 127, 0.1);
+}
+
+TEST_F(RenderFigureTest, TitlesTheFiguresByTheSceneUnlessAFigureTitleIsGiven)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* title;
+    };
+    const std::vector<Case> cases{
+        {{}, "quick \u2014 incoherent"},
+        {{"--set", "Frequency=50", "--set", "Phase count=4"}, "quick \u2014 50 Hz, interference of 4 phases"},
+        {{"--figure-title", "Shallow tank, run 7"}, "Shallow tank, run 7"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{QuickScene(), "--size", "300x120", "-q", "--figure", Path("tl.pdf"), "--slice-depth", "20", "--slice-figure", Path("slices.pdf")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ASSERT_EQ(Render(arguments), 0) << err.str();
+        EXPECT_EQ(ReadPdfFacts(ReadFile(Path("tl.pdf"))).Title, QString::fromUtf8(c.title));
+        EXPECT_EQ(ReadPdfFacts(ReadFile(Path("slices.pdf"))).Title, QString::fromUtf8(c.title));
+    }
 }
 
 TEST_F(RenderFigureTest, BadFigureAndSliceValuesExitWithTwoNamingTheOption)
@@ -119,6 +149,8 @@ TEST_F(RenderFigureTest, BadFigureAndSliceValuesExitWithTwoNamingTheOption)
         {{scene, "--slice-csv", "s.csv"}, "--slice-csv needs --slice-depth or --slice-range"},
         {{scene, "--slice-depth", "10"}, "--slice-depth needs --slice-csv or --slice-figure"},
         {{scene, "-o", "p.bmp", "--tl-range", "40,90"}, "--tl-range needs --figure"},
+        {{scene, "-o", "p.bmp", "--figure-title", "Run 7"}, "--figure-title needs --figure or --slice-figure"},
+        {{scene, "--figure", "f.png", "--figure-title", ""}, "--figure-title needs a non-empty value"},
     };
     for (const Bad& c : cases) {
         err.str("");

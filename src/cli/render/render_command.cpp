@@ -166,7 +166,10 @@ Status WriteLossOutputs(const RenderOptions& options, const Model& model, const 
     request.Width = options.FigureWidth;
     request.Height = options.FigureHeight;
     request.ColourRange = options.ColourRange;
+    request.Title = options.FigureTitle;
     request.SettingsPath = options.SettingsPath;
+    request.Frequency = model.Settings.Frequency;
+    request.PhaseCount = model.Settings.PhaseCount;
     request.SourceDepth = model.Settings.SourceDepth;
     request.Grid = &grid;
     request.Slices = &slices;

@@ -156,6 +156,9 @@ Status CheckSliceOptions(const RenderOptions& options)
     if (options.ColourRange && options.FigurePath.empty()) {
         return Status::Error("--tl-range needs --figure");
     }
+    if (!options.FigureTitle.empty() && !options.NeedsWidgets()) {
+        return Status::Error("--figure-title needs --figure or --slice-figure");
+    }
     return Status::Ok();
 }
 
@@ -220,7 +223,17 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "writes it) as a colour map with range and depth axes and a dB\n"
            "colour bar; PNG or PDF by the name's extension")
         ->type_name("FILE");
-    app.add_option("--figure-size", raw.FigureSize, "size of --figure and --slice-figure in pixels (PNG)\nor points (PDF), default 1200x700")->type_name("WxH");
+    app.add_option("--figure-size", raw.FigureSize,
+           "size of --figure and --slice-figure: pixels for a PNG\n"
+           "(default 1200x700), points (1/72 inch) for a PDF page\n"
+           "(default 160 x 100 mm, about 454x283, a report's text\n"
+           "column, where its text prints at 8 to 10 points)")
+        ->type_name("WxH");
+    app.add_option("--figure-title", options.FigureTitle,
+           "title of --figure and --slice-figure, also a PDF's Title\n"
+           "(default: the settings file's name, then \"incoherent\" or the\n"
+           "frequency and the phases of interference)")
+        ->type_name("TEXT");
     app.add_option("--tl-range", raw.ColourRange,
            "loss in dB that the figure's colours span (default: the 2nd to\n"
            "98th percentile of the lit pixels, widened to 5 dB steps)")

@@ -26,10 +26,12 @@ struct RenderOptions {
     std::vector<ProbePoint> Probes;
     std::string WriteSettingsPath;
     // The loss figure, the slices at these depths and ranges (metres) and
-    // their table and figure; both figures are drawn at the figure size.
+    // their table and figure; both figures are drawn at the figure size
+    // (0 x 0: each format's own) with the figure title ("": the scene's).
     std::string FigurePath;
     int FigureWidth = kFigureWidth;
     int FigureHeight = kFigureHeight;
+    std::string FigureTitle;
     std::optional<LossRange> ColourRange;
     std::vector<double> SliceDepths;
     std::vector<double> SliceRanges;
