@@ -42,16 +42,17 @@ struct RawArguments {
     std::string Threads;
 };
 
-// WIDTHxHEIGHT within the limits, for the option named.
-Status ParseDimensions(std::string_view option, std::string_view text, int minWidth, int minHeight, int& width, int& height)
+// WIDTHxHEIGHT within the limits, for the option named, in the units named
+// ("pixels").
+Status ParseDimensions(std::string_view option, std::string_view text, std::string_view units, std::string_view example, int minWidth, int minHeight, int& width, int& height)
 {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), width) || !ParseWhole(text.substr(x + 1), height)) {
-        return Status::Error(std::string(option) + " needs WIDTHxHEIGHT in pixels, such as 688x561, not \"" + std::string(text) + "\"");
+        return Status::Error(std::string(option) + " needs WIDTHxHEIGHT in " + std::string(units) + ", such as " + std::string(example) + ", not \"" + std::string(text) + "\"");
     }
     if (width < minWidth || height < minHeight || width > kMaxClientSize || height > kMaxClientSize) {
         return Status::Error(std::string(option) + " " + std::string(text) + " is out of range: the width must be " + std::to_string(minWidth) + " to "
-            + std::to_string(kMaxClientSize) + " and the height " + std::to_string(minHeight) + " to " + std::to_string(kMaxClientSize) + " pixels");
+            + std::to_string(kMaxClientSize) + " and the height " + std::to_string(minHeight) + " to " + std::to_string(kMaxClientSize) + " " + std::string(units));
     }
     return Status::Ok();
 }
@@ -60,7 +61,7 @@ Status ParseSize(std::string_view text, RenderOptions& options)
 {
     int width = 0;
     int height = 0;
-    if (Status status = ParseDimensions("--size", text, kMinClientWidth, kMinClientHeight, width, height); !status) {
+    if (Status status = ParseDimensions("--size", text, "pixels", "688x561", kMinClientWidth, kMinClientHeight, width, height); !status) {
         return status;
     }
     options.ClientWidth = width;
@@ -93,7 +94,7 @@ constexpr int kMinFigureHeight = 150;
 
 Status ParseFigureSize(std::string_view text, RenderOptions& options)
 {
-    return ParseDimensions("--figure-size", text, kMinFigureWidth, kMinFigureHeight, options.FigureWidth, options.FigureHeight);
+    return ParseDimensions("--figure-size", text, "pixels (PNG) or points (PDF)", "1200x700", kMinFigureWidth, kMinFigureHeight, options.FigureWidth, options.FigureHeight);
 }
 
 Status ParseColourRange(std::string_view text, RenderOptions& options)
