@@ -202,7 +202,8 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
         ->type_name("FILE");
     Repeatable(app.add_option("--set", options.Assignments,
                       "set a parameter by its name, after the settings file, as a\n"
-                      "settings line would (\"Source depth=200\"); may be repeated")
+                      "settings line would (\"Source depth=200\"); a value outside the\n"
+                      "bounds is clamped, with a warning; may be repeated")
                    ->type_name("\"NAME=VALUE\""));
     app.add_option("--profile", options.ProfilePath,
            "import the profile from a text or CSV table of depth and speed,\n"
@@ -217,7 +218,8 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
     app.add_option("--latitude", raw.Latitude, "latitude of a cast by pressure, in degrees (default 45)")->type_name("DEG");
     app.add_option("--write-env", options.EnvironmentPath,
            "write the scene as a BELLHOP environment file: incoherent loss\n"
-           "with geometric hat beams at the pixels of the --tl table")
+           "with geometric hat beams at the pixels of the --tl table; warns\n"
+           "of settings that BELLHOP has no counterpart of")
         ->type_name("FILE.env");
     app.add_option("--figure", options.FigurePath,
            "write the loss figure: the loss of every picture pixel (as --tl\n"
