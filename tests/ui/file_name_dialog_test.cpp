@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,26 +22,35 @@ class FileNameDialogTest : public QObject {
     Q_OBJECT
 
 private:
-    // Answers the next modal dialog: fills in a name and accepts, or cancels.
-    void AnswerNextDialog(const QString& name, bool accept)
+    // Hands the next modal file dialog to answer once it shows: it runs
+    // modal, so only a timer gets to it.
+    void WhenDialogShows(const std::function<void(QFileDialog& dialog)>& answer)
     {
         auto* timer = new QTimer(this);
         timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [timer, name, accept] {
+        connect(timer, &QTimer::timeout, this, [timer, answer] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) {
                 return;
             }
             timer->stop();
             timer->deleteLater();
-            if (!accept) {
-                dialog->reject();
-                return;
-            }
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-            static_cast<QDialog*>(dialog)->accept();
+            answer(*dialog);
         });
         timer->start();
+    }
+
+    // Answers the next modal dialog: fills in a name and accepts, or cancels.
+    void AnswerNextDialog(const QString& name, bool accept)
+    {
+        WhenDialogShows([name, accept](QFileDialog& dialog) {
+            if (!accept) {
+                dialog.reject();
+                return;
+            }
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+            static_cast<QDialog&>(dialog).accept();
+        });
     }
 
 private slots:
@@ -79,20 +89,11 @@ private slots:
             QCOMPARE(RequestNameFilters(c.request), c.offered);
             QStringList shown;
             QString chosen;
-            auto* timer = new QTimer(this);
-            timer->setInterval(20);
-            connect(timer, &QTimer::timeout, this, [&, timer] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr) {
-                    return;
-                }
-                timer->stop();
-                timer->deleteLater();
-                shown = dialog->nameFilters();
-                chosen = dialog->selectedNameFilter();
-                dialog->reject();
+            WhenDialogShows([&](QFileDialog& dialog) {
+                shown = dialog.nameFilters();
+                chosen = dialog.selectedNameFilter();
+                dialog.reject();
             });
-            timer->start();
             QVERIFY(GetFilenameWithDialog(nullptr, c.request).empty());
             QCOMPARE(shown, c.offered);
             QCOMPARE(chosen, c.offered.first());
@@ -145,28 +146,19 @@ private slots:
         for (const auto& c : cases) {
             std::vector<std::string> refusals;
             bool stayedOpen = false;
-            auto* timer = new QTimer(this);
-            timer->setInterval(20);
-            connect(timer, &QTimer::timeout, this, [&, timer] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr) {
-                    return;
-                }
-                timer->stop();
-                timer->deleteLater();
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            WhenDialogShows([&](QFileDialog& dialog) {
+                auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 edit->setText(c.typed);
-                static_cast<QDialog*>(dialog)->accept();
-                stayedOpen = dialog->isVisible();
+                static_cast<QDialog&>(dialog).accept();
+                stayedOpen = dialog.isVisible();
                 // A user types into the focused box, which drops the list's
                 // selection of the refused file; here that is done by hand.
-                for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+                for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
                     view->clearSelection();
                 }
                 edit->setText(dir.filePath(QStringLiteral("good.vnk")));
-                static_cast<QDialog*>(dialog)->accept();
+                static_cast<QDialog&>(dialog).accept();
             });
-            timer->start();
             FileNameDialogContext context;
             context.Refuse = [&](const std::string& text) { refusals.push_back(text); };
             const FileNameRequest request{"save", "Select filename", "Settings.vnk", "vnk", "Varnok settings file"};
@@ -205,19 +197,10 @@ private slots:
         // A name in /proc is proposed in the last good folder, or at home.
         for (const QString& lastGood : {dir.path(), QString()}) {
             QString openedIn;
-            auto* timer = new QTimer(this);
-            timer->setInterval(20);
-            connect(timer, &QTimer::timeout, this, [&, timer] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr) {
-                    return;
-                }
-                timer->stop();
-                timer->deleteLater();
-                openedIn = dialog->directory().absolutePath();
-                dialog->reject();
+            WhenDialogShows([&](QFileDialog& dialog) {
+                openedIn = dialog.directory().absolutePath();
+                dialog.reject();
             });
-            timer->start();
             FileNameDialogContext context;
             context.LastGoodFolder = lastGood.toStdString();
             const FileNameRequest request{"open", "Select filename", "/proc/kmsg", "vnk", "Varnok settings file"};
