@@ -387,6 +387,127 @@ TEST(OutputFileResources, FullDeviceSaysSo)
     EXPECT_TRUE(S_ISCHR(StatOf(path).st_mode));
 }
 
+// Prepared outputs: nothing of the target changes until Commit, and a
+// prepared output given up leaves nothing behind.
+TEST(OutputFilePrepared, TargetChangesOnlyAtCommit)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(TempFolder&)> make;
+        const char* written; // the file whose contents the output becomes
+    };
+    const Case cases[] = {
+        {"new name", [](TempFolder& f) { return f.File("new.txt"); }, "new.txt"},
+        {"regular file", [](TempFolder& f) { return f.File("old.txt"); }, "old.txt"},
+        {"symbolic link",
+            [](TempFolder& f) {
+                fs::create_symlink("old.txt", f.File("link"));
+                return f.File("link");
+            },
+            "old.txt"},
+        {"hard-linked file",
+            [](TempFolder& f) {
+                fs::create_hard_link(f.File("old.txt"), f.File("second.txt"));
+                return f.File("second.txt");
+            },
+            "old.txt"},
+    };
+    for (const bool commit : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (commit ? ", committed" : ", given up"));
+            TempFolder folder;
+            WriteBytes(folder.File("old.txt"), "old\r\n");
+            const std::string path = c.make(folder);
+            const std::vector<std::string> before = SortedNames(folder);
+            {
+                PreparedOutput prepared;
+                const Status status = PrepareOutputFile(
+                    path, [](std::ostream& out) { out << "new\r\n"; }, prepared);
+                ASSERT_TRUE(status.IsOk()) << status.Message();
+                EXPECT_FALSE(prepared.IsStream());
+                EXPECT_EQ(ReadBytes(folder.File("old.txt")), "old\r\n");
+                EXPECT_EQ(SortedNames(folder), before) << "the temporary file has no name";
+                if (commit) {
+                    const Status committed = prepared.Commit();
+                    EXPECT_TRUE(committed.IsOk()) << committed.Message();
+                    EXPECT_FALSE(prepared.IsPending());
+                }
+            }
+            if (commit) {
+                EXPECT_EQ(ReadBytes(folder.File(c.written)), "new\r\n");
+            } else {
+                EXPECT_EQ(ReadBytes(folder.File("old.txt")), "old\r\n");
+                EXPECT_EQ(SortedNames(folder), before);
+            }
+        }
+    }
+}
+
+// A FIFO cannot be written ahead: its output goes through at Commit, from
+// bytes the prepared output keeps.
+TEST(OutputFilePrepared, StreamIsWrittenAtCommit)
+{
+    TempFolder folder;
+    const std::string path = folder.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    PreparedOutput prepared;
+    {
+        const std::string bytes = "through the pipe";
+        ASSERT_TRUE(PrepareOutputFile(path, bytes, prepared).IsOk());
+    }
+    EXPECT_TRUE(prepared.IsStream());
+    char buffer[64] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0) << "nothing is written before Commit";
+    const Status committed = prepared.Commit();
+    EXPECT_TRUE(committed.IsOk()) << committed.Message();
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "through the pipe");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe"});
+}
+
+// Several prepared outputs: a signal before their commits leaves every old
+// file and no temporary file; one during the commits, under a hold, acts
+// only once all are in place.
+TEST(OutputFileSignals, SignalFindsEitherNoneOrAllOfThePreparedOutputs)
+{
+    for (const bool duringCommits : {false, true}) {
+        SCOPED_TRACE(duringCommits ? "during the commits" : "before the commits");
+        TempFolder folder;
+        WriteBytes(folder.File("first.txt"), "old\r\n");
+        const std::string first = folder.File("first.txt");
+        const std::string second = folder.File("second.txt");
+        EXPECT_EXIT(
+            {
+                std::signal(SIGTERM, SIG_DFL);
+                PreparedOutput one;
+                PreparedOutput two;
+                (void)PrepareOutputFile(first, std::string_view("new\r\n"), one);
+                (void)PrepareOutputFile(second, std::string_view("new\r\n"), two);
+                if (!duringCommits) {
+                    std::raise(SIGTERM);
+                }
+                {
+                    const OutputSignalHold hold;
+                    std::raise(SIGTERM);
+                    (void)one.Commit();
+                    (void)two.Commit();
+                }
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(SIGTERM), "");
+        if (duringCommits) {
+            EXPECT_EQ(ReadBytes(first), "new\r\n");
+            EXPECT_EQ(ReadBytes(second), "new\r\n");
+        } else {
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"first.txt"});
+            EXPECT_EQ(ReadBytes(first), "old\r\n");
+        }
+    }
+}
+
 // A signal while the output is being written ends the program and leaves
 // neither a temporary file nor a changed target.
 TEST(OutputFileSignals, SignalDuringTheWriteLeavesNoTemporaryFile)

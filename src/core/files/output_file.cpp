@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <optional>
 #include <random>
 #include <streambuf>
 #include <string>
@@ -128,26 +127,54 @@ private:
     std::array<char, kBufferSize> buffer_{};
 };
 
-// Keeps SIGINT, SIGTERM, SIGHUP and SIGQUIT waiting while a named temporary
-// file exists, so that they cannot end the process between its creation and
-// its rename or removal. A signal that came meanwhile is delivered after.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT wait on this thread while a named
+// temporary file exists, so that they cannot end the process between its
+// creation and its rename or removal; a signal that came meanwhile acts
+// after. Holds are counted, so that they may end in any order, and the last
+// unblocks only what the first blocked: a signal the caller blocked itself
+// stays blocked, and one it unblocked meanwhile stays unblocked.
+thread_local int heldSignalCount = 0;
+thread_local sigset_t signalsBlockedByHold;
+
+sigset_t HeldSignals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&held, signal);
+    }
+    return held;
+}
+
+void HoldSignals()
+{
+    if (heldSignalCount++ > 0) {
+        return;
+    }
+    const sigset_t held = HeldSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    sigemptyset(&signalsBlockedByHold);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (sigismember(&before, signal) == 0) {
+            sigaddset(&signalsBlockedByHold, signal);
+        }
+    }
+}
+
+void ReleaseSignals()
+{
+    if (heldSignalCount > 0 && --heldSignalCount == 0) {
+        pthread_sigmask(SIG_UNBLOCK, &signalsBlockedByHold, nullptr);
+    }
+}
+
 class SignalsHeld {
 public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-            sigaddset(&held, signal);
-        }
-        pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
+    SignalsHeld() { HoldSignals(); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
-private:
-    sigset_t previous_;
+    ~SignalsHeld() { ReleaseSignals(); }
 };
 
 std::string FolderOf(const std::string& path)
@@ -333,101 +360,6 @@ int CopyInPlace(int temporary, const std::string& target)
     return out.Close();
 }
 
-Status Replace(const std::string& target, const struct stat* existing, const Writer& write)
-{
-    const std::string folder = FolderOf(target);
-    std::string name;
-    bool named = false;
-    // Held for the whole life of a named temporary file; an unnamed one
-    // vanishes with the process by itself.
-    std::optional<SignalsHeld> held;
-    if (::access(folder.c_str(), F_OK) != 0) {
-        return Status::Error(ErrorText(errno));
-    }
-    held.emplace();
-    Descriptor file(CreateTemporary(folder, name, named));
-    if (!named) {
-        held.reset();
-    }
-    if (!file.IsOpen()) {
-        return Status::Error(ErrorText(errno));
-    }
-    const auto removeNamed = [&] {
-        if (named) {
-            ::unlink(name.c_str());
-        }
-    };
-    std::string failure;
-    int error = WriteThrough(file.Get(), write, failure);
-    bool inPlace = existing != nullptr && existing->st_nlink > 1;
-    if (error == 0 && existing != nullptr) {
-        // Owner first: a change of owner clears the set-user-ID bits.
-        if (::fchown(file.Get(), existing->st_uid, existing->st_gid) != 0) {
-            if (errno == EPERM) {
-                // A new file cannot carry the old owner or group here.
-                inPlace = true;
-            } else {
-                error = errno;
-            }
-        }
-        if (error == 0 && !inPlace && ::fchmod(file.Get(), existing->st_mode & 07777) != 0) {
-            error = errno;
-        }
-    }
-    if (error == 0 && ::fsync(file.Get()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        file.Close();
-        removeNamed();
-        return Failed(error, failure);
-    }
-    if (inPlace) {
-        error = CopyInPlace(file.Get(), target);
-        file.Close();
-        removeNamed();
-        if (error != 0) {
-            return Status::Error(ErrorText(error) + " (the file was being written in place to keep its hard links, owner and group; it may be incomplete)");
-        }
-        return Status::Ok();
-    }
-    if (!named) {
-        held.emplace();
-        // A new name needs no temporary name at all.
-        if (existing == nullptr) {
-            error = NameUnnamed(file.Get(), target);
-            if (error == 0) {
-                file.Close();
-                return Status::Ok();
-            }
-            if (error != EEXIST) {
-                return Status::Error(ErrorText(error));
-            }
-        }
-        for (int attempt = 0;; ++attempt) {
-            name = TemporaryName(folder);
-            error = NameUnnamed(file.Get(), name);
-            if (error == 0) {
-                named = true;
-                break;
-            }
-            if (error != EEXIST || attempt == 100) {
-                return Status::Error(ErrorText(error));
-            }
-        }
-    }
-    if (const int closed = file.Close(); closed != 0) {
-        removeNamed();
-        return Status::Error(ErrorText(closed));
-    }
-    if (::rename(name.c_str(), target.c_str()) != 0) {
-        error = errno;
-        removeNamed();
-        return Status::Error(ErrorText(error));
-    }
-    return Status::Ok();
-}
-
 } // namespace
 
 std::string SystemErrorText(int errorNumber, const std::string& fallback)
@@ -438,51 +370,274 @@ std::string SystemErrorText(int errorNumber, const std::string& fallback)
     return std::generic_category().message(errorNumber);
 }
 
-Status WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+OutputSignalHold::OutputSignalHold()
 {
+    HoldSignals();
+}
+
+OutputSignalHold::~OutputSignalHold()
+{
+    ReleaseSignals();
+}
+
+PreparedOutput::PreparedOutput(PreparedOutput&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+PreparedOutput& PreparedOutput::operator=(PreparedOutput&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        kind_ = std::exchange(other.kind_, Kind::None);
+        target_ = std::move(other.target_);
+        file_ = std::exchange(other.file_, -1);
+        temporaryName_ = std::move(other.temporaryName_);
+        holdsSignals_ = std::exchange(other.holdsSignals_, false);
+        replacesExisting_ = std::exchange(other.replacesExisting_, false);
+        inPlace_ = std::exchange(other.inPlace_, false);
+        write_ = std::move(other.write_);
+        bytes_ = std::move(other.bytes_);
+        other.Discard();
+    }
+    return *this;
+}
+
+PreparedOutput::~PreparedOutput()
+{
+    Discard();
+}
+
+void PreparedOutput::Discard()
+{
+    if (file_ >= 0) {
+        ::close(file_);
+        file_ = -1;
+    }
+    if (!temporaryName_.empty()) {
+        ::unlink(temporaryName_.c_str());
+        temporaryName_.clear();
+    }
+    if (holdsSignals_) {
+        holdsSignals_ = false;
+        ReleaseSignals();
+    }
+    kind_ = Kind::None;
+    target_.clear();
+    replacesExisting_ = false;
+    inPlace_ = false;
+    write_ = nullptr;
+    bytes_.clear();
+}
+
+Status PreparedOutput::Prepare(const std::string& path, const Writer& write)
+{
+    Discard();
     if (path.empty()) {
         return Status::Error("no file name was given");
     }
     if (path == kStandardOutputName) {
-        return WriteStraightThrough(STDOUT_FILENO, write);
+        kind_ = Kind::Stream;
+        target_ = path;
+        return Status::Ok();
     }
-    std::string target = path;
-    if (const int error = FollowLinks(target); error != 0) {
+    target_ = path;
+    if (const int error = FollowLinks(target_); error != 0) {
         return Status::Error(ErrorText(error));
     }
     struct stat info { };
-    if (::stat(target.c_str(), &info) != 0) {
+    if (::stat(target_.c_str(), &info) != 0) {
         if (errno != ENOENT) {
             return Status::Error(ErrorText(errno));
         }
-        return Replace(target, nullptr, write);
+        return Stage(nullptr, write);
     }
     if (S_ISDIR(info.st_mode)) {
         return Status::Error(ErrorText(EISDIR));
     }
-    if (!IsWritable(target, info)) {
+    if (!IsWritable(target_, info)) {
         return Status::Error("the existing file is not writable");
     }
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
-        Descriptor device(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-        if (!device.IsOpen()) {
-            return Status::Error(ErrorText(errno));
-        }
-        Status status = WriteStraightThrough(device.Get(), write);
-        if (const int closed = device.Close(); closed != 0 && status.IsOk()) {
-            return Status::Error(ErrorText(closed));
-        }
-        return status;
+        kind_ = Kind::Stream;
+        return Status::Ok();
     }
     if (!S_ISREG(info.st_mode)) {
         return Status::Error("it is neither a regular file nor a device");
     }
-    return Replace(target, &info, write);
+    return Stage(&info, write);
+}
+
+Status PreparedOutput::Stage(const struct stat* existing, const Writer& write)
+{
+    const std::string folder = FolderOf(target_);
+    if (::access(folder.c_str(), F_OK) != 0) {
+        return Status::Error(ErrorText(errno));
+    }
+    // Held for the whole life of a named temporary file; an unnamed one
+    // vanishes with the process by itself.
+    HoldSignals();
+    holdsSignals_ = true;
+    bool named = false;
+    file_ = CreateTemporary(folder, temporaryName_, named);
+    const int created = file_ >= 0 ? 0 : errno;
+    if (!named) {
+        temporaryName_.clear();
+        holdsSignals_ = false;
+        ReleaseSignals();
+    }
+    if (file_ < 0) {
+        Discard();
+        return Status::Error(ErrorText(created));
+    }
+    kind_ = Kind::File;
+    replacesExisting_ = existing != nullptr;
+    std::string failure;
+    int error = WriteThrough(file_, write, failure);
+    inPlace_ = existing != nullptr && existing->st_nlink > 1;
+    if (error == 0 && existing != nullptr) {
+        // Owner first: a change of owner clears the set-user-ID bits.
+        if (::fchown(file_, existing->st_uid, existing->st_gid) != 0) {
+            if (errno == EPERM) {
+                // A new file cannot carry the old owner or group here.
+                inPlace_ = true;
+            } else {
+                error = errno;
+            }
+        }
+        if (error == 0 && !inPlace_ && ::fchmod(file_, existing->st_mode & 07777) != 0) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::fsync(file_) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        Discard();
+        return Failed(error, failure);
+    }
+    return Status::Ok();
+}
+
+Status PreparedOutput::Commit()
+{
+    switch (kind_) {
+    case Kind::File:
+        return CommitFile();
+    case Kind::Stream:
+        return CommitStream();
+    case Kind::None:
+        break;
+    }
+    return Status::Error("the output was not prepared");
+}
+
+Status PreparedOutput::CommitFile()
+{
+    // Used up whatever happens: the temporary file goes, the holds end.
+    struct UsedUp {
+        PreparedOutput& output;
+        ~UsedUp() { output.Discard(); }
+    } usedUp{*this};
+    if (inPlace_) {
+        if (const int error = CopyInPlace(file_, target_); error != 0) {
+            return Status::Error(ErrorText(error) + " (the file was being written in place to keep its hard links, owner and group; it may be incomplete)");
+        }
+        return Status::Ok();
+    }
+    const SignalsHeld held;
+    if (temporaryName_.empty()) {
+        // A new name needs no temporary name at all.
+        if (!replacesExisting_) {
+            const int error = NameUnnamed(file_, target_);
+            if (error == 0) {
+                return Status::Ok();
+            }
+            if (error != EEXIST) {
+                return Status::Error(ErrorText(error));
+            }
+        }
+        const std::string folder = FolderOf(target_);
+        for (int attempt = 0;; ++attempt) {
+            const std::string name = TemporaryName(folder);
+            const int error = NameUnnamed(file_, name);
+            if (error == 0) {
+                temporaryName_ = name;
+                break;
+            }
+            if (error != EEXIST || attempt == 100) {
+                return Status::Error(ErrorText(error));
+            }
+        }
+    }
+    const int closed = ::close(file_) == 0 ? 0 : errno;
+    file_ = -1;
+    if (closed != 0) {
+        return Status::Error(ErrorText(closed));
+    }
+    if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) {
+        return Status::Error(ErrorText(errno));
+    }
+    temporaryName_.clear();
+    return Status::Ok();
+}
+
+Status PreparedOutput::CommitStream()
+{
+    struct UsedUp {
+        PreparedOutput& output;
+        ~UsedUp() { output.Discard(); }
+    } usedUp{*this};
+    const std::string_view bytes = bytes_;
+    const Writer write = write_ ? write_ : Writer([bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    if (target_ == kStandardOutputName) {
+        return WriteStraightThrough(STDOUT_FILENO, write);
+    }
+    Descriptor device(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!device.IsOpen()) {
+        return Status::Error(ErrorText(errno));
+    }
+    Status status = WriteStraightThrough(device.Get(), write);
+    if (const int closed = device.Close(); closed != 0 && status.IsOk()) {
+        return Status::Error(ErrorText(closed));
+    }
+    return status;
+}
+
+Status PrepareOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write, PreparedOutput& prepared)
+{
+    Status status = prepared.Prepare(path, write);
+    if (status && prepared.IsStream()) {
+        prepared.write_ = write;
+    }
+    return status;
+}
+
+Status PrepareOutputFile(const std::string& path, std::string_view bytes, PreparedOutput& prepared)
+{
+    Status status = prepared.Prepare(path, [bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    if (status && prepared.IsStream()) {
+        prepared.bytes_ = std::string(bytes);
+    }
+    return status;
+}
+
+Status WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    PreparedOutput prepared;
+    if (Status status = PrepareOutputFile(path, write, prepared); !status) {
+        return status;
+    }
+    return prepared.Commit();
 }
 
 Status WriteOutputFile(const std::string& path, std::string_view bytes)
 {
-    return WriteOutputFile(path, [bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    PreparedOutput prepared;
+    if (Status status = PrepareOutputFile(path, bytes, prepared); !status) {
+        return status;
+    }
+    return prepared.Commit();
 }
 
 } // namespace varnok

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace varnok {
 
 // The name that stands for standard output.
@@ -33,6 +35,84 @@ Status WriteOutputFile(const std::string& path, const std::function<void(std::os
 
 // The same for output that is already in memory (an encoded picture).
 Status WriteOutputFile(const std::string& path, std::string_view bytes);
+
+// An output written completely ahead of time and put in place later, so
+// that several outputs can appear together (WriteOutputFile is a prepare
+// and a commit at once, and the same rules hold). Until Commit the target
+// is untouched; a prepared output destroyed uncommitted leaves nothing
+// behind. A regular file or a new name waits as a complete temporary file in
+// the target's folder, unnamed where the system allows it, so that a process
+// killed meanwhile leaves nothing; while a named one exists, SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT wait on the preparing thread. A device, a FIFO and "-"
+// cannot be written ahead: their output is written straight through at
+// Commit. Prepare, commit and destroy on one thread.
+class PreparedOutput {
+public:
+    PreparedOutput() = default;
+    PreparedOutput(PreparedOutput&& other) noexcept;
+    PreparedOutput& operator=(PreparedOutput&& other) noexcept;
+    PreparedOutput(const PreparedOutput&) = delete;
+    PreparedOutput& operator=(const PreparedOutput&) = delete;
+    ~PreparedOutput();
+
+    // A device, a FIFO or "-": nothing is written before Commit.
+    bool IsStream() const { return kind_ == Kind::Stream; }
+    // Whether something waits to be committed.
+    bool IsPending() const { return kind_ != Kind::None; }
+
+    // Puts the output in place: a rename (microseconds), for a file with
+    // other hard links a copy in place, for a stream the whole write. Once
+    // only; on failure the target stays as it was, except for a stream or a
+    // copy in place cut short, which the message says.
+    [[nodiscard]] Status Commit();
+
+private:
+    friend Status PrepareOutputFile(const std::string&, const std::function<void(std::ostream&)>&, PreparedOutput&);
+    friend Status PrepareOutputFile(const std::string&, std::string_view, PreparedOutput&);
+
+    enum class Kind { None, File, Stream };
+
+    // Checks path and resolves it to the file written: for a stream, keeps
+    // the target, and the caller keeps what is written; for a file, stages
+    // write's output.
+    Status Prepare(const std::string& path, const std::function<void(std::ostream&)>& write);
+    Status Stage(const struct stat* existing, const std::function<void(std::ostream&)>& write);
+    void Discard();
+    Status CommitFile();
+    Status CommitStream();
+
+    Kind kind_ = Kind::None;
+    // The file written: links followed; "-" for standard output.
+    std::string target_;
+    int file_ = -1;
+    std::string temporaryName_;
+    bool holdsSignals_ = false;
+    bool replacesExisting_ = false;
+    bool inPlace_ = false;
+    // A stream's output, written at Commit.
+    std::function<void(std::ostream&)> write_;
+    std::string bytes_;
+};
+
+// Writes all of the output for path ahead of time by the rules above; on
+// failure nothing was written and the message says why (the caller names the
+// file). For a stream only the checks are made here and write is kept, so
+// what it refers to must live until Commit.
+[[nodiscard]] Status PrepareOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write, PreparedOutput& prepared);
+
+// The same for bytes already in memory; a stream keeps a copy of them.
+[[nodiscard]] Status PrepareOutputFile(const std::string& path, std::string_view bytes, PreparedOutput& prepared);
+
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT on this thread while it lives,
+// for putting several prepared outputs in place with no signal in between:
+// one that comes meanwhile waits and acts after. Holds nest.
+class OutputSignalHold {
+public:
+    OutputSignalHold();
+    OutputSignalHold(const OutputSignalHold&) = delete;
+    OutputSignalHold& operator=(const OutputSignalHold&) = delete;
+    ~OutputSignalHold();
+};
 
 // The system's short text for an errno value, or fallback when there is none.
 std::string SystemErrorText(int errorNumber, const std::string& fallback);
