@@ -1,6 +1,7 @@
 #include "files/settings_file.h"
 #include "files/text_lines.h"
 
+#include "core/repeating_input.h"
 #include "core/temp_folder.h"
 #include "platform/locale_number.h"
 #include "support/recording_message_sink.h"
@@ -401,6 +402,72 @@ TEST(SettingsFile, BadFilesSayWhatWasWrongInFewMessages)
             EXPECT_EQ(setup.Value("Angle range"), 5);
         }
     }
+}
+
+// A device without an end (/dev/urandom) or a file larger than any settings
+// file stops the reading at kMaxInputSize, as a line too long does: the
+// lines before were applied, the profile section is kept.
+TEST(SettingsFile, InputWithoutAnEndStopsAtTheLimitWithTheLinesBeforeApplied)
+{
+    const struct {
+        const char* what;
+        std::string start;
+        std::string pattern;
+        std::string lastMessage;
+        std::size_t messageCount;
+    } cases[] = {
+        {"in the parameter lines", "Angle range:5\r\n", "no setting here, over and over\r\n",
+            "test.vnk is larger than 64 MiB, far more than any settings file holds; reading stopped there, and the lines before it were applied.", kMaxLineMessages + 2},
+        {"in the profile section", "Angle range:5\r\n--- SSP ---\r\n0:1500\r\n", "no point here\r\n",
+            "test.vnk is larger than 64 MiB, far more than any profile needs; reading stopped there and the profile was kept.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program setup;
+        RepeatingInput input(c.start, c.pattern);
+        std::istream in(&input);
+        const SettingsReadSummary read = SettingsFromText(in, setup.table, setup.profile, setup.messages, "test.vnk");
+        EXPECT_EQ(read.ParametersSet, 1);
+        EXPECT_EQ(setup.Value("Angle range"), 5);
+        EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1550}}));
+        ASSERT_EQ(setup.messages.Messages.size(), c.messageCount);
+        EXPECT_EQ(setup.messages.Messages.back(), c.lastMessage);
+    }
+}
+
+// Names and lines from a file or --set go into a message shortened to
+// kMaxShownTextLength characters, control characters escaped, and so does
+// the file's name.
+TEST(SettingsFile, MessagesShowNamesAndLinesShortAndEscaped)
+{
+    const std::string longName(120000, 'n');
+    const std::string shortened = std::string(kMaxShownTextLength, 'n') + "\xE2\x80\xA6";
+    const struct {
+        std::string name;
+        std::string value;
+        std::string message;
+    } cases[] = {
+        {longName, "5", "Parameter " + shortened + " not found"},
+        {longName, "x", "Could not parse value of " + shortened},
+        {"Angle\x1B[2J", "1", "Parameter Angle\\x1B[2J not found"},
+    };
+    for (const auto& c : cases) {
+        Program setup;
+        EXPECT_FALSE(SetParamFromText(setup.table, c.name, c.value, setup.messages));
+        EXPECT_EQ(setup.messages.Messages, std::vector<std::string>{c.message});
+    }
+
+    Program setup;
+    (void)setup.Load(longName + "\r\n");
+    EXPECT_EQ(setup.messages.Messages, std::vector<std::string>{"Unknown line " + shortened});
+
+    std::string utf16 = "\xFF\xFE";
+    utf16 += std::string("A\0", 2);
+    std::istringstream in(utf16);
+    Program wide;
+    (void)SettingsFromText(in, wide.table, wide.profile, wide.messages, "wide\x1B.vnk");
+    ASSERT_EQ(wide.messages.Messages.size(), 1u);
+    EXPECT_EQ(wide.messages.Messages[0].rfind("wide\\x1B.vnk is UTF-16 text", 0), 0u) << wide.messages.Messages[0];
 }
 
 TEST(SettingsFile, BinaryJunkNeverBreaksTheTable)

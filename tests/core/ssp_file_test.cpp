@@ -1,5 +1,6 @@
 #include "files/ssp_file.h"
 
+#include "core/repeating_input.h"
 #include "core/temp_folder.h"
 #include "files/text_lines.h"
 #include "platform/locale_number.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -126,6 +128,101 @@ TEST(SspFileTextLines, ReadErrorEndsReadingWithABadStream)
     EXPECT_EQ(line, "");
 }
 
+// A file of exactly kMaxInputSize bytes is read to its end; one byte more,
+// or an input without an end (a device), stops the reading there.
+TEST(SspFileTextLines, ReaderNumbersTheLinesAndStopsPastTheInputLimit)
+{
+    const std::string line = "0:1500\r\n";
+    const int linesInTheLimit = static_cast<int>(kMaxInputSize / line.size());
+    const struct {
+        const char* what;
+        std::size_t size;
+        TextLinesEnd stop;
+    } cases[] = {
+        {"exactly the limit", kMaxInputSize, TextLinesEnd::End},
+        {"a byte more", kMaxInputSize + 1, TextLinesEnd::InputTooLarge},
+        {"without an end", std::numeric_limits<std::size_t>::max(), TextLinesEnd::InputTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeatingInput input("", line, c.size);
+        std::istream in(&input);
+        TextLineReader lines(in);
+        std::string text;
+        int count = 0;
+        while (lines.Next(text)) {
+            ++count;
+            ASSERT_EQ(text, "0:1500");
+        }
+        EXPECT_EQ(count, linesInTheLimit);
+        EXPECT_EQ(lines.LinesRead(), linesInTheLimit);
+        EXPECT_EQ(lines.Stop(), c.stop);
+        EXPECT_FALSE(lines.Next(text));
+    }
+
+    std::istringstream shortInput("a\r\nb\n" + std::string(kMaxLineLength + 1, 'x'));
+    TextLineReader lines(shortInput);
+    std::string text;
+    EXPECT_EQ(lines.Stop(), TextLinesEnd::NotYet);
+    ASSERT_TRUE(lines.Next(text) && lines.Next(text));
+    EXPECT_EQ(text, "b");
+    EXPECT_FALSE(lines.Next(text));
+    EXPECT_EQ(lines.Stop(), TextLinesEnd::LineTooLong);
+    EXPECT_EQ(lines.LinesRead(), 2);
+
+    FailingBuffer failing;
+    std::istream failingInput(&failing);
+    TextLineReader unreadable(failingInput);
+    EXPECT_FALSE(unreadable.Next(text));
+    EXPECT_EQ(unreadable.Stop(), TextLinesEnd::ReadError);
+}
+
+TEST(SspFileTextLines, SkippingTheRestStopsAtTheInputLimitToo)
+{
+    const struct {
+        const char* what;
+        std::size_t size;
+        TextLinesEnd stop;
+    } cases[] = {
+        {"the end within the limit", 1000, TextLinesEnd::End},
+        {"a line longer than a line may be", kMaxLineLength * 3, TextLinesEnd::End},
+        {"without an end", std::numeric_limits<std::size_t>::max(), TextLinesEnd::InputTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeatingInput input("first\n", "x", c.size);
+        std::istream in(&input);
+        TextLineReader lines(in);
+        std::string text;
+        ASSERT_TRUE(lines.Next(text));
+        lines.SkipRest();
+        EXPECT_EQ(lines.Stop(), c.stop);
+        EXPECT_FALSE(lines.Next(text));
+    }
+}
+
+// A name, a value or a line of a file in a message: short, and without the
+// control characters a terminal would act on.
+TEST(SspFileTextLines, ShownTextIsShortAndEscaped)
+{
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string sixty(kMaxShownTextLength, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"Source depth", "Source depth"},
+        {sixty, sixty},
+        {sixty + "b", sixty + ellipsis},
+        {std::string(120000, 'n'), std::string(kMaxShownTextLength, 'n') + ellipsis},
+        // Characters, not bytes, are counted, and none is cut in two.
+        {std::string(kMaxShownTextLength - 1, 'a') + "\xC3\xA9\xC3\xA9", std::string(kMaxShownTextLength - 1, 'a') + "\xC3\xA9" + ellipsis},
+        {"\x1B[2J" + sixty, "\\x1B[2J" + std::string(kMaxShownTextLength - 4, 'a') + ellipsis},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(ShownText(text), shown) << text.substr(0, 80);
+    }
+    EXPECT_EQ(MebibytesText(kMaxLineLength), "1 MiB");
+    EXPECT_EQ(MebibytesText(kMaxInputSize), "64 MiB");
+}
+
 TEST(SspFile, WritesOnePointPerLineWithAFullStop)
 {
     const struct {
@@ -200,6 +297,39 @@ TEST(SspFile, KeepsTheFirstHundredPointsWithOneMessage)
     EXPECT_EQ(messages.Messages, std::vector<std::string>{"big.txt: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."});
     std::string rest;
     EXPECT_FALSE(ReadTextLine(in, rest)) << "the rest of the file must be consumed";
+}
+
+// What is no file of profile points (a device without an end, a binary
+// file) stops the reading with a message; the profile is kept, unless it was
+// full before.
+TEST(SspFile, InputThatIsNoProfileFileStopsTheReading)
+{
+    std::string hundredAndOne;
+    for (int i = 1; i <= 101; ++i) {
+        hundredAndOne += std::to_string(i) + ":1500\r\n";
+    }
+    const struct {
+        const char* what;
+        std::string start;
+        std::string pattern;
+        std::string message;
+        int count;
+    } cases[] = {
+        {"a line without an end", "0:1500\r\n1:1490\r\n", "x", "p.txt: line 3 is longer than 1 MiB, which no profile line is; reading stopped there and the profile was kept.", 2},
+        {"lines without an end", "0:1500\r\n", "junk\r\n", "p.txt is larger than 64 MiB, far more than any profile needs; reading stopped there and the profile was kept.", 2},
+        {"a full profile, then lines without an end", hundredAndOne, "junk\r\n",
+            "p.txt: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored.", 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeatingInput input(c.start, c.pattern);
+        std::istream in(&input);
+        SoundSpeedProfile profile = ProfileOf({{0, 1550}, {100, 1500}});
+        RecordingMessageSink messages;
+        SSPFromText(in, profile, NumberText('.'), messages, "p.txt");
+        EXPECT_EQ(messages.Messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(profile.Count, c.count);
+    }
 }
 
 TEST(SspFile, ExactlyAHundredPointsGiveNoMessage)
@@ -318,6 +448,27 @@ TEST(SspFile, LoadFailureKeepsTheProfile)
         EXPECT_EQ(loaded.Message(), "Could not open the profile file " + c.path + ": " + std::generic_category().message(c.reason) + ". The profile was kept.");
         EXPECT_TRUE(messages.Messages.empty());
     }
+}
+
+// UTF-16 text reads as no point at all; it would empty the profile.
+TEST(SspFile, UnicodeTextOfSixteenBitsIsRefusedAndTheProfileKept)
+{
+    TempFolder folder;
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("0:1500\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string path = folder.File("wide\x1B.txt");
+    std::ofstream(path, std::ios::binary) << utf16;
+    SoundSpeedProfile profile = ProfileOf({{0, 1550}, {100, 1500}});
+    RecordingMessageSink messages;
+    const Status loaded = LoadSSPFile(path, profile, NumberText('.'), messages);
+    ASSERT_FALSE(loaded.IsOk());
+    EXPECT_EQ(loaded.Message(),
+        "Could not read the profile file " + folder.File("wide\\x1B.txt")
+            + ": it is UTF-16 text, which no profile file of this program is; save it as plain (ASCII or UTF-8) text. The profile was kept.");
+    EXPECT_EQ(PointsOf(profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
 }
 
 TEST(SspFile, BinaryJunkNeverBreaksTheProfile)

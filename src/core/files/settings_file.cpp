@@ -27,12 +27,12 @@ bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view
 {
     double value = 0;
     if (!table.Numbers().TextToNumber(valueText, value)) {
-        messages.Show("Could not parse value of " + EscapeControlCharacters(name));
+        messages.Show("Could not parse value of " + ShownText(name));
         return false;
     }
     Param* param = table.FindIgnoringCase(name);
     if (param == nullptr) {
-        messages.Show("Parameter " + EscapeControlCharacters(name) + " not found");
+        messages.Show("Parameter " + ShownText(name) + " not found");
         return false;
     }
     param->SetValue(value);
@@ -74,17 +74,16 @@ private:
 SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
 {
     SettingsReadSummary summary;
+    const std::string shownName = EscapeControlCharacters(fileName);
     if (StartsAsUtf16(in)) {
-        messages.Show(fileName + " is UTF-16 text, which is no settings file of this program: save it as plain (ASCII or UTF-8) text. Nothing was read from it.");
+        messages.Show(shownName + " is UTF-16 text, which is no settings file of this program: save it as plain (ASCII or UTF-8) text. Nothing was read from it.");
         return summary;
     }
     SkipByteOrderMark(in);
     LineMessages lineMessages(messages, summary);
+    TextLineReader lines(in);
     std::string line;
-    bool tooLong = false;
-    int lineNumber = 0;
-    while (ReadTextLine(in, line, tooLong)) {
-        ++lineNumber;
+    while (lines.Next(line)) {
         const std::string_view text(line);
         const std::size_t colon = text.find(':');
         const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
@@ -94,18 +93,20 @@ SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundS
                 ++summary.ParametersSet;
             }
         } else if (name == kSSPMarker) {
-            SSPFromText(in, profile, table.Numbers(), messages, fileName);
+            SSPFromLines(lines, profile, table.Numbers(), messages, fileName);
             summary.ProfileRead = true;
-            lineMessages.Finish(fileName);
+            lineMessages.Finish(shownName);
             return summary;
         } else {
-            lineMessages.Show("Unknown line " + EscapeControlCharacters(line));
+            lineMessages.Show("Unknown line " + ShownText(line));
         }
     }
-    lineMessages.Finish(fileName);
-    if (tooLong) {
-        messages.Show(fileName + ": line " + std::to_string(lineNumber + 1) + " is longer than " + std::to_string(kMaxLineLength / (1024 * 1024))
-            + " MiB, which no settings line is; reading stopped there, and the lines before it were applied.");
+    lineMessages.Finish(shownName);
+    const std::string applied = "; reading stopped there, and the lines before it were applied.";
+    if (lines.Stop() == TextLinesEnd::LineTooLong) {
+        messages.Show(shownName + ": line " + std::to_string(lines.LinesRead() + 1) + " is longer than " + MebibytesText(kMaxLineLength) + ", which no settings line is" + applied);
+    } else if (lines.Stop() == TextLinesEnd::InputTooLarge) {
+        messages.Show(shownName + " is larger than " + MebibytesText(kMaxInputSize) + ", far more than any settings file holds" + applied);
     }
     return summary;
 }
@@ -114,7 +115,7 @@ Status SaveSettingsFile(const std::string& path, const ParamTable& table, const 
 {
     const Status written = WriteOutputFile(path, [&](std::ostream& out) { SettingsToText(out, table, profile); });
     if (!written) {
-        return Status::Error("Could not save the settings to " + path + ": " + written.Message() + ". The file was not changed.");
+        return Status::Error("Could not save the settings to " + EscapeControlCharacters(path) + ": " + written.Message() + ". The file was not changed.");
     }
     return Status::Ok();
 }
@@ -122,15 +123,16 @@ Status SaveSettingsFile(const std::string& path, const ParamTable& table, const 
 Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, SettingsReadSummary* summary)
 {
     const std::string kept = ". The settings and the profile were kept.";
+    const std::string shownPath = EscapeControlCharacters(path);
     std::error_code code;
     // A folder opens like a file here and only fails on the first read.
     if (std::filesystem::is_directory(path, code)) {
-        return Status::Error("Could not open the settings file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
+        return Status::Error("Could not open the settings file " + shownPath + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        return Status::Error("Could not open the settings file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
+        return Status::Error("Could not open the settings file " + shownPath + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
     }
     errno = 0;
     const SettingsReadSummary read = SettingsFromText(in, table, profile, messages, path);
@@ -138,7 +140,7 @@ Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedPr
         *summary = read;
     }
     if (in.bad()) {
-        return Status::Error("Could not read the settings file " + path + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
+        return Status::Error("Could not read the settings file " + shownPath + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
     }
     return Status::Ok();
 }

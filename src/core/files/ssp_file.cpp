@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -43,14 +42,19 @@ void SSPToText(std::ostream& out, const SoundSpeedProfile& profile, const Number
 
 void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages, const std::string& fileName)
 {
+    TextLineReader lines(in);
+    SSPFromLines(lines, profile, numbers, messages, fileName);
+}
+
+void SSPFromLines(TextLineReader& lines, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages, const std::string& fileName)
+{
     // Filled from the first slot over a copy, so the slots past the new end
     // hold what they held before, exactly as when filling in place.
     SoundSpeedProfile read = profile;
     read.Count = 0;
     std::string line;
     bool full = false;
-    bool tooLong = false;
-    while (ReadTextLine(in, line, tooLong)) {
+    while (lines.Next(line)) {
         double depth = 0;
         double speed = 0;
         if (!ParsePointLine(line, numbers, depth, speed)) {
@@ -64,19 +68,24 @@ void SSPFromText(std::istream& in, SoundSpeedProfile& profile, const NumberText&
     if (full) {
         // The rest belongs to the profile section too: a settings file must
         // not read it as parameter lines.
-        in.ignore(std::numeric_limits<std::streamsize>::max());
+        lines.SkipRest();
     }
-    if (in.bad()) {
+    const std::string shownName = EscapeControlCharacters(fileName);
+    if (lines.Stop() == TextLinesEnd::ReadError) {
         return;
     }
-    if (tooLong) {
-        messages.Show(fileName + ": a line is longer than " + std::to_string(kMaxLineLength / (1024 * 1024))
-            + " MiB, which no profile line is; reading stopped there and the profile was kept.");
+    if (!full && lines.Stop() == TextLinesEnd::LineTooLong) {
+        messages.Show(shownName + ": line " + std::to_string(lines.LinesRead() + 1) + " is longer than " + MebibytesText(kMaxLineLength)
+            + ", which no profile line is; reading stopped there and the profile was kept.");
+        return;
+    }
+    if (!full && lines.Stop() == TextLinesEnd::InputTooLarge) {
+        messages.Show(shownName + " is larger than " + MebibytesText(kMaxInputSize) + ", far more than any profile needs; reading stopped there and the profile was kept.");
         return;
     }
     profile = read;
     if (full) {
-        messages.Show(fileName + ": the profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the first "
+        messages.Show(shownName + ": the profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the first "
             + std::to_string(SoundSpeedProfile::kCapacity) + " were loaded and the rest of the file was ignored.");
     }
 }
@@ -85,28 +94,33 @@ Status SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, co
 {
     const Status written = WriteOutputFile(path, [&](std::ostream& out) { SSPToText(out, profile, numbers); });
     if (!written) {
-        return Status::Error("Could not save the profile to " + path + ": " + written.Message() + ". The file was not changed.");
+        return Status::Error("Could not save the profile to " + EscapeControlCharacters(path) + ": " + written.Message() + ". The file was not changed.");
     }
     return Status::Ok();
 }
 
 Status LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
 {
+    const std::string shownPath = EscapeControlCharacters(path);
     std::error_code code;
     // A folder opens like a file here and only fails on the first read.
     if (std::filesystem::is_directory(path, code)) {
-        return Status::Error("Could not open the profile file " + path + ": " + std::make_error_code(std::errc::is_a_directory).message() + ". The profile was kept.");
+        return Status::Error("Could not open the profile file " + shownPath + ": " + std::make_error_code(std::errc::is_a_directory).message() + ". The profile was kept.");
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        return Status::Error("Could not open the profile file " + path + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
+        return Status::Error("Could not open the profile file " + shownPath + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
+    }
+    if (StartsAsUtf16(in)) {
+        return Status::Error("Could not read the profile file " + shownPath
+            + ": it is UTF-16 text, which no profile file of this program is; save it as plain (ASCII or UTF-8) text. The profile was kept.");
     }
     errno = 0;
     SkipByteOrderMark(in);
     SSPFromText(in, profile, numbers, messages, path);
     if (in.bad()) {
-        return Status::Error("Could not read the profile file " + path + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");
+        return Status::Error("Could not read the profile file " + shownPath + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");
     }
     return Status::Ok();
 }

@@ -2,44 +2,61 @@
 
 #include <exception>
 #include <ios>
+#include <limits>
 
 namespace varnok {
 
-bool ReadTextLine(std::istream& in, std::string& line, bool& tooLong)
+namespace {
+
+enum class LineOutcome { Line, End, ReadError, TooLong, TooLarge };
+
+bool IsEnd(std::istream::traits_type::int_type c)
+{
+    using Traits = std::istream::traits_type;
+    return Traits::eq_int_type(c, Traits::eof());
+}
+
+// Reads one line as ReadTextLine does, taking no more than bytesLeft bytes
+// of the input and counting off those it takes.
+LineOutcome ReadLine(std::istream& in, std::string& line, std::size_t& bytesLeft)
 {
     using Traits = std::istream::traits_type;
     line.clear();
-    tooLong = false;
     const std::istream::sentry sentry(in, true);
     if (!sentry) {
-        return false;
+        return in.bad() ? LineOutcome::ReadError : LineOutcome::End;
     }
     std::streambuf& buffer = *in.rdbuf();
     try {
         for (;;) {
+            if (bytesLeft == 0 && !IsEnd(buffer.sgetc())) {
+                in.setstate(std::ios_base::failbit);
+                return LineOutcome::TooLarge;
+            }
             const Traits::int_type c = buffer.sbumpc();
-            if (Traits::eq_int_type(c, Traits::eof())) {
+            if (IsEnd(c)) {
                 if (line.empty()) {
                     in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-                    return false;
+                    return LineOutcome::End;
                 }
                 in.setstate(std::ios_base::eofbit);
-                return true;
+                return LineOutcome::Line;
             }
+            --bytesLeft;
             const char ch = Traits::to_char_type(c);
             if (ch == '\n') {
-                return true;
+                return LineOutcome::Line;
             }
             if (ch == '\r') {
-                if (Traits::eq_int_type(buffer.sgetc(), Traits::to_int_type('\n'))) {
+                if (bytesLeft > 0 && Traits::eq_int_type(buffer.sgetc(), Traits::to_int_type('\n'))) {
                     buffer.sbumpc();
+                    --bytesLeft;
                 }
-                return true;
+                return LineOutcome::Line;
             }
             if (line.size() == kMaxLineLength) {
-                tooLong = true;
                 in.setstate(std::ios_base::failbit);
-                return false;
+                return LineOutcome::TooLong;
             }
             line.push_back(ch);
         }
@@ -48,14 +65,77 @@ bool ReadTextLine(std::istream& in, std::string& line, bool& tooLong)
         // as a file, a failing disk); the caller sees a bad stream instead.
         line.clear();
         in.setstate(std::ios_base::badbit);
-        return false;
+        return LineOutcome::ReadError;
     }
+}
+
+} // namespace
+
+bool ReadTextLine(std::istream& in, std::string& line, bool& tooLong)
+{
+    std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    const LineOutcome outcome = ReadLine(in, line, unlimited);
+    tooLong = outcome == LineOutcome::TooLong;
+    return outcome == LineOutcome::Line;
 }
 
 bool ReadTextLine(std::istream& in, std::string& line)
 {
     bool tooLong = false;
     return ReadTextLine(in, line, tooLong);
+}
+
+TextLineReader::TextLineReader(std::istream& in)
+    : in_(in)
+{
+}
+
+bool TextLineReader::Next(std::string& line)
+{
+    if (stop_ != TextLinesEnd::NotYet) {
+        line.clear();
+        return false;
+    }
+    switch (ReadLine(in_, line, bytesLeft_)) {
+    case LineOutcome::Line:
+        ++linesRead_;
+        return true;
+    case LineOutcome::End:
+        stop_ = TextLinesEnd::End;
+        break;
+    case LineOutcome::ReadError:
+        stop_ = TextLinesEnd::ReadError;
+        break;
+    case LineOutcome::TooLong:
+        stop_ = TextLinesEnd::LineTooLong;
+        break;
+    case LineOutcome::TooLarge:
+        stop_ = TextLinesEnd::InputTooLarge;
+        break;
+    }
+    return false;
+}
+
+void TextLineReader::SkipRest()
+{
+    if (stop_ != TextLinesEnd::NotYet) {
+        return;
+    }
+    in_.ignore(static_cast<std::streamsize>(bytesLeft_));
+    bytesLeft_ -= static_cast<std::size_t>(in_.gcount());
+    if (in_.bad()) {
+        stop_ = TextLinesEnd::ReadError;
+    } else if (in_.eof() || IsEnd(in_.peek())) {
+        stop_ = in_.bad() ? TextLinesEnd::ReadError : TextLinesEnd::End;
+    } else {
+        in_.setstate(std::ios_base::failbit);
+        stop_ = TextLinesEnd::InputTooLarge;
+    }
+}
+
+std::string MebibytesText(std::size_t bytes)
+{
+    return std::to_string(bytes / (1024 * 1024)) + " MiB";
 }
 
 namespace {
@@ -131,6 +211,18 @@ std::string EscapeControlCharacters(std::string_view text)
         }
     }
     return out;
+}
+
+std::string ShownText(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsACharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsACharacter && characters++ == kMaxShownTextLength) {
+            return EscapeControlCharacters(text.substr(0, i)) + "\xE2\x80\xA6";
+        }
+    }
+    return EscapeControlCharacters(text);
 }
 
 } // namespace varnok
