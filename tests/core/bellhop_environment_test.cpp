@@ -333,6 +333,8 @@ TEST(BellhopEnvironment, SmoothedProfileFitsInTheMostPointsBellhopReads)
     for (int i = 0; i < 100; ++i) {
         static_cast<void>(steep.Append(i, i % 2 == 0 ? 1500 : 1e7));
     }
+    // Once 26 million points (a file of 1 GB).
+    const SoundSpeedProfile fast = ProfileOf({{0, 1500}, {100, 1e13}});
     const struct {
         const char* name;
         const SoundSpeedProfile* profile;
@@ -345,6 +347,7 @@ TEST(BellhopEnvironment, SmoothedProfileFitsInTheMostPointsBellhopReads)
         {"a jump past the most points", &jump, 1, 50001, true},
         {"far too deep", &farTooDeep, 1e-4, 10001, true},
         {"steep changes", &steep, 1, 557, true},
+        {"a speed of 1e13 m/s", &fast, 1, 557, true},
     };
     for (const auto& c : cases) {
         EngineSettings settings = MunkExampleSettings();
@@ -395,6 +398,7 @@ TEST(BellhopEnvironment, WarnsOfWhatBellhopHasNoCounterpartOfAndOfLongProfiles)
     // 1000 m in 0.5 m steps: 2001 points down to 1000 m, 2002 to 1001 m.
     const SoundSpeedProfile kilometre = ProfileOf({{0, 1500}, {1000, 1510}});
     const SoundSpeedProfile deep = ProfileOf({{0, 1500}, {50000, 1600}});
+    const SoundSpeedProfile fast = ProfileOf({{0, 1500}, {100, 1e13}});
     const struct {
         const char* name;
         void (*change)(EngineSettings&);
@@ -424,6 +428,7 @@ TEST(BellhopEnvironment, WarnsOfWhatBellhopHasNoCounterpartOfAndOfLongProfiles)
         {"2002 points without Smooth SSP", [](EngineSettings& s) { s.SmoothSSP = 0; }, &kilometre, 1002, {}},
         {"coarser than 0.5 m", [](EngineSettings&) {}, &deep, 50002,
             {"the smoothed profile is written every 0.505 m or finer, not every 0.5 m, to stay within 100001 points", "the profile has 99012 points"}},
+        {"a speed of 1e13 m/s", [](EngineSettings&) {}, &fast, 557, {"the smoothed profile is written every ", "the profile has 99927 points"}},
     };
     for (const auto& c : cases) {
         EngineSettings settings = DefaultSettings();

@@ -1,3 +1,4 @@
+#include "core/repeating_input.h"
 #include "files/column_profile_reader.h"
 #include "files/environment_profile_reader.h"
 #include "files/fortran_list_input.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +178,33 @@ TEST(ColumnReader, LineLongerThanAnyTableLineImportsNothingAndSaysWhere)
                               "depth,speed\n0,1500\n100,1490\n",
                   {})),
         (Pairs{{0, 1500}, {100, 1490}}));
+}
+
+// A row of numbers that a profile cannot hold (nan, inf, out of a double's
+// range) is named and skipped wherever it stands: before the first row it
+// is no header.
+TEST(ColumnReader, RowsWithNumbersThatAreNotFiniteAreNamedAndSkipped)
+{
+    const std::string notFinite = " a number that is not finite (nan, inf, or beyond the range of a double) in the columns read and ";
+    const struct {
+        const char* what;
+        const char* text;
+        Pairs expected;
+        std::string message;
+    } cases[] = {
+        {"before the first row", "depth,speed\n0,nan\n100,inf\n200,1480\n", {{200, 1480}}, "cast.csv: lines 2-3 hold" + notFinite + "were skipped."},
+        {"among the rows", "depth;speed\n0;1500\n100;-Infinity\n200;1e999\n300;NAN\n400;1480\n", {{0, 1500}, {400, 1480}},
+            "cast.csv: lines 3-5 hold" + notFinite + "were skipped."},
+        {"a cast's temperature", "depth temperature salinity\n0 +inf 35\n10 20 35\n", {{10, MackenzieSoundSpeed(20, 35, 10)}},
+            "cast.csv: line 2 holds" + notFinite + "was skipped."},
+        {"in a column that is not read", "depth,speed,time\n0,1500,nan\n100,1490,1\n", {{0, 1500}, {100, 1490}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportedProfile imported = Columns(c.text);
+        EXPECT_EQ(PairsOf(imported), c.expected);
+        EXPECT_EQ(imported.MessageText(), c.message);
+    }
 }
 
 TEST(ColumnReader, ThousandsSeparatorAndDecimalMarkTogetherAreNotANumber)
@@ -367,6 +396,100 @@ TEST(ProfileImport, ChoosesTheReaderByTheFileName)
     EXPECT_THAT(missing.MessageText(), HasSubstr("Could not read the profile from /nonexistent/folder/cast.csv: No such file or directory."));
     // What is done about it is the caller's to say.
     EXPECT_THAT(missing.MessageText(), Not(HasSubstr("kept")));
+}
+
+// Inputs that are no profile file of ours: a device without an end, a file
+// larger than any (kMaxInputSize), a line longer than any, UTF-16 text. What
+// was read before would be only part of the table, so nothing is imported.
+TEST(ProfileImport, InputsThatAreNoProfileFileImportNothingAndSaySo)
+{
+    constexpr std::size_t kEndless = std::numeric_limits<std::size_t>::max();
+    const std::string environmentStart = "'t'\n50\n1\n'CVW'\n0 0 5000\n0 1500 /\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("depth,speed\r\n0,1500\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string plain = "save it as plain (ASCII or UTF-8) text; nothing was imported.";
+    const struct {
+        const char* what;
+        const char* fileName;
+        std::string start;
+        std::string pattern;
+        std::size_t size;
+        std::string message;
+    } cases[] = {
+        {"a table without an end", "cast.csv", "depth,speed\n0,1500\n100,1490\n", "# more\n", kEndless,
+            "cast.csv is larger than 64 MiB, far more than any profile table holds; nothing was imported."},
+        {"a table one byte too large", "cast.csv", "depth,speed\n0,1500\n", "\n", kMaxInputSize + 1,
+            "cast.csv is larger than 64 MiB, far more than any profile table holds; nothing was imported."},
+        {"a table of UTF-16 text", "cast.csv", utf16, "", utf16.size(), "cast.csv is UTF-16 text, which this reader does not take: " + plain},
+        {"an environment without an end", "scene.env", environmentStart, "        \n", kEndless,
+            "scene.env: it is larger than 64 MiB, far more than any Acoustics Toolbox environment file holds; nothing was imported."},
+        {"an environment with a line too long", "scene.env", environmentStart, "7", kEndless,
+            "scene.env: line 7 is longer than 1 MiB, which no line of an Acoustics Toolbox environment file is; nothing was imported."},
+        {"an environment of UTF-16 text", "scene.env", utf16, "", utf16.size(), "scene.env: it is UTF-16 text, which no Acoustics Toolbox environment file is: " + plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeatingInput input(c.start, c.pattern, c.size);
+        std::istream in(&input);
+        const ImportedProfile imported = ImportProfile(in, c.fileName, {});
+        EXPECT_FALSE(imported.HasPoints());
+        EXPECT_EQ(imported.MessageText(), c.message);
+    }
+}
+
+// What comes from a file (its name, a field of it) goes into a message with
+// its control characters escaped, so that it cannot act on the terminal.
+TEST(ProfileImport, ControlCharactersOfNamesAndFieldsAreEscapedInMessages)
+{
+    const struct {
+        const char* what;
+        const char* fileName;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a table's name", "cast\x1B[2J.csv", "", "cast\\x1B[2J.csv: no profile points could be read."},
+        {"a table's name in the question of the columns", "a\tb.csv", "0 1500\n", "a\\tb.csv: which column holds the depth"},
+        {"an environment's name", "\x01.env", "", "\\x01.env: this is not an Acoustics Toolbox environment file (it has no title)."},
+        {"an escape as the profile type", "scene.env", "'t'\n50\n1\n'\x1B[2J'\n", "scene.env: its profile type '\\x1B' is not one of C, N, S or P."},
+        {"a control character as the profile type", "scene.env", "'t'\n50\n1\n'\x01'\n", "scene.env: its profile type '\\x01' is not one of C, N, S or P."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        EXPECT_THAT(ImportProfile(in, c.fileName, {}).MessageText(), ::testing::StartsWith(c.message));
+    }
+    EXPECT_THAT(ImportProfileFile("/nonexistent/\x1B[31m.csv", {}).MessageText(), ::testing::StartsWith("Could not read the profile from /nonexistent/\\x1B[31m.csv: "));
+    std::string error;
+    EXPECT_FALSE(ParseColumnRoles("depth,\x1B" + std::string(1000, 's'), error));
+    EXPECT_EQ(error, "\"\\x1B" + std::string(kMaxShownTextLength - 1, 's') + "\xE2\x80\xA6\" is not a column: say depth or pressure, then speed, or temperature and salinity");
+}
+
+// A number in a message is short however large it is (a bottom at 1e308 m).
+TEST(ProfileImport, NumbersInMessagesAreShort)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1500.1234, "1500.123"},
+        {0.0001, "0"},
+        {-0.0001, "0"},
+        {999999999.5, "999999999.5"},
+        {1e9, "1e+09"},
+        {-2.5e12, "-2.5e+12"},
+        {1e13, "1e+13"},
+        {1e308, "1e+308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageNumberText(c.value, 3), c.text);
+    }
+    const ImportedProfile imported = Environment("'t'\n50\n1\n'CVW'\n0 0 1e308\n0 1500 /\n");
+    EXPECT_EQ(imported.MessageText(), "scene.env: the profile ends before the bottom depth of the water (1e+308 m); the points read were kept.");
 }
 
 TEST(ProfileImport, AppliesAListToAProfile)

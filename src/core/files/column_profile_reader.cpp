@@ -13,13 +13,6 @@ namespace varnok {
 
 namespace {
 
-enum class Separator { Tab, Semicolon, Comma, Blanks };
-
-struct Line {
-    int Number = 0;
-    std::string Text;
-};
-
 constexpr std::array<std::pair<ColumnRole, const char*>, 5> kRoleNames{{
     {ColumnRole::Depth, "depth"},
     {ColumnRole::Pressure, "pressure"},
@@ -48,9 +41,9 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-std::vector<std::string_view> BlankSeparated(std::string_view text)
+void BlankSeparated(std::string_view text, std::vector<std::string_view>& fields)
 {
-    std::vector<std::string_view> fields;
+    fields.clear();
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && IsBlank(text[i])) {
@@ -64,7 +57,6 @@ std::vector<std::string_view> BlankSeparated(std::string_view text)
             fields.push_back(text.substr(start, i - start));
         }
     }
-    return fields;
 }
 
 // Digits with one decimal mark between digits, an optional sign and
@@ -108,33 +100,6 @@ bool IsPlainNumber(std::string_view text)
     return i == text.size();
 }
 
-// One separator for the whole file: tabs (a spreadsheet's paste) before
-// semicolons before commas; commas are decimal marks instead when every line
-// that has one reads as blank-separated numbers.
-Separator FindSeparator(const std::vector<Line>& lines)
-{
-    const auto any = [&](char c) { return std::any_of(lines.begin(), lines.end(), [c](const Line& line) { return line.Text.find(c) != std::string::npos; }); };
-    if (any('\t')) {
-        return Separator::Tab;
-    }
-    if (any(';')) {
-        return Separator::Semicolon;
-    }
-    if (!any(',')) {
-        return Separator::Blanks;
-    }
-    for (const Line& line : lines) {
-        if (line.Text.find(',') == std::string::npos) {
-            continue;
-        }
-        const std::vector<std::string_view> fields = BlankSeparated(line.Text);
-        if (fields.size() < 2 || !std::all_of(fields.begin(), fields.end(), IsPlainNumber)) {
-            return Separator::Comma;
-        }
-    }
-    return Separator::Blanks;
-}
-
 std::string_view Unquoted(std::string_view field)
 {
     field = Trimmed(field);
@@ -144,19 +109,10 @@ std::string_view Unquoted(std::string_view field)
     return field;
 }
 
-std::vector<std::string_view> Fields(std::string_view text, Separator separator)
+// The fields of a line with mark, the file's separator, unquoted.
+void MarkedFields(std::string_view text, char mark, std::vector<std::string_view>& fields)
 {
-    const char mark = separator == Separator::Tab ? '\t' : separator == Separator::Semicolon ? ';' : ',';
-    // A line without the file's separator (typed by hand among pasted ones)
-    // is read as blank-separated.
-    if (separator == Separator::Blanks || text.find(mark) == std::string_view::npos) {
-        std::vector<std::string_view> fields = BlankSeparated(text);
-        for (std::string_view& field : fields) {
-            field = Unquoted(field);
-        }
-        return fields;
-    }
-    std::vector<std::string_view> fields;
+    fields.clear();
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find(mark, start);
@@ -169,7 +125,6 @@ std::vector<std::string_view> Fields(std::string_view text, Separator separator)
     while (!fields.empty() && fields.back().empty()) {
         fields.pop_back();
     }
-    return fields;
 }
 
 bool ReadNumber(std::string_view field, double& value)
@@ -183,10 +138,37 @@ bool ReadNumber(std::string_view field, double& value)
     return true;
 }
 
+// A field that is written as a number but is none a profile can hold:
+// "nan", "inf", "-Infinity", or beyond a double's range ("1e999").
+bool IsNotFiniteNumber(std::string_view field)
+{
+    double ignored = 0;
+    if (ReadNumber(field, ignored)) {
+        return false;
+    }
+    if (IsPlainNumber(field)) {
+        return true;
+    }
+    if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+        field.remove_prefix(1);
+    }
+    if (field.size() > 8) {
+        return false;
+    }
+    std::string word;
+    for (const char c : field) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return word == "nan" || word == "inf" || word == "infinity";
+}
+
+// A row of numbers, the first of which ends the header; a row that holds a
+// number that is not finite is one too, so that it is named, not taken for
+// a header.
 bool IsNumberLine(const std::vector<std::string_view>& fields)
 {
     double ignored = 0;
-    return !fields.empty() && std::all_of(fields.begin(), fields.end(), [&](std::string_view field) { return ReadNumber(field, ignored); });
+    return !fields.empty() && std::all_of(fields.begin(), fields.end(), [&](std::string_view field) { return ReadNumber(field, ignored) || IsNotFiniteNumber(field); });
 }
 
 std::string Quoted(std::string_view text)
@@ -285,9 +267,238 @@ ColumnIndices IndicesOf(const std::vector<ColumnRole>& roles)
     return indices;
 }
 
-bool NumberInColumn(const std::vector<std::string_view>& fields, int index, double& value)
+enum class Cell { Number, NotFinite, Missing };
+
+Cell CellOf(const std::vector<std::string_view>& fields, int index, double& value)
 {
-    return index >= 0 && static_cast<std::size_t>(index) < fields.size() && ReadNumber(fields[static_cast<std::size_t>(index)], value);
+    if (index < 0 || static_cast<std::size_t>(index) >= fields.size()) {
+        return Cell::Missing;
+    }
+    const std::string_view field = fields[static_cast<std::size_t>(index)];
+    if (ReadNumber(field, value)) {
+        return Cell::Number;
+    }
+    return IsNotFiniteNumber(field) ? Cell::NotFinite : Cell::Missing;
+}
+
+// The worse of two cells.
+Cell Worse(Cell a, Cell b)
+{
+    return std::max(a, b);
+}
+
+// One reading of a table, line by line as the lines come, with one choice
+// of the separator. It keeps no text: from the lines before the first row of
+// numbers the columns of the last header that names them, from the rows
+// their points and the numbers of the lines it skipped.
+class TableReading {
+public:
+    explicit TableReading(const ColumnOptions& options)
+        : options_(&options)
+    {
+    }
+
+    void Take(const std::vector<std::string_view>& fields, int line);
+    ImportedProfile Finish(const std::string& fileName) &&;
+
+private:
+    void TakeHeader(const std::vector<std::string_view>& fields);
+    void TakeFirstRow(const std::vector<std::string_view>& fields, int line);
+    void TakeRow(const std::vector<std::string_view>& fields, int line);
+
+    enum class Stage { BeforeNumbers, Rows, NeedsColumns };
+
+    const ColumnOptions* options_;
+    Stage stage_ = Stage::BeforeNumbers;
+    // The header nearest the numbers that names the columns: a row of units
+    // may come between.
+    std::optional<ColumnIndices> header_;
+    int columnCount_ = 0;
+    ColumnIndices columns_;
+    ReadPoints points_;
+    std::vector<int> badLines_;
+    std::vector<int> notFinite_;
+    std::vector<int> outOfRange_;
+};
+
+void TableReading::Take(const std::vector<std::string_view>& fields, int line)
+{
+    switch (stage_) {
+    case Stage::BeforeNumbers:
+        if (IsNumberLine(fields)) {
+            TakeFirstRow(fields, line);
+        } else if (options_->Columns.empty()) {
+            TakeHeader(fields);
+        }
+        break;
+    case Stage::Rows:
+        TakeRow(fields, line);
+        break;
+    case Stage::NeedsColumns:
+        break;
+    }
+}
+
+void TableReading::TakeHeader(const std::vector<std::string_view>& fields)
+{
+    ColumnIndices named;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (const auto role = RoleOfHeader(fields[i])) {
+            int& index = named.Of(*role);
+            if (index < 0) {
+                index = static_cast<int>(i);
+            }
+        }
+    }
+    if (named.Complete()) {
+        header_ = named;
+    }
+}
+
+void TableReading::TakeFirstRow(const std::vector<std::string_view>& fields, int line)
+{
+    columnCount_ = static_cast<int>(fields.size());
+    bool known = false;
+    if (!options_->Columns.empty()) {
+        columns_ = IndicesOf(options_->Columns);
+        known = columns_.Complete();
+    } else if (header_) {
+        columns_ = *header_;
+        known = true;
+    }
+    if (!known) {
+        stage_ = Stage::NeedsColumns;
+        return;
+    }
+    stage_ = Stage::Rows;
+    TakeRow(fields, line);
+}
+
+void TableReading::TakeRow(const std::vector<std::string_view>& fields, int line)
+{
+    double depth = 0;
+    double speed = 0;
+    double temperature = 0;
+    double salinity = 0;
+    const Cell depthCell = columns_.Depth >= 0 ? CellOf(fields, columns_.Depth, depth) : CellOf(fields, columns_.Pressure, depth);
+    const Cell speedCell
+        = columns_.Speed >= 0 ? CellOf(fields, columns_.Speed, speed) : Worse(CellOf(fields, columns_.Temperature, temperature), CellOf(fields, columns_.Salinity, salinity));
+    const Cell row = Worse(depthCell, speedCell);
+    if (row != Cell::Number) {
+        (row == Cell::NotFinite ? notFinite_ : badLines_).push_back(line);
+        return;
+    }
+    if (columns_.Depth < 0) {
+        depth = DepthFromPressure(depth, options_->Latitude);
+    }
+    if (columns_.Speed < 0) {
+        if (!InMackenzieRange(temperature, salinity, depth)) {
+            outOfRange_.push_back(line);
+            return;
+        }
+        speed = MackenzieSoundSpeed(temperature, salinity, depth);
+    }
+    if (!std::isfinite(depth) || !std::isfinite(speed)) {
+        badLines_.push_back(line);
+        return;
+    }
+    points_.push_back(ReadPoint{ProfilePoint{depth, speed}, line});
+}
+
+ImportedProfile TableReading::Finish(const std::string& fileName) &&
+{
+    if (stage_ == Stage::BeforeNumbers) {
+        return FinishImport({}, {}, fileName);
+    }
+    if (stage_ == Stage::NeedsColumns) {
+        ImportedProfile ask;
+        ask.NeedsColumns = true;
+        ask.ColumnCount = columnCount_;
+        ask.Messages.push_back(fileName + ": which column holds the depth or pressure and which the speed, or the temperature and salinity, is not named in a header.");
+        return ask;
+    }
+    const auto wasOrWere = [](const std::vector<int>& lines) { return lines.size() == 1 ? "was" : "were"; };
+    std::vector<std::string> messages;
+    if (!badLines_.empty()) {
+        messages.push_back(fileName + ": " + LineNumbersText(badLines_) + " did not hold the numbers of the columns and " + wasOrWere(badLines_) + " skipped; "
+            + std::to_string(points_.size() + outOfRange_.size()) + " other lines were read.");
+    }
+    if (!notFinite_.empty()) {
+        messages.push_back(fileName + ": " + LineNumbersText(notFinite_) + (notFinite_.size() == 1 ? " holds" : " hold")
+            + " a number that is not finite (nan, inf, or beyond the range of a double) in the columns read and " + wasOrWere(notFinite_) + " skipped.");
+    }
+    if (!outOfRange_.empty()) {
+        messages.push_back(fileName + ": " + LineNumbersText(outOfRange_) + (outOfRange_.size() == 1 ? " lies" : " lie")
+            + " outside the range of Mackenzie's equation (-2 to 30 \xC2\xB0"
+              "C, 25 to 40 PSU, 0 to 8000 m) and "
+            + wasOrWere(outOfRange_) + " skipped.");
+    }
+    return FinishImport(std::move(points_), std::move(messages), fileName);
+}
+
+// The readings of a table by each separator it may turn out to have. One
+// separator holds for the whole file: tabs (a spreadsheet's paste) before
+// semicolons before commas, and commas are decimal marks instead when every
+// line that has one reads as blank-separated numbers; a line without the
+// file's separator (typed by hand among pasted ones) is read at its blanks.
+// Which separator it is, only the last line may tell. But up to the first
+// line with a tab, the reading by tabs is the reading at blanks, and so is
+// the reading by semicolons up to the first line with a semicolon: so two
+// readings at a time stand for all four, and no line is kept.
+class TableReadings {
+public:
+    explicit TableReadings(const ColumnOptions& options)
+        : atBlanks_(options)
+        , atMark_(options)
+    {
+    }
+
+    void Take(std::string_view line, int number);
+    ImportedProfile Finish(const std::string& fileName) &&;
+
+private:
+    // Every line at its blanks; no longer needed once a tab was seen.
+    TableReading atBlanks_;
+    // By mark_: a comma, then a semicolon once one was seen, then a tab.
+    TableReading atMark_;
+    char mark_ = ',';
+    bool commasSeparate_ = false;
+    std::vector<std::string_view> blankFields_;
+    std::vector<std::string_view> markFields_;
+};
+
+void TableReadings::Take(std::string_view line, int number)
+{
+    if (mark_ != '\t' && line.find('\t') != std::string_view::npos) {
+        atMark_ = std::move(atBlanks_);
+        mark_ = '\t';
+    } else if (mark_ == ',' && line.find(';') != std::string_view::npos) {
+        atMark_ = atBlanks_;
+        mark_ = ';';
+    }
+    const bool hasMark = line.find(mark_) != std::string_view::npos;
+    if (mark_ != '\t' || !hasMark) {
+        BlankSeparated(line, blankFields_);
+        if (mark_ == ',' && hasMark && (blankFields_.size() < 2 || !std::all_of(blankFields_.begin(), blankFields_.end(), IsPlainNumber))) {
+            commasSeparate_ = true;
+        }
+        for (std::string_view& field : blankFields_) {
+            field = Unquoted(field);
+        }
+    }
+    if (hasMark) {
+        MarkedFields(line, mark_, markFields_);
+    }
+    atMark_.Take(hasMark ? markFields_ : blankFields_, number);
+    if (mark_ != '\t') {
+        atBlanks_.Take(blankFields_, number);
+    }
+}
+
+ImportedProfile TableReadings::Finish(const std::string& fileName) &&
+{
+    const bool byMark = mark_ != ',' || commasSeparate_;
+    return byMark ? std::move(atMark_).Finish(fileName) : std::move(atBlanks_).Finish(fileName);
 }
 
 } // namespace
@@ -301,7 +512,7 @@ std::optional<std::vector<ColumnRole>> ParseColumnRoles(std::string_view text, s
         const std::string_view name = Trimmed(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         const auto known = std::find_if(kRoleNames.begin(), kRoleNames.end(), [&](const auto& entry) { return name == entry.second; });
         if (known == kRoleNames.end()) {
-            error = Quoted(name) + " is not a column: say depth or pressure, then speed, or temperature and salinity";
+            error = Quoted(ShownText(name)) + " is not a column: say depth or pressure, then speed, or temperature and salinity";
             return std::nullopt;
         }
         roles.push_back(known->first);
@@ -315,7 +526,7 @@ std::optional<std::vector<ColumnRole>> ParseColumnRoles(std::string_view text, s
     const bool speed = count(ColumnRole::Speed) == 1 && count(ColumnRole::Temperature) == 0 && count(ColumnRole::Salinity) == 0;
     const bool cast = count(ColumnRole::Speed) == 0 && count(ColumnRole::Temperature) == 1 && count(ColumnRole::Salinity) == 1;
     if (!oneDepth || !(speed || cast)) {
-        error = Quoted(text)
+        error = Quoted(ShownText(text))
             + " does not say the columns of a profile: give depth or pressure once, and speed or temperature and salinity, such as depth,speed or "
               "pressure,temperature,salinity";
         return std::nullopt;
@@ -337,118 +548,39 @@ std::string ColumnRolesText(const std::vector<ColumnRole>& roles)
 
 ImportedProfile ReadProfileColumns(std::istream& in, const ColumnOptions& options, const std::string& fileName)
 {
-    std::vector<Line> lines;
-    std::string text;
-    int number = 0;
-    bool tooLong = false;
+    const std::string shownName = EscapeControlCharacters(fileName);
+    const auto refused = [&](const std::string& why) {
+        ImportedProfile nothing;
+        nothing.Messages.push_back(shownName + why);
+        return nothing;
+    };
+    if (StartsAsUtf16(in)) {
+        return refused(" is UTF-16 text, which this reader does not take: save it as plain (ASCII or UTF-8) text; nothing was imported.");
+    }
     SkipByteOrderMark(in);
-    while (ReadTextLine(in, text, tooLong)) {
-        ++number;
+    TableReadings readings(options);
+    TextLineReader lines(in);
+    std::string text;
+    while (lines.Next(text)) {
         const std::string_view trimmed = Trimmed(text);
         if (!trimmed.empty() && trimmed.front() != '#') {
-            lines.push_back(Line{number, std::string(trimmed)});
+            readings.Take(trimmed, lines.LinesRead());
         }
     }
-    // The lines before it would be only part of the table.
-    if (tooLong) {
-        ImportedProfile refused;
-        refused.Messages.push_back(fileName + ": line " + std::to_string(number + 1) + " is longer than " + std::to_string(kMaxLineLength / (1024 * 1024))
-            + " MiB, which no line of a profile table is; nothing was imported.");
-        return refused;
+    // What was read before would be only part of the table.
+    switch (lines.Stop()) {
+    case TextLinesEnd::LineTooLong:
+        return refused(": line " + std::to_string(lines.LinesRead() + 1) + " is longer than " + MebibytesText(kMaxLineLength)
+            + ", which no line of a profile table is; nothing was imported.");
+    case TextLinesEnd::InputTooLarge:
+        return refused(" is larger than " + MebibytesText(kMaxInputSize) + ", far more than any profile table holds; nothing was imported.");
+    case TextLinesEnd::ReadError:
+        return refused(" could not be read to its end.");
+    case TextLinesEnd::NotYet:
+    case TextLinesEnd::End:
+        break;
     }
-    if (in.bad()) {
-        ImportedProfile unreadable;
-        unreadable.Messages.push_back(fileName + " could not be read to its end.");
-        return unreadable;
-    }
-    const Separator separator = FindSeparator(lines);
-    std::vector<std::vector<std::string_view>> fields;
-    fields.reserve(lines.size());
-    for (const Line& line : lines) {
-        fields.push_back(Fields(line.Text, separator));
-    }
-    std::size_t firstNumbers = 0;
-    while (firstNumbers < lines.size() && !IsNumberLine(fields[firstNumbers])) {
-        ++firstNumbers;
-    }
-    if (firstNumbers == lines.size()) {
-        return FinishImport({}, {}, fileName);
-    }
-
-    ColumnIndices columns;
-    bool known = false;
-    if (!options.Columns.empty()) {
-        columns = IndicesOf(options.Columns);
-        known = columns.Complete();
-    } else {
-        // The header nearest the numbers that names the columns: a row of
-        // units may come between.
-        for (std::size_t header = firstNumbers; header-- > 0 && !known;) {
-            ColumnIndices named;
-            for (std::size_t i = 0; i < fields[header].size(); ++i) {
-                if (const auto role = RoleOfHeader(fields[header][i])) {
-                    int& index = named.Of(*role);
-                    if (index < 0) {
-                        index = static_cast<int>(i);
-                    }
-                }
-            }
-            columns = named;
-            known = columns.Complete();
-        }
-    }
-    if (!known) {
-        ImportedProfile ask;
-        ask.NeedsColumns = true;
-        ask.ColumnCount = static_cast<int>(fields[firstNumbers].size());
-        ask.Messages.push_back(fileName + ": which column holds the depth or pressure and which the speed, or the temperature and salinity, is not named in a header.");
-        return ask;
-    }
-
-    std::vector<ReadPoint> points;
-    std::vector<int> badLines;
-    std::vector<int> outOfRange;
-    for (std::size_t i = firstNumbers; i < lines.size(); ++i) {
-        const std::vector<std::string_view>& row = fields[i];
-        double depth = 0;
-        double speed = 0;
-        double temperature = 0;
-        double salinity = 0;
-        const bool hasDepth = columns.Depth >= 0 ? NumberInColumn(row, columns.Depth, depth) : NumberInColumn(row, columns.Pressure, depth);
-        const bool hasSpeed = columns.Speed >= 0 ? NumberInColumn(row, columns.Speed, speed)
-                                                 : NumberInColumn(row, columns.Temperature, temperature) && NumberInColumn(row, columns.Salinity, salinity);
-        if (!hasDepth || !hasSpeed) {
-            badLines.push_back(lines[i].Number);
-            continue;
-        }
-        if (columns.Depth < 0) {
-            depth = DepthFromPressure(depth, options.Latitude);
-        }
-        if (columns.Speed < 0) {
-            if (!InMackenzieRange(temperature, salinity, depth)) {
-                outOfRange.push_back(lines[i].Number);
-                continue;
-            }
-            speed = MackenzieSoundSpeed(temperature, salinity, depth);
-        }
-        if (!std::isfinite(depth) || !std::isfinite(speed)) {
-            badLines.push_back(lines[i].Number);
-            continue;
-        }
-        points.push_back(ReadPoint{ProfilePoint{depth, speed}, lines[i].Number});
-    }
-    std::vector<std::string> messages;
-    if (!badLines.empty()) {
-        messages.push_back(fileName + ": " + LineNumbersText(badLines) + " did not hold the numbers of the columns and " + (badLines.size() == 1 ? "was" : "were") + " skipped; "
-            + std::to_string(points.size() + outOfRange.size()) + " other lines were read.");
-    }
-    if (!outOfRange.empty()) {
-        messages.push_back(fileName + ": " + LineNumbersText(outOfRange) + (outOfRange.size() == 1 ? " lies" : " lie")
-            + " outside the range of Mackenzie's equation (-2 to 30 \xC2\xB0"
-              "C, 25 to 40 PSU, 0 to 8000 m) and "
-            + (outOfRange.size() == 1 ? "was" : "were") + " skipped.");
-    }
-    return FinishImport(std::move(points), std::move(messages), fileName);
+    return std::move(readings).Finish(shownName);
 }
 
 } // namespace varnok

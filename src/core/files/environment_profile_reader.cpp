@@ -1,6 +1,7 @@
 #include "files/environment_profile_reader.h"
 
 #include "files/fortran_list_input.h"
+#include "files/text_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,7 +52,7 @@ std::string ProfileTypeRefusal(char type)
     case 'H':
         return "its profile is hexahedral ('H'), kept in a separate file, and cannot be read as one profile";
     default:
-        return std::string("its profile type '") + type + "' is not one of C, N, S or P";
+        return "its profile type '" + EscapeControlCharacters(std::string_view(&type, 1)) + "' is not one of C, N, S or P";
     }
 }
 
@@ -67,11 +68,10 @@ std::string LineText(const FortranListInput& input)
     return "line " + std::to_string(input.LastLine());
 }
 
-} // namespace
-
-ImportedProfile ReadEnvironmentProfile(std::istream& in, const std::string& fileName)
+// The profile of the first medium, as far as the input's lines go; fileName
+// as messages show it.
+ImportedProfile ReadFirstMedium(FortranListInput& input, const std::string& fileName)
 {
-    FortranListInput input(in);
     const std::string notEnvironment = "this is not an Acoustics Toolbox environment file";
     FortranListInput::Items text(1);
     if (!input.Read(text) || !text[0]) {
@@ -129,7 +129,7 @@ ImportedProfile ReadEnvironmentProfile(std::istream& in, const std::string& file
     // The values a profile line leaves out keep those of the line before;
     // before the first, the Acoustics Toolbox's own defaults.
     std::vector<double> values{0, 1500, 0, 1, 0, 0};
-    std::vector<ReadPoint> points;
+    ReadPoints points;
     std::vector<int> badLines;
     std::vector<std::string> messages;
     for (;;) {
@@ -157,6 +157,29 @@ ImportedProfile ReadEnvironmentProfile(std::istream& in, const std::string& file
             fileName + ": only the first of its " + std::to_string(static_cast<int>(media[0])) + " media (the water column) was read; the layers below it were left out.");
     }
     return FinishImport(std::move(points), std::move(messages), fileName);
+}
+
+} // namespace
+
+ImportedProfile ReadEnvironmentProfile(std::istream& in, const std::string& fileName)
+{
+    const std::string shownName = EscapeControlCharacters(fileName);
+    const std::string nothing = "; nothing was imported";
+    if (StartsAsUtf16(in)) {
+        return Refused(shownName, "it is UTF-16 text, which no Acoustics Toolbox environment file is: save it as plain (ASCII or UTF-8) text" + nothing);
+    }
+    FortranListInput input(in);
+    ImportedProfile imported = ReadFirstMedium(input, shownName);
+    // What was read before would be only part of the file.
+    if (input.Stop() == TextLinesEnd::LineTooLong) {
+        return Refused(shownName,
+            "line " + std::to_string(input.LastLine() + 1) + " is longer than " + MebibytesText(kMaxLineLength) + ", which no line of an Acoustics Toolbox environment file is"
+                + nothing);
+    }
+    if (input.Stop() == TextLinesEnd::InputTooLarge) {
+        return Refused(shownName, "it is larger than " + MebibytesText(kMaxInputSize) + ", far more than any Acoustics Toolbox environment file holds" + nothing);
+    }
+    return imported;
 }
 
 } // namespace varnok

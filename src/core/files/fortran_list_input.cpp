@@ -1,7 +1,5 @@
 #include "files/fortran_list_input.h"
 
-#include "files/text_lines.h"
-
 #include <charconv>
 #include <cmath>
 
@@ -93,7 +91,7 @@ bool TakeRecord(const std::string& record, ItemCursor& cursor)
 } // namespace
 
 FortranListInput::FortranListInput(std::istream& in)
-    : in_(in)
+    : lines_(in)
 {
 }
 
@@ -105,7 +103,7 @@ bool FortranListInput::Read(Items& items)
     std::string record;
     bool started = false;
     for (;;) {
-        if (!ReadTextLine(in_, record)) {
+        if (!lines_.Next(record)) {
             endedEarly_ = started;
             return started;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/text_lines.h"
+
 #include <istream>
 #include <optional>
 #include <string>
@@ -30,9 +32,11 @@ public:
     int FirstLine() const { return firstLine_; }
     int LastLine() const { return line_; }
     std::vector<int> LinesOfLastRead() const;
+    // Why the input gave no more lines, once it has not.
+    TextLinesEnd Stop() const { return lines_.Stop(); }
 
 private:
-    std::istream& in_;
+    TextLineReader lines_;
     int line_ = 0;
     int firstLine_ = 0;
     bool endedEarly_ = false;

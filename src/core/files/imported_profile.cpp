@@ -1,9 +1,11 @@
 #include "files/imported_profile.h"
 
 #include "files/profile_reduction.h"
+#include "files/text_lines.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace varnok {
 
@@ -11,11 +13,19 @@ namespace {
 
 constexpr std::size_t kMostRangesNamed = 12;
 
+// From here on a number in a message is shown in six significant digits
+// and its exponent (1e+308), not in its hundreds of digits.
+constexpr double kLargestPlainNumber = 1e9;
+
 } // namespace
 
 std::string MessageNumberText(double value, int decimals)
 {
     char buffer[400];
+    if (!(std::abs(value) < kLargestPlainNumber)) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+        return std::string(buffer, result.ptr);
+    }
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -35,8 +45,9 @@ std::string MessageNumberText(double value, int decimals)
 namespace {
 
 // Turns a list read from the bottom up round; keeps the down-going part of
-// a cast and drops its lines that did not go deeper than the ones before.
-std::vector<ReadPoint> DownCast(std::vector<ReadPoint> points, std::vector<std::string>& messages, const std::string& fileName)
+// a cast and drops its lines that did not go deeper than the ones before,
+// in place, so that a long cast is not held twice.
+void KeepDownCast(ReadPoints& points, std::vector<std::string>& messages, const std::string& fileName)
 {
     const bool fromBottomUp = points.size() > 1 && points.front().Point.Depth > points.back().Point.Depth
         && std::is_sorted(points.begin(), points.end(), [](const ReadPoint& a, const ReadPoint& b) { return a.Point.Depth > b.Point.Depth; });
@@ -44,29 +55,30 @@ std::vector<ReadPoint> DownCast(std::vector<ReadPoint> points, std::vector<std::
         std::reverse(points.begin(), points.end());
     }
     const auto deepest = std::max_element(points.begin(), points.end(), [](const ReadPoint& a, const ReadPoint& b) { return a.Point.Depth < b.Point.Depth; });
+    const double deepestDepth = deepest->Point.Depth;
     std::vector<int> upCast;
     for (auto it = deepest + 1; it != points.end(); ++it) {
         upCast.push_back(it->Line);
     }
-    std::vector<ReadPoint> kept;
+    std::size_t kept = 0;
     std::vector<int> notDeeper;
     for (auto it = points.begin(); it != deepest + 1; ++it) {
-        if (!kept.empty() && !(it->Point.Depth > kept.back().Point.Depth)) {
+        if (kept > 0 && !(it->Point.Depth > points[kept - 1].Point.Depth)) {
             notDeeper.push_back(it->Line);
         } else {
-            kept.push_back(*it);
+            points[kept++] = *it;
         }
     }
+    points.resize(kept);
     if (!upCast.empty()) {
         std::sort(upCast.begin(), upCast.end());
-        messages.push_back(fileName + ": kept the down-cast to its deepest point (" + MessageNumberText(deepest->Point.Depth, 3) + " m); the up-cast after it, "
-            + LineNumbersText(upCast) + ", was left out.");
+        messages.push_back(fileName + ": kept the down-cast to its deepest point (" + MessageNumberText(deepestDepth, 3) + " m); the up-cast after it, " + LineNumbersText(upCast)
+            + ", was left out.");
     }
     if (!notDeeper.empty()) {
         std::sort(notDeeper.begin(), notDeeper.end());
         messages.push_back(fileName + ": " + LineNumbersText(notDeeper) + " did not go deeper than the line before and " + (notDeeper.size() == 1 ? "was" : "were") + " left out.");
     }
-    return kept;
 }
 
 } // namespace
@@ -111,19 +123,23 @@ std::string LineNumbersText(const std::vector<int>& lines)
     return text;
 }
 
-ImportedProfile FinishImport(std::vector<ReadPoint> points, std::vector<std::string> messages, const std::string& fileName)
+ImportedProfile FinishImport(ReadPoints points, std::vector<std::string> messages, const std::string& name)
 {
+    const std::string fileName = EscapeControlCharacters(name);
     ImportedProfile result;
     if (points.empty()) {
         messages.push_back(fileName + ": no profile points could be read.");
         result.Messages = std::move(messages);
         return result;
     }
-    const std::vector<ReadPoint> kept = DownCast(std::move(points), messages, fileName);
+    KeepDownCast(points, messages, fileName);
     std::vector<ProfilePoint> profile;
-    profile.reserve(kept.size());
-    for (const ReadPoint& point : kept) {
-        profile.push_back(point.Point);
+    profile.reserve(points.size());
+    // Taken from the front, so that the points read are given back as the
+    // profile grows.
+    while (!points.empty()) {
+        profile.push_back(points.front().Point);
+        points.pop_front();
     }
     const std::size_t capacity = SoundSpeedProfile::kCapacity;
     if (profile.size() > capacity) {

@@ -3,6 +3,7 @@
 #include "engine/profile.h"
 #include "platform/status.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct ReadPoint {
     ProfilePoint Point;
     int Line = 0;
 };
+
+// The points a reader found. A deque grows without moving what it holds, so
+// a cast of millions of rows is never held twice while it is read.
+using ReadPoints = std::deque<ReadPoint>;
 
 // What a profile reader found: the points, sorted by increasing depth and at
 // most a profile's capacity, and what the user should be told about the file
@@ -41,7 +46,9 @@ struct [[nodiscard]] ImportedProfile {
 // "line 4" or "lines 3-5, 9", at most a dozen ranges and then how many more.
 std::string LineNumbersText(const std::vector<int>& lines);
 
-// A number for a message: at most `decimals` decimals, no trailing zeros.
+// A number for a message: at most `decimals` decimals, no trailing zeros;
+// from 1e9 on (and for infinities and NaN) six significant digits and the
+// exponent, as in 1e+308.
 std::string MessageNumberText(double value, int decimals);
 
 // The common end of every reader: no points gives the message that none
@@ -49,7 +56,8 @@ std::string MessageNumberText(double value, int decimals);
 // down-cast up to its deepest point, without the lines that did not go deeper
 // (a list from the bottom up is turned round first); more points than a
 // profile holds are reduced to its capacity, keeping the curve's shape.
-ImportedProfile FinishImport(std::vector<ReadPoint> points, std::vector<std::string> messages, const std::string& fileName);
+// Control characters in fileName are escaped in the messages.
+ImportedProfile FinishImport(ReadPoints points, std::vector<std::string> messages, const std::string& fileName);
 
 // Replaces the profile by the points; an error, and the profile unchanged,
 // when there are none or more than it holds.

@@ -2,6 +2,7 @@
 
 #include "files/environment_profile_reader.h"
 #include "files/output_file.h"
+#include "files/text_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,7 @@ namespace {
 ImportedProfile Unreadable(const std::string& path, const std::string& why)
 {
     ImportedProfile result;
-    result.Messages.push_back("Could not read the profile from " + path + ": " + why + ".");
+    result.Messages.push_back("Could not read the profile from " + EscapeControlCharacters(path) + ": " + why + ".");
     return result;
 }
 
