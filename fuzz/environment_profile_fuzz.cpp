@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of Acoustics Toolbox environment files
 // (BELLHOP's .env, Fortran list input) and checks what every import
-// promises: finite points sorted by depth, at most a profile's capacity.
+// promises: finite points sorted by depth, at most a profile's capacity,
+// messages fit to be shown (fuzz_check.h).
 
 #include "engine/profile.h"
 #include "files/environment_profile_reader.h"
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const varnok::ProfilePoint& point = imported.Points[i];
         varnok::FuzzCheck(std::isfinite(point.Depth) && std::isfinite(point.Speed), "finite points");
         varnok::FuzzCheck(i == 0 || imported.Points[i - 1].Depth <= point.Depth, "sorted by depth");
+    }
+    for (const std::string& message : imported.Messages) {
+        varnok::CheckMessage(message);
     }
     // The Fortran number reader on the first word, as the reader meets it.
     double value = 0;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the profile text reader, then looks the speed up
-// over the depths a run reaches and checks that saving is stable.
+// over the depths a run reaches and checks that saving is stable and that
+// every message is fit to be shown (fuzz_check.h).
 
 #include "engine/profile.h"
 #include "files/ssp_file.h"
@@ -16,7 +17,11 @@ namespace {
 
 class CountingSink final : public varnok::MessageSink {
 public:
-    void Show(const std::string&) override { ++Count; }
+    void Show(const std::string& text) override
+    {
+        varnok::CheckMessage(text);
+        ++Count;
+    }
     std::size_t Count = 0;
 };
 

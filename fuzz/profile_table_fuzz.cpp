@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the profile table importer (CSV, text columns,
 // CTD casts), with the columns named by the first byte or left to the
 // header, and checks what every import promises: finite points sorted by
-// depth, at most a profile's capacity, that a profile takes.
+// depth, at most a profile's capacity, that a profile takes, and messages
+// fit to be shown (fuzz_check.h).
 
 #include "engine/profile.h"
 #include "files/column_profile_reader.h"
@@ -29,6 +30,9 @@ void CheckImport(const varnok::ImportedProfile& imported)
     const varnok::Status applied = varnok::ApplyProfilePoints(imported.Points, profile);
     varnok::FuzzCheck(applied.IsOk() == imported.HasPoints(), "a profile takes every import with points");
     varnok::FuzzCheck(applied.IsOk() || (profile.Count == 1 && profile.Points[1].Speed == 1550), "a failed import keeps the profile");
+    for (const std::string& message : imported.Messages) {
+        varnok::CheckMessage(message);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the settings file reader, runs the run's checks
 // (settings, work, profile reach) on what was read, and checks that saving
 // is stable: a file written from the loaded state reads back to the same
-// state.
+// state; every message is fit to be shown (fuzz_check.h).
 
 #include "engine/profile.h"
 #include "engine/run_settings_check.h"
@@ -20,11 +20,13 @@
 
 namespace {
 
-// Counts the messages without keeping them: random bytes give thousands.
+// Counts the messages without keeping them (random bytes give thousands)
+// and checks each.
 class CountingSink final : public varnok::MessageSink {
 public:
     void Show(const std::string& text) override
     {
+        varnok::CheckMessage(text);
         ++Count;
         Length += text.size();
     }
