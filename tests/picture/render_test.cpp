@@ -559,5 +559,33 @@ TEST_F(RenderTest, WriteEnvSaysWhenTheProfileNeedsMorePointsThanBellhopReads)
     EXPECT_NE(ReadFile(Path("wavy.env")).find("'Varnok quick.vnk' ! TITLE"), std::string::npos);
 }
 
+// --latitude and --profile-columns say how to read the --profile table:
+// without it they are refused, not ignored.
+TEST_F(RenderProgramTest, ProfileReadingOptionsNeedAProfile)
+{
+    WriteFile(Path("cast.txt"), "0 10 35\n1000 4 35\n");
+    const QString cast = QString::fromStdString(Path("cast.txt"));
+    const QString settings = QString::fromStdString(Path("out.vnk"));
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* complaint;
+    } cases[] = {
+        {{"--latitude", "30", "--write-settings", settings}, 2, "varnok-render: --latitude needs --profile\n"},
+        {{"--profile-columns", "depth,speed", "--write-settings", settings}, 2, "varnok-render: --profile-columns needs --profile\n"},
+        {{"--profile", cast, "--profile-columns", "pressure,temperature,salinity", "--latitude", "30", "--write-settings", settings, "-q"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        Start(process, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), c.status) << errors.toStdString();
+        EXPECT_TRUE(errors.startsWith(c.complaint)) << errors.toStdString();
+        EXPECT_EQ(QFile::exists(settings), c.status == 0);
+    }
+}
+
 } // namespace
 } // namespace varnok

@@ -318,6 +318,14 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
         }
         options.ProfileColumns.Latitude = latitude;
     }
+    // Both say how to read the --profile table; without one they would be
+    // ignored without a word.
+    if (options.ProfilePath.empty() && !raw.ProfileColumns.empty()) {
+        return Status::Error("--profile-columns needs --profile");
+    }
+    if (options.ProfilePath.empty() && !raw.Latitude.empty()) {
+        return Status::Error("--latitude needs --profile");
+    }
     if (!raw.FigureSize.empty()) {
         if (Status status = ParseFigureSize(raw.FigureSize, options); !status) {
             return status;
