@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnok {
@@ -53,6 +54,10 @@ struct FigureRequest {
     double SourceDepth = 0;
     const LossGrid* Grid = nullptr;
     const std::vector<LossSlice>* Slices = nullptr;
+    // Where each figure's encoded bytes go; empty: straight to its file
+    // through WriteOutputFile. The renderer keeps them with its other
+    // outputs, to put them all in place together.
+    std::function<Status(const std::string& path, std::string_view bytes)> WriteBytes;
 };
 
 // The title the request's figures carry, on the figure and in a PDF's Title.

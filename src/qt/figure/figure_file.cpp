@@ -181,16 +181,17 @@ QByteArray FigureBytes(QCustomPlot& plot, FigureFormat format, int width, int he
     return PdfBytes(plot, sizeGiven ? QSizeF(width, height) : defaultPage, title);
 }
 
-Status WriteBytesFile(const std::string& path, const QByteArray& bytes, const std::string& what)
+Status WriteBytesFile(const std::string& path, const QByteArray& bytes, const std::string& what, const FigureRequest* request)
 {
-    const Status written = WriteOutputFile(path, [&bytes](std::ostream& out) { out.write(bytes.constData(), bytes.size()); });
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const Status written = request != nullptr && request->WriteBytes ? request->WriteBytes(path, view) : WriteOutputFile(path, view);
     if (!written) {
         return Status::Error("Could not write the " + what + " " + path + ": " + written.Message() + ". Nothing was written.");
     }
     return Status::Ok();
 }
 
-Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, int height, const QString& title)
+Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, int height, const QString& title, const FigureRequest* request)
 {
     const auto format = FigureFormatOfPath(path);
     if (!format) {
@@ -200,7 +201,7 @@ Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, in
     if (bytes.isEmpty()) {
         return Status::Error("Could not draw the figure " + path + ". Nothing was written.");
     }
-    return WriteBytesFile(path, bytes, "figure");
+    return WriteBytesFile(path, bytes, "figure", request);
 }
 
 Status WriteRequestedFigures(const FigureRequest& request)
@@ -213,14 +214,14 @@ Status WriteRequestedFigures(const FigureRequest& request)
     if (!request.LossFigurePath.empty() && request.Grid != nullptr) {
         QCustomPlot plot;
         BuildLossFigure(plot, *request.Grid, LossFigureSettings{title, request.SourceDepth, request.ColourRange});
-        if (Status status = WriteFigureFile(plot, request.LossFigurePath, request.Width, request.Height, title); !status) {
+        if (Status status = WriteFigureFile(plot, request.LossFigurePath, request.Width, request.Height, title, &request); !status) {
             return status;
         }
     }
     if (!request.SliceFigurePath.empty() && request.Grid != nullptr && request.Slices != nullptr) {
         QCustomPlot plot;
         BuildSliceFigure(plot, *request.Slices, request.Grid->MaxRange(), title);
-        if (Status status = WriteFigureFile(plot, request.SliceFigurePath, request.Width, request.Height, title); !status) {
+        if (Status status = WriteFigureFile(plot, request.SliceFigurePath, request.Width, request.Height, title, &request); !status) {
             return status;
         }
     }

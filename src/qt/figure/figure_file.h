@@ -21,14 +21,16 @@ namespace varnok {
 QByteArray FigureBytes(QCustomPlot& plot, FigureFormat format, int width, int height, const QString& title);
 
 // Draws the plot and writes it through the program's output writer, in the
-// format the name asks for. The message names the file.
-Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, int height, const QString& title);
+// format the name asks for, or hands the bytes to the request's WriteBytes.
+// The message names the file.
+Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, int height, const QString& title, const FigureRequest* request = nullptr);
 
 // The figures of a request, as the renderer asks for them; needs a
 // QApplication (an error says so without one).
 Status WriteRequestedFigures(const FigureRequest& request);
 
-// Writes bytes already made through the output writer.
-Status WriteBytesFile(const std::string& path, const QByteArray& bytes, const std::string& what);
+// Writes bytes already made through the output writer, or the request's
+// WriteBytes when it has one.
+Status WriteBytesFile(const std::string& path, const QByteArray& bytes, const std::string& what, const FigureRequest* request = nullptr);
 
 } // namespace varnok
