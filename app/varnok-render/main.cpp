@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -35,8 +36,11 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // start: a render that asks for one goes on in varnok-render-figures, the
 // same renderer with them, next to this program in the build and in the
 // libexec folder once installed. Returns only when it could not be started.
-int RunWithFigures(char** argv)
+int RunWithFigures(char** argv, varnok::SignalWatch& interrupts)
 {
+    // A signal that comes during the hand-over waits for the helper, whose
+    // own watch then ends it with the usual message.
+    interrupts.Hold();
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path folder = error ? std::filesystem::path(argv[0]).parent_path() : self.parent_path();
@@ -45,6 +49,7 @@ int RunWithFigures(char** argv)
         ::execv(helper.c_str(), argv);
         tried += (tried.empty() ? "" : ", ") + helper.lexically_normal().string() + " (" + std::strerror(errno) + ")";
     }
+    interrupts.EndAtOnce("nothing was written");
     std::cerr << "varnok-render: the figures are drawn by varnok-render-figures, which could not be started: " << tried << "\n";
     return 2;
 }
@@ -54,6 +59,9 @@ int RunWithFigures(char** argv)
 
 int main(int argc, char** argv)
 {
+    // First, so that a signal at any moment ends the renderer with its
+    // message and status, also while an input is a FIFO or a pipe that waits.
+    varnok::SignalWatch interrupts;
     // Our options are read before Qt takes its own out of argv.
     varnok::RenderOptions options;
     if (const varnok::Status parsed = varnok::ParseRenderArguments(argc, argv, options); !parsed) {
@@ -66,12 +74,9 @@ int main(int argc, char** argv)
     }
 #ifndef VARNOK_RENDER_FIGURES
     if (options.NeedsWidgets()) {
-        return RunWithFigures(argv);
+        return RunWithFigures(argv, interrupts);
     }
 #endif
-    // After the hand-over above, which must not pass on signals held, and
-    // before Qt starts threads of its own, so that none of them takes one.
-    varnok::SignalWatch interrupts;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -95,5 +100,11 @@ int main(int argc, char** argv)
 #endif
         application = std::make_unique<QGuiApplication>(qtArgc, argv);
     };
-    return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, startQt);
+    try {
+        return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, startQt);
+    } catch (const std::bad_alloc&) {
+        // RunRender says what it was doing; this is for what is around it.
+        std::cerr << "varnok-render: not enough memory; nothing was written\n";
+        return 2;
+    }
 }

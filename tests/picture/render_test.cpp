@@ -4,27 +4,37 @@
 #include "platform/version.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "render/signal_watch.h"
 #include "support/file_contents.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace varnok {
 namespace {
@@ -39,10 +49,10 @@ class RenderTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
 
-    int Render(std::initializer_list<std::string> arguments)
+    int Render(const std::vector<std::string>& arguments, const FigureWriter& figures = {}, SignalWatch* interrupts = nullptr)
     {
         std::vector<std::string> words{"varnok-render"};
-        words.insert(words.end(), arguments);
+        words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<const char*> argv;
         for (const std::string& word : words) {
             argv.push_back(word.c_str());
@@ -52,8 +62,11 @@ protected:
             err << parsed.Message();
             return 2;
         }
-        return RunRender(options, out, err, false);
+        return RunRender(options, out, err, false, figures, interrupts);
     }
+
+    // The names in the test's folder, hidden ones (temporary files) too.
+    QStringList Names() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name); }
 
     // A small, quick scene: a narrow fan in a small window.
     std::string QuickScene(const std::string& extraLines = "")
@@ -390,16 +403,341 @@ TEST_F(RenderTest, FilesWithNothingUsableExitWithTwo)
     EXPECT_NE(ReadFile(Path("out.vnk")).find("Angle range:5\r\n"), std::string::npos);
 }
 
+// Two outputs of one file would lose one of them, and an output that is an
+// input would destroy it: refused before anything is read or written.
+TEST_F(RenderTest, OutputsThatAreOneFileAreRefusedBeforeAnythingIsRead)
+{
+    namespace fs = std::filesystem;
+    const std::string scene = QuickScene();
+    WriteFile(Path("cast.csv"), "0,1500\n100,1490\n");
+    WriteFile(Path("target.csv"), "old table");
+    fs::create_symlink("target.csv", Path("link.csv"));
+    fs::create_symlink("made.csv", Path("dangling.csv"));
+    fs::create_hard_link(scene, Path("hard.vnk"));
+    fs::create_directories(Path("sub"));
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string complaint;
+    } cases[] = {
+        {"picture and figure", {scene, "-o", Path("x.png"), "--figure", Path("x.png")}, "-o and --figure name the same file " + Path("x.png")},
+        {"two tables", {scene, "--tl", Path("x.csv"), "--slice-depth", "10", "--slice-csv", Path("x.csv")}, "--tl and --slice-csv name the same file " + Path("x.csv")},
+        {"environment and table", {scene, "--write-env", Path("e.env"), "--tl", Path("e.env")}, "--tl and --write-env name the same file " + Path("e.env")},
+        {"a link and its target", {scene, "--tl", Path("link.csv"), "--slice-depth", "10", "--slice-csv", Path("target.csv")},
+            "--tl " + Path("link.csv") + " and --slice-csv " + Path("target.csv") + " name the same file"},
+        {"a dangling link and the name it makes", {scene, "--tl", Path("dangling.csv"), "--slice-depth", "10", "--slice-csv", Path("made.csv")},
+            "--tl " + Path("dangling.csv") + " and --slice-csv " + Path("made.csv") + " name the same file"},
+        {"one new name by two paths", {scene, "--tl", Path("sub/../new.csv"), "--write-settings", Path("new.csv")},
+            "--tl " + Path("sub/../new.csv") + " and --write-settings " + Path("new.csv") + " name the same file"},
+        {"the settings file", {scene, "--tl", scene}, "the settings file and --tl name the same file " + scene},
+        {"a hard link of the settings file", {scene, "--write-settings", Path("hard.vnk")},
+            "the settings file " + scene + " and --write-settings " + Path("hard.vnk") + " name the same file"},
+        {"the profile", {"--profile", Path("cast.csv"), "--write-settings", Path("cast.csv")}, "--profile and --write-settings name the same file " + Path("cast.csv")},
+        {"standard output twice", {scene, "-o", "-", "--tl", "-"}, "-o and --tl both write to standard output (-), which only one output may"},
+    };
+    const QStringList before = Names();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.str("");
+        EXPECT_EQ(Render(c.arguments), 2);
+        EXPECT_EQ(err.str(), "varnok-render: " + c.complaint + "\n");
+        EXPECT_EQ(Names(), before);
+    }
+    EXPECT_EQ(ReadFile(scene), "Angle range:10\r\nDelta angle:0.5\r\nSource depth:20\r\n");
+    EXPECT_EQ(ReadFile(Path("target.csv")), "old table");
+}
+
+// Writing twice to /dev/null loses nothing that one write would keep.
+TEST_F(RenderTest, DevicesMayTakeSeveralOutputs)
+{
+    ASSERT_EQ(Render({QuickScene(), "--size", "200x100", "-q", "-o", "/dev/null", "--tl", "/dev/null", "--write-env", "/dev/null", "--write-settings", "/dev/null"}), 0)
+        << err.str();
+}
+
+// A figure writer that stands in for the drawing: it hands bytes for the
+// loss figure on as the real one does, then behaves as told.
+FigureWriter FigureWriterThat(const std::function<Status()>& afterTheLossFigure)
+{
+    return [afterTheLossFigure](const FigureRequest& request) {
+        if (const Status staged = request.WriteBytes(request.LossFigurePath, "\x89PNG new figure"); !staged) {
+            return staged;
+        }
+        return afterTheLossFigure();
+    };
+}
+
+// The outputs of one render appear together: one that cannot be written, or
+// a lack of memory, leaves every other output as it was and no temporary
+// file.
+TEST_F(RenderTest, AnOutputThatFailsLeavesEveryOtherAsItWas)
+{
+    const std::vector<std::string> outputs = {"p.bmp", "t.csv", "s.csv", "f.png", "e.env", "o.vnk"};
+    const std::vector<std::string> every = {QuickScene(), "--size", "200x100", "-q", "-o", Path("p.bmp"), "--tl", Path("t.csv"), "--slice-depth", "10", "--slice-csv",
+        Path("s.csv"), "--figure", Path("f.png"), "--write-env", Path("e.env"), "--write-settings", Path("o.vnk")};
+    // Every output, one of them named otherwise or added.
+    const auto with = [&every](const std::string& option, const std::string& value) {
+        std::vector<std::string> arguments = every;
+        const auto at = std::find(arguments.begin(), arguments.end(), option);
+        if (at == arguments.end()) {
+            arguments.insert(arguments.end(), {option, value});
+        } else {
+            *(at + 1) = value;
+        }
+        return arguments;
+    };
+    const FigureWriter drawn = FigureWriterThat([] { return Status::Ok(); });
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        FigureWriter figures;
+        std::string complaint;
+    } cases[] = {
+        {"settings into a missing folder", with("--write-settings", Path("missing/o.vnk")), drawn, "Could not write the settings " + Path("missing/o.vnk") + ": "},
+        {"slice figure not drawn", with("--slice-figure", Path("g.png")), FigureWriterThat([] { return Status::Error("Could not draw the figure g.png."); }),
+            "Could not draw the figure g.png."},
+        {"memory runs out for a figure", every, FigureWriterThat([]() -> Status { throw std::bad_alloc(); }),
+            "varnok-render: not enough memory while drawing the figures; nothing was written\n"},
+        {"a figure too long for a container", every, FigureWriterThat([]() -> Status { throw std::length_error("vector::reserve"); }),
+            "varnok-render: not enough memory while drawing the figures; nothing was written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : outputs) {
+            WriteFile(Path(name.c_str()), "old");
+        }
+        const QStringList before = Names();
+        err.str("");
+        EXPECT_EQ(Render(c.arguments, c.figures), 2);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str();
+        for (const std::string& name : outputs) {
+            EXPECT_EQ(ReadFile(Path(name.c_str())), "old") << name;
+        }
+        EXPECT_EQ(Names(), before) << "a temporary file was left behind";
+    }
+    for (const std::string& name : outputs) {
+        WriteFile(Path(name.c_str()), "old");
+    }
+    ASSERT_EQ(Render(every, drawn), 0) << err.str();
+    for (const std::string& name : outputs) {
+        EXPECT_NE(ReadFile(Path(name.c_str())), "old") << name;
+    }
+}
+
+// A signal while the outputs are being prepared (here between the two
+// figures) leaves every old file and no temporary file, and says so.
+TEST_F(RenderTest, SignalWhileTheOutputsArePreparedLeavesEveryOldFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::string> outputs = {"p.bmp", "t.csv", "f.png", "g.png", "o.vnk"};
+    for (const std::string& name : outputs) {
+        WriteFile(Path(name.c_str()), "old");
+    }
+    const std::vector<std::string> arguments = {QuickScene(), "--size", "200x100", "-q", "-o", Path("p.bmp"), "--tl", Path("t.csv"), "--figure", Path("f.png"), "--slice-depth",
+        "10", "--slice-figure", Path("g.png"), "--write-settings", Path("o.vnk")};
+    const QStringList before = Names();
+    EXPECT_EXIT(
+        {
+            SignalWatch interrupts;
+            const FigureWriter figures = FigureWriterThat([] {
+                std::raise(SIGTERM);
+                return Status::Ok();
+            });
+            const int status = Render(arguments, figures, &interrupts);
+            std::cerr << err.str();
+            std::_Exit(status);
+        },
+        testing::ExitedWithCode(128 + SIGTERM), "varnok-render: stopped by SIGTERM; nothing was written");
+    for (const std::string& name : outputs) {
+        EXPECT_EQ(ReadFile(Path(name.c_str())), "old") << name;
+    }
+    EXPECT_EQ(Names(), before);
+}
+
+// Waits, for at most a minute, until ready says so.
+bool WaitUntil(const std::function<bool()>& ready)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!ready()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Whether the process has opened its standard input once more (/dev/stdin).
+bool ReopenedStandardInput(qint64 pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code error;
+    const auto input = std::filesystem::read_symlink(folder + "/0", error);
+    if (error) {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "0" && name != "1" && name != "2" && std::filesystem::read_symlink(entry.path(), error) == input) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The renderer as a program of its own, for signals and memory limits.
 class RenderProgramTest : public RenderTest {
 protected:
     void Start(QProcess& process, const QStringList& arguments, const QString& program = QStringLiteral(VARNOK_RENDER_EXE))
     {
         process.setProcessChannelMode(QProcess::SeparateChannels);
+        // A test run in the background of a shell ignores SIGINT, and the
+        // renderer keeps what it is started to ignore.
+        process.setChildProcessModifier([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+        });
         process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
 };
+
+// A signal while an input waits (a FIFO, an idle pipe) ends the renderer at
+// once, and nothing is written.
+TEST_F(RenderProgramTest, SignalWhileAnInputWaitsEndsWithoutOutput)
+{
+    const std::string fifo = Path("input.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    // A writer that never writes; it can open only once the renderer reads.
+    int writer = -1;
+    const auto fifoOpened = [&](qint64) {
+        writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return writer >= 0;
+    };
+    const struct {
+        const char* what;
+        QStringList arguments;
+        std::function<bool(qint64)> waiting;
+    } cases[] = {
+        {"settings file", {QString::fromStdString(fifo)}, fifoOpened},
+        {"profile", {QStringLiteral("--profile"), QString::fromStdString(fifo)}, fifoOpened},
+        {"profile on an idle pipe", {QStringLiteral("--profile"), QStringLiteral("/dev/stdin")}, ReopenedStandardInput},
+    };
+    WriteFile(Path("out.vnk"), "old settings");
+    const QStringList before = Names();
+    for (const auto& c : cases) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(signal));
+            QProcess process;
+            Start(process, c.arguments + QStringList{QStringLiteral("--write-settings"), dir.filePath(QStringLiteral("out.vnk"))});
+            const qint64 pid = process.processId();
+            EXPECT_TRUE(WaitUntil([&] { return c.waiting(pid); }));
+            ::kill(static_cast<pid_t>(pid), signal);
+            EXPECT_TRUE(process.waitForFinished(60000));
+            if (writer >= 0) {
+                ::close(writer);
+                writer = -1;
+            }
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 128 + signal);
+            const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+            EXPECT_EQ(process.readAllStandardError().toStdString(), "varnok-render: stopped by " + name + "; nothing was written\n");
+            EXPECT_EQ(ReadFile(Path("out.vnk")), "old settings");
+            EXPECT_EQ(Names(), before);
+        }
+    }
+}
+
+// A FIFO is written after the files are in place; a signal while its reader
+// is slow ends the renderer there, saying what it leaves.
+TEST_F(RenderProgramTest, SignalWhileAFifoIsWrittenLeavesTheFilesWritten)
+{
+    const std::string fifo = Path("picture.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const QString scene = QString::fromStdString(QuickScene());
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        WriteFile(Path("out.vnk"), "old settings");
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        QProcess process;
+        // The picture is far more than a pipe holds.
+        Start(process,
+            {scene, QStringLiteral("-q"), QStringLiteral("-o"), QString::fromStdString(fifo), QStringLiteral("--write-settings"), dir.filePath(QStringLiteral("out.vnk"))});
+        pollfd ready{reader, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1);
+        char start[2] = {};
+        ASSERT_EQ(::read(reader, start, sizeof start), 2);
+        EXPECT_EQ(std::string(start, 2), "BM");
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        ::close(reader);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        EXPECT_EQ(process.readAllStandardError().toStdString(), "varnok-render: stopped by " + name + "; the files were written, but " + fifo + " may be cut short\n");
+        EXPECT_NE(ReadFile(Path("out.vnk")).find("Angle range:10\r\n"), std::string::npos);
+        EXPECT_EQ(Names(), (QStringList{QStringLiteral("out.vnk"), QStringLiteral("picture.fifo"), QStringLiteral("quick.vnk")}));
+    }
+}
+
+// A signal at the end of a long render, while the figures are drawn and
+// the outputs written: whatever the moment, the outputs are either all old
+// or all new, never some of each.
+TEST_F(RenderProgramTest, SignalAfterTheRunFindsTheOutputsAllOldOrAllNew)
+{
+    const std::vector<std::string> outputs = {"p.bmp", "t.csv", "s.csv", "f.pdf", "g.pdf", "e.env", "o.vnk"};
+    for (const std::string& name : outputs) {
+        WriteFile(Path(name.c_str()), "old");
+    }
+    QStringList arguments{QStringLiteral(VARNOK_EXAMPLES_DIR "/../bench/munk-59km.vnk"), QStringLiteral("--size"), QStringLiteral("1920x1080"), QStringLiteral("--figure-size"),
+        QStringLiteral("3000x2000"), QStringLiteral("--slice-depth"), QStringLiteral("100,500")};
+    for (const auto& [option, name] : std::vector<std::pair<const char*, const char*>>{{"-o", "p.bmp"}, {"--tl", "t.csv"}, {"--slice-csv", "s.csv"}, {"--figure", "f.pdf"},
+             {"--slice-figure", "g.pdf"}, {"--write-env", "e.env"}, {"--write-settings", "o.vnk"}}) {
+        arguments << QString::fromLatin1(option) << dir.filePath(QString::fromLatin1(name));
+    }
+    const QStringList before = Names();
+    QProcess process;
+    Start(process, arguments);
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray progress;
+    while (!progress.contains("100%") && process.waitForReadyRead(120000)) {
+        progress += process.readAll();
+    }
+    ASSERT_TRUE(progress.contains("100%")) << progress.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string complaint = process.readAll().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    int changed = 0;
+    for (const std::string& name : outputs) {
+        changed += ReadFile(Path(name.c_str())) != "old" ? 1 : 0;
+    }
+    if (process.exitCode() == 128 + SIGTERM && complaint.find("nothing was written") != std::string::npos) {
+        EXPECT_EQ(changed, 0) << complaint;
+    } else {
+        EXPECT_EQ(changed, static_cast<int>(outputs.size())) << complaint;
+    }
+    EXPECT_EQ(Names(), before) << "a temporary file was left behind";
+}
+
+// With the picture on standard output, the readouts go to standard error.
+TEST_F(RenderProgramTest, ProbesGoToStandardErrorWhenThePictureGoesToStandardOutput)
+{
+    QProcess process;
+    Start(process,
+        {QString::fromStdString(QuickScene()), QStringLiteral("--size"), QStringLiteral("300x200"), QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-"),
+            QStringLiteral("--probe"), QStringLiteral("100,120")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray picture = process.readAllStandardOutput();
+    const std::string readout = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << readout;
+    ASSERT_GT(picture.size(), 54);
+    EXPECT_TRUE(picture.startsWith("BM"));
+    // The file's size as its header gives it: nothing after the picture.
+    const auto byte = [&](int at) { return static_cast<quint32>(static_cast<unsigned char>(picture[at])); };
+    EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, static_cast<quint32>(picture.size()));
+    EXPECT_EQ(readout.rfind("Distance: 1000m Depth: 120m TL: ", 0), 0u) << readout;
+}
 
 TEST_F(RenderProgramTest, SignalEndsTheRunWithoutOutput)
 {

@@ -19,6 +19,8 @@
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
 #include "platform/locale_number.h"
+#include "render/output_paths.h"
+#include "render/output_set.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
 
@@ -29,6 +31,9 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace varnok {
@@ -139,41 +144,403 @@ Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vecto
     return Status::Ok();
 }
 
-// The slice table and the figures of the finished run.
-Status WriteLossOutputs(const RenderOptions& options, const Model& model, const FigureWriter& figures)
+// What the renderer was doing, for the message when memory runs out.
+struct RenderStep {
+    std::string Doing;
+    bool InRun = false;
+    bool PuttingInPlace = false;
+};
+
+const char* SignalName(int signal)
 {
-    const bool wantsFigures = options.NeedsWidgets();
-    if (!wantsFigures && !options.HasSlices()) {
-        return Status::Ok();
+    return signal == SIGINT ? "SIGINT" : "SIGTERM";
+}
+
+// One render: the inputs read, the run, every output prepared in full, and
+// then all put in place together. The outputs wait in temporary files until
+// the end, so that a refusal, a lack of memory or a signal before then
+// leaves every old file as it was.
+class Render {
+public:
+    Render(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
+        const std::function<void()>& startQt, RenderStep& step)
+        : options_(options)
+        , out_(out)
+        , err_(err)
+        , errIsTerminal_(errIsTerminal)
+        , figures_(figures)
+        , interrupts_(interrupts)
+        , startQt_(startQt)
+        , step_(step)
+        , messages_(err)
+        , model_(messages_)
+        , size_(FieldSizeForClient(options.ClientWidth, options.ClientHeight))
+    {
     }
-    const LossGrid grid = MakeLossGrid(model.Field, model.Settings, model.TLReference);
-    std::vector<LossSlice> slices;
-    if (Status status = FindSlices(options, grid, &slices); !status) {
-        return status;
+
+    // The exit status.
+    int Run()
+    {
+        if (const int status = LoadInputs()) {
+            return status;
+        }
+        if (const int status = MakeEnvironment()) {
+            return status;
+        }
+        // Before any thread starts, so that every one inherits the waiting
+        // signals: from here a signal is asked about, not acted on.
+        if (interrupts_ != nullptr) {
+            interrupts_->Hold();
+        }
+        if (const int status = RunScene()) {
+            return status;
+        }
+        if (const int status = PrepareOutputs()) {
+            return status;
+        }
+        return PutInPlace();
     }
-    if (!options.SliceTablePath.empty()) {
-        const Status written = WriteOutputFile(options.SliceTablePath, [&slices](std::ostream& file) { WriteSliceTable(file, slices); });
-        if (!written) {
-            return Status::Error("Could not write the slice table " + options.SliceTablePath + ": " + written.Message() + ". Nothing was written.");
+
+private:
+    int LoadInputs()
+    {
+        model_.StartUp(SystemDecimalSeparator());
+        if (!options_.SettingsPath.empty()) {
+            step_.Doing = "reading the settings file " + options_.SettingsPath;
+            model_.Params.SettingsFileName = options_.SettingsPath;
+            SettingsReadSummary read;
+            const Status loaded = LoadSettingsFile(options_.SettingsPath, model_.Params, model_.Profile, messages_, &read);
+            if (!loaded) {
+                messages_.Show(loaded.Message());
+                return kExitFailure;
+            }
+            if (!read.AnythingUsable()) {
+                err_ << "varnok-render: " << options_.SettingsPath << " holds no settings (no parameter line and no profile section); nothing was rendered or written\n";
+                return kExitFailure;
+            }
+        }
+        if (!options_.ProfilePath.empty()) {
+            step_.Doing = "importing the profile " + options_.ProfilePath;
+            const ImportedProfile imported = ImportProfileFile(options_.ProfilePath, options_.ProfileColumns);
+            if (imported.NeedsColumns) {
+                err_ << imported.MessageText()
+                     << "\nSay which column is which with --profile-columns depth,speed (or depth,temperature,salinity or "
+                        "pressure,temperature,salinity).\n";
+                return kExitFailure;
+            }
+            if (!imported.Messages.empty()) {
+                messages_.Show(imported.MessageText());
+            }
+            if (!imported.HasPoints()) {
+                err_ << "varnok-render: no profile could be imported from " << options_.ProfilePath << "; nothing was rendered or written\n";
+                return kExitFailure;
+            }
+            if (const Status applied = ApplyProfilePoints(imported.Points, model_.Profile); !applied) {
+                err_ << "varnok-render: " << applied.Message() << "\n";
+                return kExitFailure;
+            }
+        }
+        step_.Doing = "applying the settings";
+        for (const std::string& assignment : options_.Assignments) {
+            const std::size_t equals = assignment.find('=');
+            if (!SetParamFromText(model_.Params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages_)) {
+                return kExitFailure;
+            }
+        }
+        // The window shows a clamped value in its control; here nothing would,
+        // and a sweep could repeat a value unnoticed.
+        for (const std::string& warning : ClampedValueWarnings(model_.Params)) {
+            err_ << "varnok-render: " << warning << "\n";
+        }
+        // Also what --write-settings and --write-env write: sorted and tidied as
+        // for a run.
+        prepared_ = PrepareRun(model_, size_);
+        return 0;
+    }
+
+    // Made now, so that a scene BELLHOP cannot take is refused before the
+    // run; written with the other outputs.
+    int MakeEnvironment()
+    {
+        if (options_.EnvironmentPath.empty()) {
+            return 0;
+        }
+        step_.Doing = "making the BELLHOP environment";
+        const EngineSettings& settings = model_.Settings;
+        const std::string title = "Varnok " + (options_.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options_.SettingsPath).filename().string());
+        if (const Status made = MakeBellhopEnvironment(settings, model_.Profile, size_.PictureWidth, size_.PictureHeight, title, environment_); !made) {
+            err_ << "Cannot write the BELLHOP environment " << options_.EnvironmentPath << ": " << made.Message() << "\n";
+            return kExitRefused;
+        }
+        environmentWarnings_ = BellhopEnvironmentWarnings(settings, environment_);
+        return 0;
+    }
+
+    int Interrupted()
+    {
+        const int signal = interrupts_ != nullptr ? interrupts_->Caught() : 0;
+        if (signal != 0) {
+            err_ << "varnok-render: stopped by " << SignalName(signal) << "; nothing was written\n";
+            return 128 + signal;
+        }
+        return 0;
+    }
+
+    void StartPicture()
+    {
+        if (startQt_) {
+            startQt_();
+        }
+        picture_.emplace();
+        if (!options_.PicturePath.empty()) {
+            picture_->PrepareToSave(PictureFormatFor(options_.PicturePath));
+            if (!picture_->SetSize(size_.PictureWidth, size_.PictureHeight)) {
+                throw std::bad_alloc();
+            }
         }
     }
-    if (!wantsFigures) {
-        return Status::Ok();
+
+    // Qt and the picture's font take tens of milliseconds to start: that
+    // happens on this thread while another one runs the scene.
+    int RunScene()
+    {
+        step_.InRun = true;
+        if (!options_.NeedsRun()) {
+            StartPicture();
+            step_.InRun = false;
+            return 0;
+        }
+        if (!prepared_) {
+            messages_.Show(prepared_.Message());
+            return kExitRefused;
+        }
+        // A slice outside the picture is refused before the run, not after it.
+        if (Status status = FindSlices(options_, LossGridShape(size_.PictureWidth, size_.PictureHeight, model_.Settings), nullptr); !status) {
+            err_ << "varnok-render: " << status.Message() << "\n";
+            return kExitFailure;
+        }
+        if (const auto warning = RunWorkWarning(model_.Settings, model_.Params, size_)) {
+            err_ << "varnok-render: " << *warning << "\n";
+        }
+        RenderHost host(size_, options_.Quiet, err_, errIsTerminal_, model_.Run, interrupts_);
+        Simulation simulation(model_, host);
+        simulation.SetThreads(options_.Threads > 0 ? options_.Threads : WorkerPool::AvailableThreads());
+        // In a sweep that runs one renderer per core, this line shows a
+        // renderer that would take more than its share.
+        if (!options_.Quiet) {
+            const int threads = simulation.TracingThreads();
+            err_ << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
+        }
+        std::exception_ptr runFailure;
+        {
+            const std::jthread run([&] {
+                try {
+                    simulation.Simulate();
+                } catch (...) {
+                    runFailure = std::current_exception();
+                }
+            });
+            try {
+                StartPicture();
+            } catch (...) {
+                // The run would otherwise go on to its end before the join.
+                model_.Run.BreakRequested = true;
+                throw;
+            }
+        }
+        if (runFailure) {
+            std::rethrow_exception(runFailure);
+        }
+        host.Finish();
+        if (const int status = Interrupted()) {
+            return status;
+        }
+        if (!options_.PicturePath.empty()) {
+            picture_->Compose(model_);
+        }
+        step_.InRun = false;
+        return 0;
     }
-    FigureRequest request;
-    request.LossFigurePath = options.FigurePath;
-    request.SliceFigurePath = options.SliceFigurePath;
-    request.Width = options.FigureWidth;
-    request.Height = options.FigureHeight;
-    request.ColourRange = options.ColourRange;
-    request.Title = options.FigureTitle;
-    request.SettingsPath = options.SettingsPath;
-    request.Frequency = model.Settings.Frequency;
-    request.PhaseCount = model.Settings.PhaseCount;
-    request.SourceDepth = model.Settings.SourceDepth;
-    request.Grid = &grid;
-    request.Slices = &slices;
-    return figures(request);
+
+    // Refused with a message that names the output; nothing was written then.
+    int Added(const Status& staged)
+    {
+        if (!staged) {
+            err_ << staged.Message() << "\n";
+            return kExitFailure;
+        }
+        return Interrupted();
+    }
+
+    // Every output in full in a temporary file beside it (a device, a FIFO
+    // and "-" only checked), in the order of the old writes; a signal between
+    // two leaves them all unwritten.
+    int PrepareOutputs()
+    {
+        if (const int status = Interrupted()) {
+            return status;
+        }
+        if (!options_.EnvironmentPath.empty()) {
+            step_.Doing = "writing the BELLHOP environment " + options_.EnvironmentPath;
+            const auto write = [this](std::ostream& file) { WriteBellhopEnvironment(file, environment_); };
+            if (const int status = Added(outputs_.Add("BELLHOP environment", options_.EnvironmentPath, write))) {
+                return status;
+            }
+        }
+        if (options_.NeedsRun()) {
+            if (const int status = PrepareRunOutputs()) {
+                return status;
+            }
+        }
+        if (!options_.WriteSettingsPath.empty()) {
+            step_.Doing = "writing the settings " + options_.WriteSettingsPath;
+            const auto write = [this](std::ostream& file) { SettingsToText(file, model_.Params, model_.Profile); };
+            if (const int status = Added(outputs_.Add("settings", options_.WriteSettingsPath, write))) {
+                return status;
+            }
+        }
+        return 0;
+    }
+
+    int PrepareRunOutputs()
+    {
+        if (!options_.PicturePath.empty()) {
+            step_.Doing = "encoding the picture " + options_.PicturePath;
+            std::string error;
+            if (!EncodePicture(picture_->Image(), PictureFormatFor(options_.PicturePath), pictureBytes_, error)) {
+                err_ << "Could not write the picture " << options_.PicturePath << ": " << error << ". Nothing was written.\n";
+                return kExitFailure;
+            }
+            // Written from the bytes kept here, also when that is at the end.
+            const auto write = [this](std::ostream& file) { file.write(pictureBytes_.constData(), pictureBytes_.size()); };
+            if (const int status = Added(outputs_.Add("picture", options_.PicturePath, write))) {
+                return status;
+            }
+        }
+        if (!options_.LossTablePath.empty()) {
+            step_.Doing = "writing the loss table " + options_.LossTablePath;
+            const auto write = [this](std::ostream& file) { WriteLossTable(file, model_.Field, model_.Settings, model_.TLReference); };
+            if (const int status = Added(outputs_.Add("loss table", options_.LossTablePath, write))) {
+                return status;
+            }
+        }
+        return PrepareLossOutputs();
+    }
+
+    // The slice table and the figures of the finished run.
+    int PrepareLossOutputs()
+    {
+        const bool wantsFigures = options_.NeedsWidgets();
+        if (!wantsFigures && !options_.HasSlices()) {
+            return 0;
+        }
+        step_.Doing = "finding the slices";
+        grid_.emplace(MakeLossGrid(model_.Field, model_.Settings, model_.TLReference));
+        if (Status status = FindSlices(options_, *grid_, &slices_); !status) {
+            err_ << status.Message() << "\n";
+            return kExitFailure;
+        }
+        if (!options_.SliceTablePath.empty()) {
+            step_.Doing = "writing the slice table " + options_.SliceTablePath;
+            const auto write = [this](std::ostream& file) { WriteSliceTable(file, slices_); };
+            if (const int status = Added(outputs_.Add("slice table", options_.SliceTablePath, write))) {
+                return status;
+            }
+        }
+        if (!wantsFigures) {
+            return 0;
+        }
+        step_.Doing = "drawing the figures";
+        FigureRequest request;
+        request.LossFigurePath = options_.FigurePath;
+        request.SliceFigurePath = options_.SliceFigurePath;
+        request.Width = options_.FigureWidth;
+        request.Height = options_.FigureHeight;
+        request.ColourRange = options_.ColourRange;
+        request.Title = options_.FigureTitle;
+        request.SettingsPath = options_.SettingsPath;
+        request.Frequency = model_.Settings.Frequency;
+        request.PhaseCount = model_.Settings.PhaseCount;
+        request.SourceDepth = model_.Settings.SourceDepth;
+        request.Grid = &*grid_;
+        request.Slices = &slices_;
+        // Each figure waits with the other outputs; the figure writer names
+        // the file in its message.
+        request.WriteBytes = [this](const std::string& path, std::string_view bytes) { return outputs_.Stage("figure", path, bytes); };
+        if (const int status = Added(figures_(request))) {
+            return status;
+        }
+        return 0;
+    }
+
+    // The files one rename after the other, with the signals waiting; then
+    // what could not be prepared (devices, FIFOs, "-") and the probes.
+    int PutInPlace()
+    {
+        if (const int status = Interrupted()) {
+            return status;
+        }
+        step_.Doing = "putting the outputs in place";
+        step_.PuttingInPlace = true;
+        if (const Status committed = outputs_.CommitFiles(); !committed) {
+            err_ << committed.Message() << "\n";
+            return kExitFailure;
+        }
+        for (const std::string& warning : environmentWarnings_) {
+            messages_.Show(options_.EnvironmentPath + ": " + warning);
+        }
+        const bool probesToError = WritesToStandardOutput(options_);
+        std::string streams = outputs_.StreamNames();
+        if (!options_.Probes.empty()) {
+            streams += std::string(streams.empty() ? "" : ", ") + "the probes' readouts";
+        }
+        // From here a signal ends the program at once again: writing to a
+        // FIFO or a pipe may wait for ever for its reader.
+        if (interrupts_ != nullptr) {
+            interrupts_->EndAtOnce(streams.empty() ? "every output was written" : "the files were written, but " + streams + " may be cut short");
+        }
+        if (const Status written = outputs_.CommitStreams(); !written) {
+            err_ << written.Message() << "\n";
+            return kExitFailure;
+        }
+        std::ostream& probes = probesToError ? err_ : out_;
+        for (const ProbePoint& probe : options_.Probes) {
+            probes << ReadoutCaption(model_.Field, model_.Settings, model_.Params.Numbers(), model_.TLReference, probe.X, probe.Y) << '\n';
+        }
+        probes.flush();
+        return 0;
+    }
+
+    const RenderOptions& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool errIsTerminal_;
+    const FigureWriter& figures_;
+    SignalWatch* interrupts_;
+    const std::function<void()>& startQt_;
+    RenderStep& step_;
+    StreamMessageSink messages_;
+    Model model_;
+    FieldSize size_;
+    Status prepared_ = Status::Ok();
+    BellhopEnvironment environment_;
+    std::vector<std::string> environmentWarnings_;
+    std::optional<PictureImage> picture_;
+    QByteArray pictureBytes_;
+    std::optional<LossGrid> grid_;
+    std::vector<LossSlice> slices_;
+    // Last: its outputs write from what the members above hold.
+    OutputSet outputs_;
+};
+
+std::string OutOfMemoryMessage(const RenderStep& step, const FieldSize& size)
+{
+    if (step.InRun) {
+        return "not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
+            + std::to_string(RenderMemoryMiB(size)) + " MiB needed)";
+    }
+    const std::string doing = step.Doing.empty() ? std::string() : " while " + step.Doing;
+    return "not enough memory" + doing + (step.PuttingInPlace ? "; the outputs may be incomplete" : "; nothing was written");
 }
 
 } // namespace
@@ -193,203 +560,26 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         err << "varnok-render: nothing to do; give -o, --tl, --probe, --figure, --slice-depth, --slice-range, --write-settings or --write-env (see --help)\n";
         return kExitFailure;
     }
-
+    // Before anything is read: one of two outputs of one file would be lost.
+    if (const Status files = CheckRenderFiles(options); !files) {
+        err << "varnok-render: " << files.Message() << "\n";
+        return kExitFailure;
+    }
     if (options.NeedsWidgets() && !figures) {
         err << "varnok-render: this program draws no figures\n";
         return kExitFailure;
     }
-
-    StreamMessageSink messages(err);
-    Model model(messages);
-    model.StartUp(SystemDecimalSeparator());
-    if (!options.SettingsPath.empty()) {
-        model.Params.SettingsFileName = options.SettingsPath;
-        SettingsReadSummary read;
-        const Status loaded = LoadSettingsFile(options.SettingsPath, model.Params, model.Profile, messages, &read);
-        if (!loaded) {
-            messages.Show(loaded.Message());
-            return kExitFailure;
-        }
-        if (!read.AnythingUsable()) {
-            err << "varnok-render: " << options.SettingsPath << " holds no settings (no parameter line and no profile section); nothing was rendered or written\n";
-            return kExitFailure;
-        }
-    }
-    if (!options.ProfilePath.empty()) {
-        const ImportedProfile imported = ImportProfileFile(options.ProfilePath, options.ProfileColumns);
-        if (imported.NeedsColumns) {
-            err << imported.MessageText()
-                << "\nSay which column is which with --profile-columns depth,speed (or depth,temperature,salinity or "
-                   "pressure,temperature,salinity).\n";
-            return kExitFailure;
-        }
-        if (!imported.Messages.empty()) {
-            messages.Show(imported.MessageText());
-        }
-        if (!imported.HasPoints()) {
-            err << "varnok-render: no profile could be imported from " << options.ProfilePath << "; nothing was rendered or written\n";
-            return kExitFailure;
-        }
-        if (const Status applied = ApplyProfilePoints(imported.Points, model.Profile); !applied) {
-            err << "varnok-render: " << applied.Message() << "\n";
-            return kExitFailure;
-        }
-    }
-    for (const std::string& assignment : options.Assignments) {
-        const std::size_t equals = assignment.find('=');
-        if (!SetParamFromText(model.Params, std::string_view(assignment).substr(0, equals), std::string_view(assignment).substr(equals + 1), messages)) {
-            return kExitFailure;
-        }
-    }
-    // The window shows a clamped value in its control; here nothing would,
-    // and a sweep could repeat a value unnoticed.
-    for (const std::string& warning : ClampedValueWarnings(model.Params)) {
-        err << "varnok-render: " << warning << "\n";
-    }
-    // Also what --write-settings and --write-env write: sorted and tidied as
-    // for a run.
-    const FieldSize size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
-    const Status prepared = PrepareRun(model, size);
-
-    // Made now, so that a scene BELLHOP cannot take is refused before the
-    // run; written with the other outputs.
-    BellhopEnvironment environment;
-    std::vector<std::string> environmentWarnings;
-    if (!options.EnvironmentPath.empty()) {
-        const EngineSettings& settings = model.Settings;
-        const std::string title = "Varnok " + (options.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options.SettingsPath).filename().string());
-        if (const Status made = MakeBellhopEnvironment(settings, model.Profile, size.PictureWidth, size.PictureHeight, title, environment); !made) {
-            err << "Cannot write the BELLHOP environment " << options.EnvironmentPath << ": " << made.Message() << "\n";
-            return kExitRefused;
-        }
-        environmentWarnings = BellhopEnvironmentWarnings(settings, environment);
-    }
-
-    const auto interrupted = [&]() -> int {
-        const int signal = interrupts != nullptr ? interrupts->Caught() : 0;
-        if (signal != 0) {
-            err << "varnok-render: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; nothing was written\n";
-            return 128 + signal;
-        }
-        return 0;
-    };
-
-    // Qt and the picture's font take tens of milliseconds to start: that
-    // happens on this thread while another one runs the scene.
-    std::optional<PictureImage> picture;
-    const auto startPicture = [&] {
-        if (startQt) {
-            startQt();
-        }
-        picture.emplace();
-        if (!options.PicturePath.empty()) {
-            picture->PrepareToSave(PictureFormatFor(options.PicturePath));
-            if (!picture->SetSize(size.PictureWidth, size.PictureHeight)) {
-                throw std::bad_alloc();
-            }
-        }
-    };
+    RenderStep step;
     try {
-        if (!options.NeedsRun()) {
-            startPicture();
-        } else {
-            if (!prepared) {
-                messages.Show(prepared.Message());
-                return kExitRefused;
-            }
-            // A slice outside the picture is refused before the run, not after it.
-            if (Status status = FindSlices(options, LossGridShape(size.PictureWidth, size.PictureHeight, model.Settings), nullptr); !status) {
-                err << "varnok-render: " << status.Message() << "\n";
-                return kExitFailure;
-            }
-            if (const auto warning = RunWorkWarning(model.Settings, model.Params, size)) {
-                err << "varnok-render: " << *warning << "\n";
-            }
-            RenderHost host(size, options.Quiet, err, errIsTerminal, model.Run, interrupts);
-            Simulation simulation(model, host);
-            simulation.SetThreads(options.Threads > 0 ? options.Threads : WorkerPool::AvailableThreads());
-            // In a sweep that runs one renderer per core, this line shows a
-            // renderer that would take more than its share.
-            if (!options.Quiet) {
-                const int threads = simulation.TracingThreads();
-                err << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
-            }
-            std::exception_ptr runFailure;
-            {
-                const std::jthread run([&] {
-                    try {
-                        simulation.Simulate();
-                    } catch (...) {
-                        runFailure = std::current_exception();
-                    }
-                });
-                startPicture();
-            }
-            if (runFailure) {
-                std::rethrow_exception(runFailure);
-            }
-            host.Finish();
-            if (const int status = interrupted()) {
-                return status;
-            }
-            if (!options.PicturePath.empty()) {
-                picture->Compose(model);
-            }
-        }
+        Render render(options, out, err, errIsTerminal, figures, interrupts, startQt, step);
+        return render.Run();
     } catch (const std::bad_alloc&) {
-        err << "varnok-render: not enough memory for a " << size.PictureWidth << " × " << size.PictureHeight << " picture (about " << RenderMemoryMiB(size) << " MiB needed)\n";
-        return kExitFailure;
+        err << "varnok-render: " << OutOfMemoryMessage(step, FieldSizeForClient(options.ClientWidth, options.ClientHeight)) << "\n";
+    } catch (const std::length_error&) {
+        // What a container says when asked for more than it can hold.
+        err << "varnok-render: " << OutOfMemoryMessage(step, FieldSizeForClient(options.ClientWidth, options.ClientHeight)) << "\n";
     }
-
-    if (const int status = interrupted()) {
-        return status;
-    }
-    // From here a signal ends the program at once; the writer leaves no
-    // temporary file, and the outputs not yet written stay as they were.
-    if (interrupts != nullptr) {
-        interrupts->Release();
-    }
-    if (!options.EnvironmentPath.empty()) {
-        if (const Status written = WriteOutputFile(options.EnvironmentPath, [&](std::ostream& file) { WriteBellhopEnvironment(file, environment); }); !written) {
-            err << "Could not write the BELLHOP environment " << options.EnvironmentPath << ": " << written.Message() << "\n";
-            return kExitFailure;
-        }
-        for (const std::string& warning : environmentWarnings) {
-            messages.Show(options.EnvironmentPath + ": " + warning);
-        }
-    }
-    if (options.NeedsRun()) {
-        if (!options.PicturePath.empty()) {
-            const Status saved = SavePicture(picture->Image(), options.PicturePath);
-            if (!saved) {
-                err << "Could not write the picture " << options.PicturePath << ": " << saved.Message() << ". The file was not changed.\n";
-                return kExitFailure;
-            }
-        }
-        if (!options.LossTablePath.empty()) {
-            const auto write = [&](std::ostream& file) { WriteLossTable(file, model.Field, model.Settings, model.TLReference); };
-            const Status saved = WriteOutputFile(options.LossTablePath, write);
-            if (!saved) {
-                err << "Could not write the loss table " << options.LossTablePath << ": " << saved.Message() << ". The file was not changed.\n";
-                return kExitFailure;
-            }
-        }
-        if (Status status = WriteLossOutputs(options, model, figures); !status) {
-            err << status.Message() << "\n";
-            return kExitFailure;
-        }
-        for (const ProbePoint& probe : options.Probes) {
-            out << ReadoutCaption(model.Field, model.Settings, model.Params.Numbers(), model.TLReference, probe.X, probe.Y) << '\n';
-        }
-    }
-    if (!options.WriteSettingsPath.empty()) {
-        const Status saved = SaveSettingsFile(options.WriteSettingsPath, model.Params, model.Profile);
-        if (!saved) {
-            messages.Show(saved.Message());
-            return kExitFailure;
-        }
-    }
-    return 0;
+    return kExitFailure;
 }
 
 } // namespace varnok

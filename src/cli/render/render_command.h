@@ -16,9 +16,15 @@ class SignalWatch;
 // while the run's threads trace (or before the outputs when there is no
 // run); without it one must exist already. The figures are drawn by figures
 // (a program that links the widget libraries hands it in), without which
-// asking for one is an error. Returns the process exit status. With
-// interrupts, SIGINT and SIGTERM stop the run and end it with 130 or 143
-// before anything is written.
+// asking for one is an error. Returns the process exit status; 2, with what
+// it was doing, when memory runs out. Refuses, before anything is read, two
+// outputs of one file and an output that is an input. Every output is
+// written in full to a temporary file first and all are put in place
+// together at the end; devices, FIFOs and "-" after them. With interrupts
+// (made before the call, when no thread runs yet), SIGINT and SIGTERM end it
+// with 130 or 143: while the inputs are read and until the files are in
+// place with nothing written; after that only what goes to a device, a FIFO,
+// standard output or the probes' stream may be cut short.
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures = {}, SignalWatch* interrupts = nullptr,
     const std::function<void()>& startQt = {});
 

@@ -18,9 +18,14 @@ constexpr int kMinClientHeight = 5;
 constexpr int kMaxClientSize = 16384;
 constexpr int kMaxThreads = 1024;
 
-constexpr const char* kExitStatuses = "Exit status: 0 done, 1 settings refused (a run that would not end), 2 bad\n"
-                                      "option, unreadable or unwritable file, a file with no settings, or not\n"
-                                      "enough memory; 130 or 143 stopped by SIGINT or SIGTERM (nothing written).";
+constexpr const char* kExitStatuses = "Every output is written to a temporary file first, and all are put in place\n"
+                                      "together at the end; a device, a FIFO and - are written after them. Two\n"
+                                      "outputs of one file, or an output that is an input, are refused.\n"
+                                      "Exit status: 0 done, 1 settings refused (a run that would not end), 2 bad\n"
+                                      "option, unreadable or unwritable file, one file named twice, a file with\n"
+                                      "no settings, or not enough memory; 130 or 143 stopped by SIGINT or\n"
+                                      "SIGTERM: before the files are in place nothing is written, after it only\n"
+                                      "a device, a FIFO, - or the readouts may be cut short.";
 
 template <typename Number> bool ParseWhole(std::string_view text, Number& value)
 {
@@ -194,7 +199,8 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
         ->type_name("FILE");
     Repeatable(app.add_option("--probe", raw.Probes,
                       "after the run, print the readout that a mouse at picture pixel\n"
-                      "(X, Y) shows; may be repeated")
+                      "(X, Y) shows, on standard error when an output goes to\n"
+                      "standard output (-); may be repeated")
                    ->type_name("X,Y"));
     app.add_option("--write-settings", options.WriteSettingsPath,
            "write the current parameters and profile as a settings file\n"
