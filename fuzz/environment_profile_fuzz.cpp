@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string& message : imported.Messages) {
         varnok::CheckMessage(message);
+        varnok::CheckNumbersAreShort(message);
     }
     // The Fortran number reader on the first word, as the reader meets it.
     double value = 0;

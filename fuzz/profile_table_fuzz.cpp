@@ -32,6 +32,7 @@ void CheckImport(const varnok::ImportedProfile& imported)
     varnok::FuzzCheck(applied.IsOk() || (profile.Count == 1 && profile.Points[1].Speed == 1550), "a failed import keeps the profile");
     for (const std::string& message : imported.Messages) {
         varnok::CheckMessage(message);
+        varnok::CheckNumbersAreShort(message);
     }
 }
 
