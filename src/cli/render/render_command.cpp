@@ -373,12 +373,19 @@ private:
     }
 
     // Every output in full in a temporary file beside it (a device, a FIFO
-    // and "-" only checked), in the order of the old writes; a signal between
-    // two leaves them all unwritten.
+    // and "-" only checked), in the order of the old writes; a signal
+    // meanwhile leaves them all unwritten.
     int PrepareOutputs()
     {
         if (const int status = Interrupted()) {
             return status;
+        }
+        // Drawing a large figure takes seconds: until the files are put in
+        // place a signal ends the program at once, which leaves the old
+        // files, and no temporary file where the system gives them no name
+        // (a named one holds the signals while it exists).
+        if (interrupts_ != nullptr) {
+            interrupts_->EndAtOnce("nothing was written");
         }
         if (!options_.EnvironmentPath.empty()) {
             step_.Doing = "writing the BELLHOP environment " + options_.EnvironmentPath;
@@ -477,8 +484,20 @@ private:
     // what could not be prepared (devices, FIFOs, "-") and the probes.
     int PutInPlace()
     {
+        if (interrupts_ != nullptr) {
+            interrupts_->Hold();
+        }
         if (const int status = Interrupted()) {
             return status;
+        }
+        std::string streams = outputs_.StreamNames();
+        if (!options_.Probes.empty()) {
+            streams += std::string(streams.empty() ? "" : ", ") + "the probes' readouts";
+        }
+        const std::string afterTheFiles = streams.empty() ? "every output was written" : "the files were written, but " + streams + " may be cut short";
+        // A signal that comes during the renames acts once they are done.
+        if (interrupts_ != nullptr) {
+            interrupts_->WhenEnded(afterTheFiles);
         }
         step_.Doing = "putting the outputs in place";
         step_.PuttingInPlace = true;
@@ -489,16 +508,12 @@ private:
         for (const std::string& warning : environmentWarnings_) {
             messages_.Show(options_.EnvironmentPath + ": " + warning);
         }
-        const bool probesToError = WritesToStandardOutput(options_);
-        std::string streams = outputs_.StreamNames();
-        if (!options_.Probes.empty()) {
-            streams += std::string(streams.empty() ? "" : ", ") + "the probes' readouts";
-        }
         // From here a signal ends the program at once again: writing to a
         // FIFO or a pipe may wait for ever for its reader.
         if (interrupts_ != nullptr) {
-            interrupts_->EndAtOnce(streams.empty() ? "every output was written" : "the files were written, but " + streams + " may be cut short");
+            interrupts_->EndAtOnce(afterTheFiles);
         }
+        const bool probesToError = WritesToStandardOutput(options_);
         if (const Status written = outputs_.CommitStreams(); !written) {
             err_ << written.Message() << "\n";
             return kExitFailure;

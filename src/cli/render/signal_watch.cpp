@@ -124,6 +124,15 @@ int SignalWatch::Caught()
     return caught_;
 }
 
+void SignalWatch::WhenEnded(const std::string& outcome)
+{
+    const sigset_t watched = Watched();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &watched, &before);
+    SetEndMessages(outcome);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 void SignalWatch::EndAtOnce(const std::string& outcome)
 {
     // The message changes with no handler running.
