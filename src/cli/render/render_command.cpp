@@ -12,7 +12,6 @@
 #include "field/main_window_layout.h"
 #include "field/readout.h"
 #include "files/bellhop_environment.h"
-#include "files/output_file.h"
 #include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "params/clamped_values.h"
