@@ -1,3 +1,4 @@
+#include "render/escaping_stream.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
@@ -65,8 +66,10 @@ int main(int argc, char** argv)
     // Our options are read before Qt takes its own out of argv.
     varnok::RenderOptions options;
     if (const varnok::Status parsed = varnok::ParseRenderArguments(argc, argv, options); !parsed) {
-        std::cerr << "varnok-render: " << parsed.Message() << "\n"
-                  << "Try 'varnok-render --help'.\n";
+        // The message quotes the argument, which may hold any bytes.
+        varnok::EscapingStream err(std::cerr);
+        err << "varnok-render: " << parsed.Message() << "\n"
+            << "Try 'varnok-render --help'.\n";
         return 2;
     }
     if (options.Help || options.Version) {

@@ -846,6 +846,16 @@ TEST_F(RenderTest, ProfileReplacesTheSettingsProfile)
 
 // A profile that cannot be imported stops the renderer before anything is
 // written, and says so in its own terms.
+// A name is quoted in messages as it is, but for control characters, which
+// would move a terminal's cursor or clear its screen.
+TEST_F(RenderTest, MessagesShowControlCharactersAsEscapes)
+{
+    EXPECT_EQ(Render({QuickScene(), "--profile", Path("cast\x1b[2J\a.csv"), "-q", "-o", Path("p.bmp")}), 2);
+    EXPECT_NE(err.str().find("cast\\x1B[2J\\x07.csv"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\a'), std::string::npos) << err.str();
+}
+
 TEST_F(RenderTest, ProfileThatCannotBeImportedStopsBeforeAnythingIsWritten)
 {
     WriteFile(Path("analytic.env"), "'t'\n50\n1\n'AVW'\n0 0 100\n");

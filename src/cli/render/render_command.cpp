@@ -18,6 +18,7 @@
 #include "params/stream_message_sink.h"
 #include "picture/picture_image.h"
 #include "platform/locale_number.h"
+#include "render/escaping_stream.h"
 #include "render/output_paths.h"
 #include "render/output_set.h"
 #include "render/render_options.h"
@@ -161,11 +162,12 @@ const char* SignalName(int signal)
 // leaves every old file as it was.
 class Render {
 public:
-    Render(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
+    Render(const RenderOptions& options, std::ostream& out, std::ostream& err, std::ostream& progress, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
         const std::function<void()>& startQt, RenderStep& step)
         : options_(options)
         , out_(out)
         , err_(err)
+        , progress_(progress)
         , errIsTerminal_(errIsTerminal)
         , figures_(figures)
         , interrupts_(interrupts)
@@ -321,7 +323,7 @@ private:
         if (const auto warning = RunWorkWarning(model_.Settings, model_.Params, size_)) {
             err_ << "varnok-render: " << *warning << "\n";
         }
-        RenderHost host(size_, options_.Quiet, err_, errIsTerminal_, model_.Run, interrupts_);
+        RenderHost host(size_, options_.Quiet, progress_, errIsTerminal_, model_.Run, interrupts_);
         Simulation simulation(model_, host);
         simulation.SetThreads(options_.Threads > 0 ? options_.Threads : WorkerPool::AvailableThreads());
         // In a sweep that runs one renderer per core, this line shows a
@@ -528,6 +530,7 @@ private:
     const RenderOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
+    std::ostream& progress_;
     bool errIsTerminal_;
     const FigureWriter& figures_;
     SignalWatch* interrupts_;
@@ -559,9 +562,12 @@ std::string OutOfMemoryMessage(const RenderStep& step, const FieldSize& size)
 
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& errorStream, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
     const std::function<void()>& startQt)
 {
+    // Messages quote file names and text from files; progress moves the
+    // terminal's cursor on purpose.
+    EscapingStream err(errorStream);
     if (options.Help) {
         out << RenderUsage();
         return 0;
@@ -585,7 +591,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
     RenderStep step;
     try {
-        Render render(options, out, err, errIsTerminal, figures, interrupts, startQt, step);
+        Render render(options, out, err, errorStream, errIsTerminal, figures, interrupts, startQt, step);
         return render.Run();
     } catch (const std::bad_alloc&) {
         err << "varnok-render: " << OutOfMemoryMessage(step, FieldSizeForClient(options.ClientWidth, options.ClientHeight)) << "\n";
