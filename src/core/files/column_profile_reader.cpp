@@ -3,6 +3,7 @@
 #include "files/sea_water.h"
 #include "files/text_lines.h"
 #include "params/number_text.h"
+#include "platform/text_characters.h"
 
 #include <algorithm>
 #include <array>
@@ -21,21 +22,12 @@ constexpr std::array<std::pair<ColumnRole, const char*>, 5> kRoleNames{{
     {ColumnRole::Salinity, "salinity"},
 }};
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\v' || text.front() == '\f')) {
+    while (!text.empty() && IsSpaceInLine(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\v' || text.back() == '\f')) {
+    while (!text.empty() && IsSpaceInLine(text.back())) {
         text.remove_suffix(1);
     }
     return text;

@@ -1,16 +1,13 @@
 #include "files/fortran_list_input.h"
 
+#include "platform/text_characters.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace varnok {
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
 
 // The state of one read over its records.
 struct ItemCursor {
@@ -38,7 +35,7 @@ bool TakeRecord(const std::string& record, ItemCursor& cursor)
     std::size_t i = 0;
     while (i < record.size() && !cursor.Done) {
         const char c = record[i];
-        if (IsBlank(c)) {
+        if (IsSpaceInLine(c)) {
             ++i;
         } else if (c == ',') {
             if (cursor.AfterComma) {
@@ -67,7 +64,7 @@ bool TakeRecord(const std::string& record, ItemCursor& cursor)
             cursor.AfterComma = false;
         } else {
             const std::size_t start = i;
-            while (i < record.size() && !IsBlank(record[i]) && record[i] != ',' && record[i] != '/') {
+            while (i < record.size() && !IsSpaceInLine(record[i]) && record[i] != ',' && record[i] != '/') {
                 ++i;
             }
             std::string text = record.substr(start, i - start);

@@ -1,5 +1,7 @@
 #include "platform/locale_number.h"
 
+#include "platform/text_characters.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -86,16 +88,6 @@ std::string GeneralNumberText(double value, char decimalSeparator)
 }
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Reads an optional sign at text[i]; only a minus is kept.
 void TakeSign(std::string_view text, std::size_t& i, std::string& normalised)
