@@ -62,6 +62,22 @@ void LossFigure(benchmark::State& state, FigureFormat format)
 BENCHMARK_CAPTURE(LossFigure, png, FigureFormat::Png)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LossFigure, pdf, FigureFormat::Pdf)->Unit(benchmark::kMillisecond);
 
+// The default colour range of a field of 4000 x 4000 cells, read in place.
+void ColourRangeOfALargeField(benchmark::State& state)
+{
+    LossGrid grid;
+    grid.Columns = 4000;
+    grid.Rows = 4000;
+    grid.Loss.resize(static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows));
+    for (std::size_t i = 0; i < grid.Loss.size(); ++i) {
+        grid.Loss[i] = 40 + static_cast<double>((i * 2654435761u) % 100000) / 1000;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DefaultLossRange(grid));
+    }
+}
+BENCHMARK(ColourRangeOfALargeField)->Unit(benchmark::kMillisecond);
+
 void LossGridOnly(benchmark::State& state)
 {
     const Model& model = DeepOcean();

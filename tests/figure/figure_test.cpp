@@ -1,3 +1,4 @@
+#include "figure/allocation_meter.h"
 #include "figure/figure_axes.h"
 #include "figure/figure_file.h"
 #include "figure/loss_colours.h"
@@ -16,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 
 namespace varnok {
@@ -44,6 +47,23 @@ LossGrid SampleGrid()
     }
     grid.Loss[5 * 30 + 7] = kNoEnergy;
     grid.Loss[12 * 30 + 20] = kNoEnergy;
+    return grid;
+}
+
+// A grid of columns x rows whose loss grows across and down from 20 dB, a
+// few cells dark.
+LossGrid GradedGrid(int columns, int rows)
+{
+    LossGrid grid;
+    grid.Columns = columns;
+    grid.Rows = rows;
+    grid.DistanceScale = 0.05;
+    grid.DepthScale = 0.5;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            grid.Loss.push_back((x * 7 + y * 3) % 11 == 0 ? kNoEnergy : 20 + 90.0 * x / columns + 10.0 * y / rows);
+        }
+    }
     return grid;
 }
 
@@ -297,6 +317,71 @@ TEST(FigureFile, DrawsAReportSizedPageWithPrintSizedTextByDefault)
         EXPECT_EQ(image.size(), QSize(kPngFigureWidth, kPngFigureHeight));
         EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 144, 0.5);
     }
+}
+
+// The percentile of a sorted copy, linear between neighbouring ranks, as
+// the default colour range has always been taken.
+double SortedPercentile(const std::vector<double>& sorted, double p)
+{
+    const double rank = p * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(rank));
+    if (below + 1 >= sorted.size()) {
+        return sorted[below];
+    }
+    return sorted[below] + (rank - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
+}
+
+// Values a million decibels apart at most: an order statistic a rank off
+// lands in another 5 dB step, so the rounded range shows it.
+TEST(LossColourRange, IsThePercentilesOfASortedCopyOfTheLitCells)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    struct Case {
+        const char* name;
+        std::vector<double> losses;
+    };
+    std::vector<Case> cases{{"one", {42.5}}, {"alike", std::vector<double>(1000, 61.25)}, {"two", {80, 40}}, {"gaps", {kNoEnergy, 70, kNoEnergy, 30, 50, kNoEnergy}}};
+    Case spreadOut{"spread", {}};
+    for (int i = 0; i < 200000; ++i) {
+        const int kind = i % 50;
+        spreadOut.losses.push_back(kind == 0 ? kNoEnergy : (kind == 1 ? std::numeric_limits<double>::infinity() : spread(random)));
+    }
+    // Many alike among them, as the cells of a field are.
+    spreadOut.losses.insert(spreadOut.losses.end(), 30000, 12345.678);
+    cases.push_back(spreadOut);
+
+    for (const Case& c : cases) {
+        std::vector<double> sorted;
+        std::copy_if(c.losses.begin(), c.losses.end(), std::back_inserter(sorted), [](double loss) { return std::isfinite(loss); });
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& [lower, upper] : {std::pair{0.02, 0.98}, std::pair{0.01, 0.99}, std::pair{0.0, 1.0}, std::pair{0.5, 0.5003}, std::pair{0.3337, 0.6661}}) {
+            const auto range = RoundedPercentileRange(c.losses, lower, upper);
+            ASSERT_TRUE(range.has_value()) << c.name;
+            const double low = 5 * std::floor(SortedPercentile(sorted, lower) / 5);
+            double high = 5 * std::ceil(SortedPercentile(sorted, upper) / 5);
+            if (high <= low) {
+                high = low + 5;
+            }
+            EXPECT_EQ(range->Low, low) << c.name << " " << lower;
+            EXPECT_EQ(range->High, high) << c.name << " " << upper;
+        }
+    }
+    EXPECT_FALSE(RoundedPercentileRange(std::vector<double>{kNoEnergy, kNoEnergy}, 0.02, 0.98).has_value());
+}
+
+// A figure of millions of cells reads their losses in place: a copy of them
+// all for the percentiles once doubled the memory a figure takes.
+TEST(LossColourRange, ReadsTheLossesWithoutCopyingThem)
+{
+    const LossGrid grid = GradedGrid(2000, 1000);
+    const std::size_t gridBytes = grid.Loss.size() * sizeof(double);
+    const AllocationMeter meter;
+    const LossRange range = FigureLossRange(grid, std::nullopt);
+    EXPECT_LT(meter.Bytes(), gridBytes / 8);
+    // The 2nd and 98th percentiles, 25.97 and 113.97 dB, in 5 dB steps.
+    EXPECT_EQ(range.Low, 25);
+    EXPECT_EQ(range.High, 115);
 }
 
 } // namespace

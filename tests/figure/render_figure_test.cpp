@@ -1,4 +1,5 @@
 #include "figure/figure_file.h"
+#include "figure/loss_figure.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "support/comma_cells.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +165,39 @@ TEST_F(RenderFigureTest, AnUnwritableFigureNamesTheFile)
 {
     EXPECT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", "/nonexistent-folder/tl.png"}), 2);
     EXPECT_NE(err.str().find("/nonexistent-folder/tl.png"), std::string::npos) << err.str();
+}
+
+// The loss table read back into a grid: its first row holds the ranges, each
+// row after it a depth and the loss of its cells.
+LossGrid GridOfTable(const std::string& text)
+{
+    LossGrid grid;
+    const auto lines = Lines(text);
+    grid.Rows = static_cast<int>(lines.size()) - 1;
+    for (std::size_t y = 1; y < lines.size(); ++y) {
+        const auto cells = SplitCells(lines[y]);
+        grid.Columns = static_cast<int>(cells.size()) - 1;
+        for (std::size_t x = 1; x < cells.size(); ++x) {
+            grid.Loss.push_back(cells[x].empty() ? std::numeric_limits<double>::quiet_NaN() : std::stod(cells[x]));
+        }
+    }
+    return grid;
+}
+
+// The default colours of every example's loss figure, as they have always been.
+TEST_F(RenderFigureTest, TheExamplesKeepTheirColourRanges)
+{
+    struct Case {
+        const char* example;
+        LossRange range;
+    };
+    for (const Case& c : {Case{"default.vnk", {45, 75}}, Case{"deep-ocean-munk.vnk", {70, 130}}, Case{"interference-lloyd-mirror.vnk", {45, 80}},
+             Case{"shallow-summer-thermocline.vnk", {45, 105}}}) {
+        ASSERT_EQ(Render({std::string(VARNOK_EXAMPLES_DIR) + "/" + c.example, "-q", "--tl", Path("tl.csv")}), 0) << err.str();
+        const LossRange range = FigureLossRange(GridOfTable(ReadFile(Path("tl.csv"))), std::nullopt);
+        EXPECT_EQ(range.Low, c.range.Low) << c.example;
+        EXPECT_EQ(range.High, c.range.High) << c.example;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace varnok {
@@ -51,8 +52,9 @@ std::optional<LossRange> DefaultLossRange(const LossGrid& grid);
 
 // The same for any losses (NaN among them is skipped): the lower and upper
 // percentiles (as fractions, 0.02 and 0.98 for the default) widened to
-// whole multiples of 5 dB.
-std::optional<LossRange> RoundedPercentileRange(std::vector<double> losses, double lower, double upper);
+// whole multiples of 5 dB. The losses are read, not copied: only those near
+// the two percentiles are kept while they are ordered.
+std::optional<LossRange> RoundedPercentileRange(std::span<const double> losses, double lower, double upper);
 
 // Where a depth or a range falls on the grid: the row or column whose centre
 // is nearest, halves to even as every pixel position of the program. None
