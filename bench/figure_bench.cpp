@@ -40,8 +40,8 @@ const Model& DeepOcean()
             std::cerr << "the deep-ocean example could not be loaded\n";
             return *model;
         }
-        HeadlessRunHost host(FieldSizeForClient(688, 561));
-        Simulation(*model, host).Simulate();
+        HeadlessRunHost host(model->Run.BreakRequested);
+        Simulation(*model, host).Simulate(FieldSizeForClient(688, 561));
     }
     return *model;
 }

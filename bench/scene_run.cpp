@@ -38,11 +38,12 @@ void RunScene(benchmark::State& state, const SceneRun& scene)
         state.SkipWithError("the settings were refused");
         return;
     }
-    HeadlessRunHost host(FieldSizeForClient(scene.ClientWidth, scene.ClientHeight));
+    const FieldSize size = FieldSizeForClient(scene.ClientWidth, scene.ClientHeight);
+    HeadlessRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     simulation.SetThreads(scene.Threads);
     for (auto _ : state) {
-        simulation.Simulate();
+        simulation.Simulate(size);
     }
     state.counters["peak_MiB"] = PeakResidentMebibytes();
 }

@@ -70,10 +70,11 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
 {
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 0.5);
-    FakeRunHost host(FieldSizeForClient(300, 200));
+    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     ASSERT_EQ(host.Captions.size(), 41u);
     EXPECT_EQ(host.Captions.front(), "Rendering phase 1 of 1 0%");
     EXPECT_EQ(host.Captions[20], "Rendering phase 1 of 1 50%");
@@ -86,10 +87,11 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
 TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
 {
     Set(ParamId::DistanceScale, 2);
-    FakeRunHost host(FieldSizeForClient(120, 40));
+    const FieldSize fieldSize = FieldSizeForClient(120, 40);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(host.Captions.size(), 1601u);
     EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
 }
@@ -103,10 +105,11 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
     Set(ParamId::SourceDepth, 200);
     Set(ParamId::DistanceScale, 1);
     Set(ParamId::DepthScale, 1);
-    FakeRunHost host(FieldSizeForClient(496, 404));
+    const FieldSize fieldSize = FieldSizeForClient(496, 404);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     const double edge = 10.25 * 3.1415926 / 180;
     const int x = 300;
     const double upper = 200 - std::tan(edge) * (x + 0.5);
@@ -120,10 +123,11 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
 TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
 {
     Set(ParamId::AngleRange, 0);
-    FakeRunHost host(FieldSizeForClient(200, 200));
+    const FieldSize fieldSize = FieldSizeForClient(200, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     ASSERT_EQ(host.Captions.size(), 1u);
     EXPECT_EQ(host.Captions[0], "Rendering phase 1 of 1 100%");
     EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
@@ -135,10 +139,11 @@ TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
     Set(ParamId::DeltaAngle, 1);
     Set(ParamId::PhaseCount, 2);
     Set(ParamId::Frequency, 50);
-    FakeRunHost host(FieldSizeForClient(200, 200));
+    const FieldSize fieldSize = FieldSizeForClient(200, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 1 of 2 "), 11);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 2 of 2 "), 11);
     EXPECT_EQ(FieldSum(model.Field.PhaseGrid), 0);
@@ -149,10 +154,11 @@ TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
 {
     Set(ParamId::AngleRange, 5);
     Set(ParamId::DeltaAngle, 1);
-    FakeRunHost host(FieldSizeForClient(200, 200));
+    const FieldSize fieldSize = FieldSizeForClient(200, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
     EXPECT_EQ(FieldSum(model.Field.SumGrid), 0);
 }
@@ -163,7 +169,8 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
     Set(ParamId::DeltaAngle, 1);
     Set(ParamId::PhaseCount, 3);
     Set(ParamId::Frequency, 20);
-    FakeRunHost host(FieldSizeForClient(300, 200));
+    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     Field::Grid sumAtBreak;
     Simulation simulation(model, host);
@@ -174,7 +181,7 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
         }
     };
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     ASSERT_FALSE(sumAtBreak.empty());
     EXPECT_EQ(host.Captions.back().rfind("Rendering phase 2 of 3 ", 0), 0u);
     EXPECT_EQ(CountPrefix(host, "Rendering phase 3 of 3 "), 0);
@@ -190,7 +197,8 @@ TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
 {
     Set(ParamId::AngleRange, 20);
     Set(ParamId::DeltaAngle, 1);
-    FakeRunHost host(FieldSizeForClient(300, 200));
+    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     int requests = 0;
     host.OnRedraw = [&] {
@@ -201,7 +209,7 @@ TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
     };
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(host.Captions.size(), 1u);
     EXPECT_FALSE(model.Run.Running);
     EXPECT_FALSE(model.Run.BreakRequested);
@@ -211,11 +219,12 @@ TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
 {
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 1);
-    FakeRunHost host(FieldSizeForClient(300, 200));
+    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_GT(host.Redraws, 10);
 }
 
@@ -228,13 +237,14 @@ TEST_F(SimulationTest, AHostWithoutAPictureHasNoRedrawAtTheStart)
     Set(ParamId::DeltaAngle, 1);
     for (const int threads : {1, 3}) {
         for (const bool shows : {true, false}) {
-            FakeRunHost host(FieldSizeForClient(300, 200), 1e-6);
+            const FieldSize fieldSize = FieldSizeForClient(300, 200);
+            FakeRunHost host(model.Run.BreakRequested, 1e-6);
             host.Shows = shows;
             Simulation simulation(model, host);
             simulation.SetThreads(threads);
             ASSERT_TRUE(PrepareRun(model));
             model.Settings.RedrawInterval = 1000;
-            simulation.Simulate();
+            simulation.Simulate(fieldSize);
             EXPECT_EQ(host.Redraws, shows ? 2 : 1) << threads << " threads";
         }
     }
@@ -245,7 +255,8 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 0.5);
-    FakeRunHost host(FieldSizeForClient(300, 200));
+    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     bool rebuilt = false;
     host.OnRedraw = [&] {
@@ -256,7 +267,7 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     };
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
     EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
@@ -270,7 +281,8 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::AngleRange, 40);
     Set(ParamId::DeltaAngle, 0.05);
-    FakeRunHost host(FieldSizeForClient(300, 200));
+    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    FakeRunHost host(model.Run.BreakRequested);
     // Every reading is a second later: the redraw is due after every batch.
     host.Tick = 1;
     int redrawsInRun = 0;
@@ -289,7 +301,7 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
     Simulation simulation(model, host);
     simulation.SetThreads(4);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
     EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
     // The redraw of the break, then none.
@@ -318,16 +330,17 @@ TEST_F(SimulationTest, APoolSmallerThanOneBeamGivesTheGridsOfOneThread)
         for (double tick : {0.0, 1.0}) {
             StartScene(c.settings, {});
             ASSERT_TRUE(PrepareRun(model));
-            FakeRunHost host(FieldSizeForClient(300, 200));
+            const FieldSize fieldSize = FieldSizeForClient(300, 200);
+            FakeRunHost host(model.Run.BreakRequested);
             host.Tick = tick;
             Simulation one(model, host);
-            one.Simulate();
+            one.Simulate(fieldSize);
             const Field::Grid expected = model.Field.PhaseGrid;
             ASSERT_GT(FieldSum(expected), 0);
             for (int threads : {2, 3, 8}) {
                 Simulation several(model, host);
                 several.SetThreads(threads, 0);
-                several.Simulate();
+                several.Simulate(fieldSize);
                 EXPECT_TRUE(model.Field.PhaseGrid == expected) << c.name << " on " << threads << " threads, clock tick " << tick;
             }
         }
@@ -360,7 +373,8 @@ TEST_F(SimulationTest, OnSeveralThreadsEveryRedrawShowsEveryCellShaded)
     // redraw after every batch.
     for (const double tick : {0.0, 1.0}) {
         for (const int threads : {2, 5}) {
-            FakeRunHost host(FieldSizeForClient(300, 200), tick);
+            const FieldSize fieldSize = FieldSizeForClient(300, 200);
+            FakeRunHost host(model.Run.BreakRequested, tick);
             int redraws = 0;
             int unshaded = 0;
             host.OnRedraw = [&] {
@@ -369,7 +383,7 @@ TEST_F(SimulationTest, OnSeveralThreadsEveryRedrawShowsEveryCellShaded)
             };
             Simulation simulation(model, host);
             simulation.SetThreads(threads);
-            simulation.Simulate();
+            simulation.Simulate(fieldSize);
             EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
             EXPECT_GE(redraws, 2);
             EXPECT_EQ(unshaded, 0) << threads << " threads, clock tick " << tick;
@@ -386,8 +400,9 @@ class RefusedSettingTest : public SimulationTest, public ::testing::WithParamInt
 
 TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
 {
-    FakeRunHost host(FieldSizeForClient(200, 100));
-    model.Field.ResetField(host.CurrentFieldSize());
+    const FieldSize fieldSize = FieldSizeForClient(200, 100);
+    FakeRunHost host(model.Run.BreakRequested);
+    model.Field.ResetField(fieldSize);
     model.Field.Phase(5, 5) = 42;
     Set(GetParam().Id, GetParam().Value);
     const Status prepared = PrepareRun(model);
@@ -548,10 +563,11 @@ TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressEnds)
     Set(ParamId::SourceDepth, 150);
     Set(ParamId::AngleRange, 2);
     Set(ParamId::DeltaAngle, 1);
-    FakeRunHost host(FieldSizeForClient(300, 300));
-    ASSERT_TRUE(PrepareRun(model, host.CurrentFieldSize()));
+    const FieldSize fieldSize = FieldSizeForClient(300, 300);
+    FakeRunHost host(model.Run.BreakRequested);
+    ASSERT_TRUE(PrepareRun(model, fieldSize));
     Simulation simulation(model, host);
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
 }
 
@@ -565,10 +581,11 @@ TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
     Set(ParamId::SmoothSSP, 0);
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 1);
-    FakeRunHost host(FieldSizeForClient(300, 300));
+    const FieldSize fieldSize = FieldSizeForClient(300, 300);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
 }
 
@@ -578,10 +595,11 @@ TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
     // minimum, so the run goes ahead.
     Set(ParamId::DistanceScale, 0);
     Set(ParamId::AngleRange, 1);
-    FakeRunHost host(FieldSizeForClient(200, 100));
+    const FieldSize fieldSize = FieldSizeForClient(200, 100);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     EXPECT_EQ(model.Settings.DistanceScale, 0.01);
     EXPECT_EQ(model.Params[ParamId::DistanceScale].Value(), 0.01);
     EXPECT_TRUE(messages.Messages.empty());
@@ -646,7 +664,7 @@ TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
         bool Splits;
     };
     for (const Case c : {Case{3, false}, Case{3.5, true}}) {
-        FakeRunHost host(FieldSizeForClient(1096, 1004));
+        FakeRunHost host(model.Run.BreakRequested);
         Simulation simulation(model, host);
         RayState first;
         RayState second;
@@ -667,7 +685,7 @@ TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
 {
     Set(ParamId::SplitLimit, 0);
     model.Params.ReadParams(model.Settings);
-    FakeRunHost host(FieldSizeForClient(1096, 1004));
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -679,7 +697,7 @@ TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
 
 TEST_F(TraceBeamTest, EndsWhenTheFirstRayHasTravelledTheMaximumRange)
 {
-    FakeRunHost host(FieldSizeForClient(1096, 1004));
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -696,7 +714,7 @@ TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
         Set(ParamId::SurfaceBounce, bounce);
         model.Params.ReadParams(model.Settings);
         model.Run.MaxRange = 400;
-        FakeRunHost host(FieldSizeForClient(1096, 1004));
+        FakeRunHost host(model.Run.BreakRequested);
         Simulation simulation(model, host);
         RayContext context{model.Settings, model.Profile, 1.0};
         RayState first;
@@ -719,7 +737,7 @@ TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
 {
     model.Field.ResetField(FieldSizeForClient(1096, 104));
     model.Run.MaxRange = 200;
-    FakeRunHost host(FieldSizeForClient(1096, 104));
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -736,7 +754,7 @@ TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
     Set(ParamId::SplitLimit, 0);
     model.Params.ReadParams(model.Settings);
     model.Run.MaxRange = 400;
-    FakeRunHost host(FieldSizeForClient(1096, 1004));
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     RayState first;
     RayState second;
@@ -760,10 +778,11 @@ TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
 TEST_F(SimulationTest, IsovelocityLossWithoutTheSurfaceFollowsSphericalSpreading)
 {
     Set(ParamId::SurfaceBounce, 0);
-    FakeRunHost host(FieldSizeForClient(688, 561));
+    const FieldSize fieldSize = FieldSizeForClient(688, 561);
+    FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate();
+    simulation.Simulate(fieldSize);
     const Field& field = model.Field;
     const EngineSettings& s = model.Settings;
     int compared = 0;

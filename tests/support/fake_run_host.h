@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run_host.h"
+#include "engine/run_control.h"
 
 #include <functional>
 #include <string>
@@ -8,33 +8,32 @@
 
 namespace varnok {
 
-// A window stand-in for a run: a fixed field size, a clock that moves on by
-// Tick at every reading (a millisecond unless given; 0 keeps it still),
-// redraws counted and able to act like a click arriving, captions kept in
-// order. Shows false stands for a host without a picture.
-class FakeRunHost final : public RunHost {
+// A window stand-in for a run: a clock that moves on by Tick at every
+// reading (a millisecond unless given; 0 keeps it still), pauses counted as
+// Redraws and able to act like a click arriving, progress kept in order as
+// Captions. Shows false stands for a caller that does not look at pauses.
+class FakeRunHost final : public RunControl {
 public:
-    explicit FakeRunHost(FieldSize size, double tick = 0.001, std::function<void()> onRedraw = {})
-        : Tick(tick)
+    explicit FakeRunHost(std::atomic<bool>& cancel, double tick = 0.001, std::function<void()> onRedraw = {})
+        : RunControl(cancel)
+        , Tick(tick)
         , OnRedraw(std::move(onRedraw))
-        , size_(size)
     {
     }
-    FieldSize CurrentFieldSize() override { return size_; }
-    void Redraw() override
+    void Pause() override
     {
         ++Redraws;
         if (OnRedraw) {
             OnRedraw();
         }
     }
-    void SetCaption(const std::string& text) override { Captions.push_back(text); }
+    void ReportProgress(const std::string& text) override { Captions.push_back(text); }
     double ClockSeconds() override
     {
         Now += Tick;
         return Now;
     }
-    bool ShowsRedraws() override { return Shows; }
+    bool LooksAtPauses() override { return Shows; }
 
     std::vector<std::string> Captions;
     int Redraws = 0;
@@ -42,9 +41,6 @@ public:
     double Now = 0;
     double Tick;
     std::function<void()> OnRedraw;
-
-private:
-    FieldSize size_;
 };
 
 } // namespace varnok

@@ -96,14 +96,14 @@ private:
         [&] { QVERIFY(PrepareRun(*model_).IsOk()); }();
         // The picture box only, with the figure windows refreshed at every
         // redraw as the main window does.
-        FakeRunHost host(FieldSizeForClient(kClientWidth, kClientHeight), 0.05, [this, &afterRedraw] {
+        FakeRunHost host(model_->Run.BreakRequested, 0.05, [this, &afterRedraw] {
             figures_->Refresh();
             if (afterRedraw) {
                 afterRedraw();
             }
         });
         Simulation simulation(*model_, host);
-        simulation.Simulate();
+        simulation.Simulate(FieldSizeForClient(kClientWidth, kClientHeight));
         return host.Redraws;
     }
 

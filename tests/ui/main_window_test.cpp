@@ -368,9 +368,9 @@ private slots:
         headless.StartUp('.');
         QVERIFY(LoadSettingsFile(path, headless.Params, headless.Profile, headless.Messages));
         QVERIFY(PrepareRun(headless));
-        FakeRunHost host(Window().CurrentFieldSize(), 0);
+        FakeRunHost host(headless.Run.BreakRequested, 0);
         Simulation simulation(headless, host);
-        simulation.Simulate();
+        simulation.Simulate(Window().CurrentFieldSize());
 
         for (const Param& param : headless.Params.All()) {
             QCOMPARE(param.Value(), model_->Params[param.Id].Value());

@@ -43,13 +43,12 @@ namespace {
 constexpr int kExitRefused = 1;
 constexpr int kExitFailure = 2;
 
-// The run's host without a window: nothing to show until the end, progress
-// as text on standard error.
+// The run's control without a window: nothing to show until the end,
+// progress as text on standard error, a cancel on a signal.
 class RenderHost final : public HeadlessRunHost {
 public:
-    RenderHost(const FieldSize& size, bool quiet, std::ostream& err, bool terminal, RunState& run, SignalWatch* interrupts)
-        : HeadlessRunHost(size)
-        , run_(run)
+    RenderHost(bool quiet, std::ostream& err, bool terminal, std::atomic<bool>& cancel, SignalWatch* interrupts)
+        : HeadlessRunHost(cancel)
         , interrupts_(interrupts)
         , quiet_(quiet)
         , err_(err)
@@ -59,9 +58,9 @@ public:
 
     // The run comes here every redraw interval and after every beam, which
     // is often enough to stop soon after a signal.
-    void Redraw() override { StopOnSignal(); }
+    void Pause() override { StopOnSignal(); }
 
-    void SetCaption(const std::string& text) override
+    void ReportProgress(const std::string& text) override
     {
         StopOnSignal();
         if (quiet_) {
@@ -97,11 +96,10 @@ private:
     void StopOnSignal()
     {
         if (interrupts_ != nullptr && interrupts_->Caught() != 0) {
-            run_.BreakRequested = true;
+            RequestCancel();
         }
     }
 
-    RunState& run_;
     SignalWatch* interrupts_;
     bool quiet_;
     std::ostream& err_;
@@ -323,7 +321,7 @@ private:
         if (const auto warning = RunWorkWarning(model_.Settings, model_.Params, size_)) {
             err_ << "varnok-render: " << *warning << "\n";
         }
-        RenderHost host(size_, options_.Quiet, progress_, errIsTerminal_, model_.Run, interrupts_);
+        RenderHost host(options_.Quiet, progress_, errIsTerminal_, model_.Run.BreakRequested, interrupts_);
         Simulation simulation(model_, host);
         simulation.SetThreads(options_.Threads > 0 ? options_.Threads : WorkerPool::AvailableThreads());
         // In a sweep that runs one renderer per core, this line shows a
@@ -336,7 +334,7 @@ private:
         {
             const std::jthread run([&] {
                 try {
-                    simulation.Simulate();
+                    simulation.Simulate(size_);
                 } catch (...) {
                     runFailure = std::current_exception();
                 }
@@ -345,7 +343,7 @@ private:
                 StartPicture();
             } catch (...) {
                 // The run would otherwise go on to its end before the join.
-                model_.Run.BreakRequested = true;
+                host.RequestCancel();
                 throw;
             }
         }

@@ -1,16 +1,17 @@
 #include "engine/beam_tracer.h"
 
 #include "engine/model.h"
-#include "engine/run_host.h"
+#include "engine/run_control.h"
 #include "engine/step_record.h"
 #include "field/line_fill.h"
 #include "field/polygon.h"
 
 namespace varnok {
 
-BeamTracer::BeamTracer(Model& model, RunHost* host)
+BeamTracer::BeamTracer(Model& model, RunControl& control, bool pauses)
     : model_(model)
-    , host_(host)
+    , control_(control)
+    , pauses_(pauses)
     , rays_{model.Settings, model.Profile, 1.0}
 {
 }
@@ -21,7 +22,7 @@ void BeamTracer::TraceBeam(RayState& first, RayState& second, double PhaseOffset
         if (Stopped(first)) {
             return;
         }
-        RedrawWhenDue();
+        PauseWhenDue();
         const double value = StepValue(first, second, PhaseOffset);
         const double pathBefore = first.PathLength;
         StepRayPair(rays_, first, second);
@@ -55,12 +56,12 @@ bool BeamTracer::Stopped(const RayState& first) const
 {
     // Written as "not below" so that a ray whose state has become NaN (an
     // infinite speed in a hand-edited profile) ends its beam too.
-    return !(first.PathLength < model_.Run.MaxRange) || model_.Run.BreakRequested;
+    return !(first.PathLength < model_.Run.MaxRange) || control_.CancelRequested();
 }
 
-void BeamTracer::RedrawWhenDue()
+void BeamTracer::PauseWhenDue()
 {
-    if (host_ == nullptr) {
+    if (!pauses_) {
         return;
     }
     // A clock reading costs about as much as a sub-step; steps are far
@@ -70,13 +71,12 @@ void BeamTracer::RedrawWhenDue()
     }
     stepsSinceClockReading_ = 0;
     RunState& run = model_.Run;
-    if (static_cast<float>(host_->ClockSeconds()) > run.NextRedrawTime) {
+    if (static_cast<float>(control_.ClockSeconds()) > run.NextRedrawTime) {
         model_.Field.ShadeChanged(model_.Settings);
-        host_->Redraw();
-        // Pending events ran, and a settings file loaded there brings a new
-        // profile.
+        control_.Pause();
+        // A settings file loaded at the pause brings a new profile.
         rays_.NoteProfile();
-        run.NextRedrawTime = static_cast<float>(host_->ClockSeconds() + model_.Settings.RedrawInterval);
+        run.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + model_.Settings.RedrawInterval);
     }
 }
 

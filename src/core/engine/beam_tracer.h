@@ -5,16 +5,17 @@
 namespace varnok {
 
 class Model;
-class RunHost;
+class RunControl;
 class StepRecorder;
 
 // Traces beams of a run: the two rays stepped together, every step
 // deposited into the field, a beam split in two where it widens past the
-// threshold. With a host, a beam also redraws when the redraw time has
-// come, which is where pending events run.
+// threshold, every beam ended once the run's control asks to cancel. A
+// tracer that pauses also comes to the control's pause when the redraw time
+// has come.
 class BeamTracer {
 public:
-    BeamTracer(Model& model, RunHost* host);
+    BeamTracer(Model& model, RunControl& control, bool pauses);
 
     // Traces the beam between two rays until it ends.
     void TraceBeam(RayState& first, RayState& second, double PhaseOffset, int Level);
@@ -30,7 +31,7 @@ public:
 
 private:
     bool Stopped(const RayState& first) const;
-    void RedrawWhenDue();
+    void PauseWhenDue();
     double StepValue(const RayState& first, const RayState& second, double phaseOffset) const;
     void FillStep(const RayState& first, const RayState& second, double value);
     bool Widened(const RayState& first, const RayState& second) const;
@@ -41,7 +42,8 @@ private:
     static constexpr int kStepsPerClockReading = 8;
 
     Model& model_;
-    RunHost* host_;
+    RunControl& control_;
+    bool pauses_;
     RayContext rays_;
     StepRecorder* recorder_ = nullptr;
     int stepsSinceClockReading_ = kStepsPerClockReading - 1;

@@ -2,27 +2,22 @@
 
 namespace varnok {
 
-HeadlessRunHost::HeadlessRunHost(const FieldSize& size)
-    : size_(size)
+HeadlessRunHost::HeadlessRunHost(std::atomic<bool>& cancel)
+    : RunControl(cancel)
 {
 }
 
-FieldSize HeadlessRunHost::CurrentFieldSize()
-{
-    return size_;
-}
-
-void HeadlessRunHost::Redraw()
-{
-}
-
-void HeadlessRunHost::SetCaption(const std::string&)
+void HeadlessRunHost::ReportProgress(const std::string&)
 {
 }
 
 double HeadlessRunHost::ClockSeconds()
 {
     return clock_.Seconds();
+}
+
+void HeadlessRunHost::Pause()
+{
 }
 
 } // namespace varnok

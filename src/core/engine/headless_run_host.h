@@ -1,24 +1,23 @@
 #pragma once
 
-#include "engine/run_host.h"
+#include "engine/run_control.h"
 #include "platform/clock.h"
 
 namespace varnok {
 
-// A run's host without a window: a fixed field size, a steady clock, nothing
-// shown. The renderer builds its progress on it; the benchmarks use it as is.
-class HeadlessRunHost : public RunHost {
+// A run's control without a window: a steady clock, nothing shown at a
+// pause. The renderer builds its progress on it; the benchmarks use it as
+// is.
+class HeadlessRunHost : public RunControl {
 public:
-    explicit HeadlessRunHost(const FieldSize& size);
+    explicit HeadlessRunHost(std::atomic<bool>& cancel);
 
-    FieldSize CurrentFieldSize() final;
-    void Redraw() override;
-    void SetCaption(const std::string& text) override;
+    void ReportProgress(const std::string& text) override;
     double ClockSeconds() final;
-    bool ShowsRedraws() final { return false; }
+    void Pause() override;
+    bool LooksAtPauses() final { return false; }
 
 private:
-    FieldSize size_;
     SteadyClock clock_;
 };
 

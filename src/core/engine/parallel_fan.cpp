@@ -35,15 +35,15 @@ constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
 
 } // namespace
 
-ParallelFan::Worker::Worker(Model& model, StepChunkSource& source)
+ParallelFan::Worker::Worker(Model& model, RunControl& control, StepChunkSource& source)
     : Cells(model.Field, model.Settings, Shading::Stamped)
-    , Tracer(model, nullptr)
+    , Tracer(model, control, false)
     , Recorder(source, Cells)
 {
     Tracer.SetRecorder(&Recorder);
 }
 
-ParallelFan::ParallelFan(Model& model, int threads, std::size_t poolBytes)
+ParallelFan::ParallelFan(Model& model, RunControl& control, int threads, std::size_t poolBytes)
     : model_(model)
     , pool_(threads)
     , slots_(kMaxBatchBeams)
@@ -53,7 +53,7 @@ ParallelFan::ParallelFan(Model& model, int threads, std::size_t poolBytes)
     , room_(std::allocator<StepChunk>().allocate(capacity_), ChunkRoomDeleter{capacity_})
 {
     for (int i = 0; i < threads; ++i) {
-        workers_.push_back(std::make_unique<Worker>(model, static_cast<StepChunkSource&>(*this)));
+        workers_.push_back(std::make_unique<Worker>(model, control, static_cast<StepChunkSource&>(*this)));
     }
     free_.reserve(capacity_);
 }

@@ -15,6 +15,7 @@
 namespace varnok {
 
 class Model;
+class RunControl;
 
 // The beams of a fan on several threads, with the picture of one thread.
 // Tracing reads no grid, so the beams of a batch are traced at the same
@@ -31,8 +32,9 @@ public:
     static constexpr std::size_t kMaxBatchBeams = 4096;
 
     // poolBytes: the memory for the chunks of polygons waiting to be filled;
-    // the pool holds at least 64 chunks per thread.
-    ParallelFan(Model& model, int threads, std::size_t poolBytes);
+    // the pool holds at least 64 chunks per thread. The beams end once the
+    // control asks to cancel; the workers never pause.
+    ParallelFan(Model& model, RunControl& control, int threads, std::size_t poolBytes);
     ~ParallelFan();
 
     int Threads() const { return pool_.Threads(); }
@@ -86,7 +88,7 @@ private:
     // A cache line of its own: a worker's tracer writes its ray context at
     // every step.
     struct alignas(64) Worker {
-        Worker(Model& model, StepChunkSource& source);
+        Worker(Model& model, RunControl& control, StepChunkSource& source);
         Polygon Cells;
         BeamTracer Tracer;
         StepRecorder Recorder;

@@ -2,7 +2,7 @@
 
 #include "engine/model.h"
 #include "engine/parallel_fan.h"
-#include "engine/run_host.h"
+#include "engine/run_control.h"
 #include "engine/run_settings_check.h"
 #include "field/shading.h"
 #include "platform/rounding.h"
@@ -12,11 +12,11 @@
 
 namespace varnok {
 
-Simulation::Simulation(Model& model, RunHost& host)
+Simulation::Simulation(Model& model, RunControl& control)
     : model_(model)
-    , host_(host)
+    , control_(control)
     , rays_{model.Settings, model.Profile, 1.0}
-    , tracer_(model, &host)
+    , tracer_(model, control, true)
 {
     caption_.reserve(64);
 }
@@ -40,7 +40,7 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
     const auto result = std::to_chars(digits, digits + sizeof digits, percentage);
     caption_.append(digits, result.ptr);
     caption_ += '%';
-    host_.SetCaption(caption_);
+    control_.ReportProgress(caption_);
 }
 
 int Simulation::TracingThreads() const
@@ -48,7 +48,7 @@ int Simulation::TracingThreads() const
     return model_.Settings.UsesLineFill() ? 1 : threads_;
 }
 
-void Simulation::Simulate()
+void Simulation::Simulate(const FieldSize& size)
 {
     // The threads wait between runs: starting them again costs some
     // milliseconds, a tenth of a short run on many cores.
@@ -56,9 +56,9 @@ void Simulation::Simulate()
         fan_.reset();
     } else if (!fan_ || fan_->Threads() != threads_ || fan_->PoolBytes() != polygonPoolBytes_) {
         fan_.reset();
-        fan_ = std::make_unique<ParallelFan>(model_, threads_, polygonPoolBytes_);
+        fan_ = std::make_unique<ParallelFan>(model_, control_, threads_, polygonPoolBytes_);
     }
-    BeginRun();
+    BeginRun(size);
     const int phaseCount = RoundToInt32(model_.Settings.PhaseCount);
     for (int i = 0; i <= phaseCount - 1; ++i) {
         if (!TracePhase(i)) {
@@ -74,25 +74,25 @@ void Simulation::Simulate()
     EndRun();
 }
 
-void Simulation::BeginRun()
+void Simulation::BeginRun(const FieldSize& size)
 {
     EngineSettings& s = model_.Settings;
     RunState& run = model_.Run;
     assert(CheckRunSettings(s, model_.Params, model_.Profile).IsOk());
     run.Running = true;
-    run.BreakRequested = false;
+    control_.ClearCancel();
     Field::RangeSplitter split;
     if (fan_) {
         // Ranges of 8192 cells (64 KiB of doubles): a few per thread, even for
         // a small picture.
         split = [this](std::size_t count, const auto& clear) { fan_->SplitRanges(count, std::size_t{8} << 10, clear); };
     }
-    model_.Field.ResetField(host_.CurrentFieldSize(), split);
-    // A redraw at the start shows only the first beams, and nothing at all
-    // on a host without a picture, where on many threads ending a batch for
+    model_.Field.ResetField(size, split);
+    // A pause at the start shows only the first beams, and nothing at all to
+    // a caller that does not look, where on many threads ending a batch for
     // it costs a few percent of a short run.
-    const double firstRedrawDelay = host_.ShowsRedraws() ? 0.0 : s.RedrawInterval;
-    run.NextRedrawTime = static_cast<float>(host_.ClockSeconds() + firstRedrawDelay);
+    const double firstRedrawDelay = control_.LooksAtPauses() ? 0.0 : s.RedrawInterval;
+    run.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + firstRedrawDelay);
     run.MaxRange = model_.Field.GridMaxX / s.DistanceScale;
     tracer_.NoteProfile();
 }
@@ -115,7 +115,7 @@ bool Simulation::TraceRestOfPhase(const std::string& prefix, double a, double an
     while (a <= angleRange) {
         tracer_.TraceLaunchedBeam(a, deltaAngle, phaseOffset);
         ShowProgress(prefix, Percentage(angleRange, a));
-        if (model_.Run.BreakRequested) {
+        if (control_.CancelRequested()) {
             EndRun();
             return false;
         }
@@ -140,7 +140,7 @@ bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRang
     };
     refill();
     while (!pending.empty()) {
-        const double secondsLeft = run.NextRedrawTime - host_.ClockSeconds();
+        const double secondsLeft = run.NextRedrawTime - control_.ClockSeconds();
         const bool lastBatch = !(a <= angleRange) && pending.size() <= ParallelFan::kMaxBatchBeams;
         const ParallelFan::Batch batch = fan_->TraceBatch(pending, deltaAngle, phaseOffset, secondsLeft, lastBatch);
         const double lastAngle = pending[batch.Done - 1];
@@ -148,15 +148,15 @@ bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRang
         refill();
         ShowProgress(prefix, Percentage(angleRange, lastAngle));
         if (batch.TimeUp) {
-            host_.Redraw();
-            run.NextRedrawTime = static_cast<float>(host_.ClockSeconds() + model_.Settings.RedrawInterval);
+            control_.Pause();
+            run.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + model_.Settings.RedrawInterval);
         }
-        if (run.BreakRequested) {
+        if (control_.CancelRequested()) {
             fan_->ShadeChanged();
             EndRun();
             return false;
         }
-        // A settings file loaded during the redraw may ask for the line
+        // A settings file loaded during the pause may ask for the line
         // method, which runs on this thread.
         if (model_.Settings.UsesLineFill() && !pending.empty()) {
             fan_->ShadeChanged();
@@ -170,8 +170,8 @@ bool Simulation::TracePhaseOnThreads(const std::string& prefix, double angleRang
 void Simulation::EndRun()
 {
     model_.Field.ShadeChanged(model_.Settings);
-    host_.Redraw();
-    model_.Run.BreakRequested = false;
+    control_.Pause();
+    control_.ClearCancel();
     model_.Run.Running = false;
 }
 

@@ -11,12 +11,13 @@ namespace varnok {
 
 class Model;
 class ParallelFan;
-class RunHost;
+class RunControl;
+struct FieldSize;
 
 // One run: every phase, the whole fan of beams, each traced to its end.
 class Simulation {
 public:
-    Simulation(Model& model, RunHost& host);
+    Simulation(Model& model, RunControl& control);
     ~Simulation();
 
     // The memory for the polygons that wait to be filled on several threads.
@@ -36,10 +37,10 @@ public:
     // are now: one for the line method.
     int TracingThreads() const;
 
-    // Runs with the engine settings as PrepareRun left them. A broken run
-    // keeps what it traced. Throws std::bad_alloc, before any beam, when the
-    // new field cannot be had.
-    void Simulate();
+    // Runs with the engine settings as PrepareRun left them, on a new field
+    // of this size. A cancelled run keeps what it traced. Throws
+    // std::bad_alloc, before any beam, when the new field cannot be had.
+    void Simulate(const FieldSize& size);
 
     // Traces the beam between two rays until it ends, splitting it where it
     // widens past the threshold.
@@ -50,7 +51,7 @@ public:
     static int Percentage(double angleRange, double angle);
 
 private:
-    void BeginRun();
+    void BeginRun(const FieldSize& size);
     // False when a break ended the run during the phase.
     bool TracePhase(int phase);
     // Beams from angle a on, by repeated addition, on this thread.
@@ -60,7 +61,7 @@ private:
     void ShowProgress(const std::string& prefix, int percentage);
 
     Model& model_;
-    RunHost& host_;
+    RunControl& control_;
     RayContext rays_;
     BeamTracer tracer_;
     std::string caption_;

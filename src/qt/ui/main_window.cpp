@@ -51,7 +51,8 @@ std::string ProposedImageName()
 }
 
 MainWindow::MainWindow(Model& model, const std::string& commandLine)
-    : model_(model)
+    : RunControl(model.Run.BreakRequested)
+    , model_(model)
     , simulation_(model, *this)
 {
     // Beams are traced on every core between the redraws; events run only
@@ -335,7 +336,7 @@ void MainWindow::ComputeClicked()
     const Status prepared = PrepareRun(model_, CurrentFieldSize());
     if (prepared) {
         try {
-            simulation_.Simulate();
+            simulation_.Simulate(CurrentFieldSize());
         } catch (const std::bad_alloc&) {
             // Only the new field's allocation can fail, before any beam.
             model_.Run.Running = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run_host.h"
+#include "engine/run_control.h"
 #include "engine/simulation.h"
 #include "picture/picture_image.h"
 #include "platform/clock.h"
@@ -30,8 +30,8 @@ class ProfileEditor;
 
 // The main window: the picture on the left, the column of commands and the
 // three parameter boxes on the right. Its caption is the status line. A run
-// executes inside the Compute click and lets events in at every redraw.
-class MainWindow final : public QWidget, public RunHost {
+// executes inside the Compute click and lets events in at every pause.
+class MainWindow final : public QWidget, public RunControl {
     Q_OBJECT
 public:
     // Runs the start-up: profile, parameters (and the settings file named by
@@ -43,11 +43,15 @@ public:
     std::string GetFilename(const std::string& mode, const std::string& title, const std::string& initFilename, const std::string& defaultExt, const std::string& extDescription);
     void SetFileNameDialog(FileNameDialog dialog) { fileNameDialog_ = std::move(dialog); }
 
-    // RunHost
-    FieldSize CurrentFieldSize() override;
-    void Redraw() override;
-    void SetCaption(const std::string& text) override;
+    // RunControl: progress in the caption, the redraw at every pause.
+    void ReportProgress(const std::string& text) override { SetCaption(text); }
     double ClockSeconds() override { return clock_.Seconds(); }
+    void Pause() override { Redraw(); }
+
+    // The field's size for the window as it is now.
+    FieldSize CurrentFieldSize();
+    void Redraw();
+    void SetCaption(const std::string& text);
 
     void UpdateCaption();
     void EnableControls(bool state);
