@@ -62,6 +62,19 @@ void LossFigure(benchmark::State& state, FigureFormat format)
 BENCHMARK_CAPTURE(LossFigure, png, FigureFormat::Png)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LossFigure, pdf, FigureFormat::Pdf)->Unit(benchmark::kMillisecond);
 
+// The largest page, A0: its map is the same image of a pixel a cell.
+void LossFigurePdfAtTheLargestPage(benchmark::State& state)
+{
+    const Model& model = DeepOcean();
+    const LossGrid grid = MakeLossGrid(model.Field, model.Settings, model.TLReference);
+    QCustomPlot plot;
+    BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("deep-ocean-munk \u2014 incoherent"), model.Settings.SourceDepth, std::nullopt});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FigureBytes(plot, FigureFormat::Pdf, kMaxPdfPageSidePoints, 2384, QString()).size());
+    }
+}
+BENCHMARK(LossFigurePdfAtTheLargestPage)->Unit(benchmark::kMillisecond);
+
 // The default colour range of a field of 4000 x 4000 cells, read in place.
 void ColourRangeOfALargeField(benchmark::State& state)
 {
@@ -87,21 +100,21 @@ void LossGridOnly(benchmark::State& state)
 }
 BENCHMARK(LossGridOnly)->Unit(benchmark::kMillisecond);
 
-// Three slices at a depth, as --slice-figure draws them.
+// Three slices at a depth, as --slice-figure draws them, and as many as it takes.
 void SliceFigurePng(benchmark::State& state)
 {
     const Model& model = DeepOcean();
     for (auto _ : state) {
         std::vector<LossSlice> slices;
-        for (const int row : {30, 100, 300}) {
-            slices.push_back(SliceAtRow(model.Field, model.Settings, model.TLReference, row));
+        for (int slice = 0; slice < state.range(0); ++slice) {
+            slices.push_back(SliceAtRow(model.Field, model.Settings, model.TLReference, 30 + 40 * slice));
         }
         QCustomPlot plot;
         BuildSliceFigure(plot, slices, 59100, QStringLiteral("deep-ocean-munk \u2014 incoherent"));
         benchmark::DoNotOptimize(FigureBytes(plot, FigureFormat::Png, kFigureWidth, kFigureHeight, QString()).size());
     }
 }
-BENCHMARK(SliceFigurePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(SliceFigurePng)->Arg(3)->Arg(kMaxSlicesPerFigure)->Unit(benchmark::kMillisecond);
 
 // What an open window costs at each redraw of a run: reading the field
 // again and replotting at the window's size.

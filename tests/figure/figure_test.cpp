@@ -19,9 +19,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace varnok {
@@ -215,6 +218,42 @@ TEST(SliceFigure, DrawsEachSliceCellByCellWithGapsWhereNoEnergyCame)
     EXPECT_LT(plot.legend->outerRect().bottom(), alongRange.top());
 }
 
+// As many slices as a figure shows: each curve keeps a pen of its own, and
+// the legend above stays within the figure and leaves the panels most of its
+// height, at both formats' default sizes.
+TEST(SliceFigure, ShowsAsManySlicesAsItTakesApartAndLegible)
+{
+    const LossGrid grid = GradedGrid(300, 200);
+    std::vector<LossSlice> slices;
+    for (int row = 0; row < 8; ++row) {
+        slices.push_back(SliceAtRow(grid, row * 25));
+    }
+    while (slices.size() < static_cast<std::size_t>(kMaxSlicesPerFigure)) {
+        slices.push_back(SliceAtColumn(grid, static_cast<int>(slices.size()) * 20));
+    }
+    QCustomPlot plot;
+    const auto curves = BuildSliceFigure(plot, slices, grid.MaxRange(), QStringLiteral("Twelve"));
+    std::set<std::pair<QRgb, int>> pens;
+    for (const QCPGraph* curve : curves) {
+        pens.insert({curve->pen().color().rgb(), static_cast<int>(curve->pen().style())});
+    }
+    EXPECT_EQ(pens.size(), curves.size());
+
+    // Laid out in pixels of 1/96 inch: a PNG's 1200 x 700 at 1.5 to one, a PDF's 160 x 100 mm.
+    struct Layout {
+        FigureFormat format;
+        QSize pixels;
+    };
+    for (const Layout layout : {Layout{FigureFormat::Png, QSize(800, 467)}, Layout{FigureFormat::Pdf, QSize(605, 378)}}) {
+        ASSERT_FALSE(FigureBytes(plot, layout.format, kFigureWidth, kFigureHeight, QStringLiteral("Twelve")).isEmpty());
+        const QRect legend = plot.legend->outerRect();
+        const QRect panel = curves.front()->keyAxis()->axisRect()->rect();
+        EXPECT_LE(legend.right(), layout.pixels.width());
+        EXPECT_LT(legend.bottom(), panel.top());
+        EXPECT_GT(panel.height(), layout.pixels.height() / 2) << panel.height();
+    }
+}
+
 // A slice of cells 10 m apart, lit but for a stretch in the middle and its end.
 LossSlice SliceWithDarkStretches(LossSlice::Kind kind, int cells)
 {
@@ -316,6 +355,172 @@ TEST(FigureFile, DrawsAReportSizedPageWithPrintSizedTextByDefault)
         const QImage image = QImage::fromData(FigureBytes(*plot, FigureFormat::Png, kFigureWidth, kFigureHeight, QString()), "PNG");
         EXPECT_EQ(image.size(), QSize(kPngFigureWidth, kPngFigureHeight));
         EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 144, 0.5);
+    }
+}
+
+// An image a PDF embeds, as Qt's writer makes one: its size, whether it
+// asks to be smoothed, and its pixels as RGB bytes, top row first.
+struct PdfImage {
+    int Width = 0;
+    int Height = 0;
+    bool Interpolated = false;
+    QByteArray Rgb;
+
+    QRgb Pixel(int x, int y) const
+    {
+        const auto at = static_cast<qsizetype>((static_cast<qsizetype>(y) * Width + x) * 3);
+        return qRgb(static_cast<unsigned char>(Rgb[at]), static_cast<unsigned char>(Rgb[at + 1]), static_cast<unsigned char>(Rgb[at + 2])) & 0xffffff;
+    }
+};
+
+int DictionaryNumber(const std::string& dictionary, const std::string& key)
+{
+    const std::size_t at = dictionary.find("/" + key + " ");
+    return at == std::string::npos ? 0 : std::atoi(dictionary.c_str() + at + key.size() + 2);
+}
+
+std::vector<PdfImage> PdfImages(const std::string& pdf)
+{
+    std::vector<PdfImage> images;
+    for (std::size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1)) {
+        const std::size_t begin = pdf.rfind("<<", at);
+        const std::size_t end = pdf.find(">>", at);
+        const std::string dictionary = pdf.substr(begin, end - begin);
+        PdfImage image;
+        image.Width = DictionaryNumber(dictionary, "Width");
+        image.Height = DictionaryNumber(dictionary, "Height");
+        image.Interpolated = dictionary.find("/Interpolate true") != std::string::npos;
+        const std::size_t data = pdf.find("stream\n", end) + 7;
+        const std::size_t dataEnd = pdf.find("endstream", data);
+        // qUncompress wants the size as a 4-byte prefix.
+        const auto size = static_cast<quint32>(image.Width * image.Height * 3);
+        QByteArray packed;
+        packed.append(static_cast<char>(size >> 24)).append(static_cast<char>(size >> 16)).append(static_cast<char>(size >> 8)).append(static_cast<char>(size));
+        packed.append(pdf.data() + data, static_cast<qsizetype>(dataEnd - data));
+        image.Rgb = dictionary.find("/FlateDecode") != std::string::npos ? qUncompress(packed) : QByteArray(pdf.data() + data, static_cast<qsizetype>(size));
+        images.push_back(image);
+    }
+    return images;
+}
+
+// A PDF of any page size carries the map as one image of a pixel a cell,
+// drawn without smoothing, so that every cell keeps its exact colour; its
+// rows come bottom up, as QCustomPlot colours them, and the page turns them.
+TEST(LossFigure, EmbedsItsCellsInAPdfAsOneImageOfAPixelACell)
+{
+    struct Case {
+        int columns;
+        int rows;
+        int pageWidth;
+        int pageHeight;
+    };
+    // Below 100 cells QCustomPlot scales its image up; the largest page.
+    for (const Case c : {Case{30, 20, kFigureWidth, kFigureHeight}, Case{240, 130, kFigureWidth, kFigureHeight}, Case{240, 130, kMaxPdfPageSidePoints, 2384}}) {
+        const LossGrid grid = GradedGrid(c.columns, c.rows);
+        QCustomPlot plot;
+        const LossRange range{30, 100};
+        BuildLossFigure(plot, grid, LossFigureSettings{QStringLiteral("Cells"), 10, range});
+        const std::vector<PdfImage> images = PdfImages(FigureBytes(plot, FigureFormat::Pdf, c.pageWidth, c.pageHeight, QStringLiteral("Cells")).toStdString());
+        const std::string where = std::to_string(c.columns) + " x " + std::to_string(c.rows) + " cells on a page of " + std::to_string(c.pageWidth);
+        const auto map = std::find_if(images.begin(), images.end(), [&](const PdfImage& image) { return image.Width == grid.Columns && image.Height == grid.Rows; });
+        ASSERT_NE(map, images.end()) << where;
+        // The map and the colour bar's 512 levels; nothing drawn at the page's resolution.
+        EXPECT_EQ(images.size(), 2u) << where;
+        for (const PdfImage& image : images) {
+            EXPECT_FALSE(image.Interpolated) << where;
+        }
+        ASSERT_EQ(map->Rgb.size(), grid.Columns * grid.Rows * 3) << where;
+        QCPColorGradient gradient = LossGradient();
+        int wrong = 0;
+        for (int y = 0; y < grid.Rows; ++y) {
+            for (int x = 0; x < grid.Columns; ++x) {
+                const double loss = grid.At(x, y);
+                const QRgb expected = (std::isnan(loss) ? NoEnergyColour().rgb() : gradient.color(loss, QCPRange(range.Low, range.High))) & 0xffffff;
+                wrong += map->Pixel(x, grid.Rows - 1 - y) == expected ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << where;
+    }
+}
+
+// A PNG may be 8192 pixels a side and a PDF page 3370 points (A0's long
+// side); at least 200 x 150 either; 0 x 0 is the format's default.
+TEST(FigureFile, KeepsEachFormatWithinItsBounds)
+{
+    struct Case {
+        FigureFormat format;
+        int width;
+        int height;
+        bool drawn;
+    };
+    QCustomPlot plot;
+    BuildLossFigure(plot, SampleGrid(), LossFigureSettings{QStringLiteral("Sample"), 50, std::nullopt});
+    for (const Case c : {
+             Case{FigureFormat::Png, kFigureWidth, kFigureHeight, true},
+             Case{FigureFormat::Png, kMaxPngFigureSide, kMinFigureHeight, true},
+             Case{FigureFormat::Png, kMaxPngFigureSide + 1, 700, false},
+             Case{FigureFormat::Png, 1200, kMaxPngFigureSide + 1, false},
+             Case{FigureFormat::Png, kMinFigureWidth - 1, 700, false},
+             Case{FigureFormat::Pdf, kMaxPdfPageSidePoints, 2384, true},
+             Case{FigureFormat::Pdf, 2384, kMaxPdfPageSidePoints, true},
+             Case{FigureFormat::Pdf, kMaxPdfPageSidePoints + 1, 2384, false},
+             Case{FigureFormat::Pdf, 16384, 16384, false},
+             Case{FigureFormat::Pdf, 454, kMinFigureHeight - 1, false},
+         }) {
+        const std::string where = std::string(c.format == FigureFormat::Png ? "PNG " : "PDF ") + std::to_string(c.width) + " x " + std::to_string(c.height);
+        QByteArray bytes;
+        const Status drawn = DrawFigureBytes(plot, c.format, c.width, c.height, QStringLiteral("Sample"), bytes);
+        EXPECT_EQ(drawn.IsOk(), c.drawn) << where;
+        EXPECT_EQ(bytes.isEmpty(), !c.drawn) << where;
+        if (!c.drawn) {
+            EXPECT_NE(drawn.Message().find(c.format == FigureFormat::Png ? "8192 pixels for a PNG" : "3370 points for a PDF page"), std::string::npos) << drawn.Message();
+        }
+    }
+}
+
+// Stands in for a device that no painter can begin on.
+class UnpaintableDevice final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override { return metric == PdmDepth ? 32 : 100; }
+};
+
+// Stands in for any part of a drawing that runs out of memory.
+class MemoryExhaustingLayerable final : public QCPLayerable {
+public:
+    explicit MemoryExhaustingLayerable(QCustomPlot* plot)
+        : QCPLayerable(plot)
+    {
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter*) const override { }
+    void draw(QCPPainter*) override { throw std::bad_alloc(); }
+};
+
+// A drawing that fails is an error that says why, and no file is written:
+// never an empty or a blank one.
+TEST(FigureFile, AFailedDrawSaysWhyAndWritesNothing)
+{
+    QCustomPlot plot;
+    BuildLossFigure(plot, SampleGrid(), LossFigureSettings{QStringLiteral("Sample"), 50, std::nullopt});
+    UnpaintableDevice device;
+    for (const FigureFormat format : {FigureFormat::Png, FigureFormat::Pdf}) {
+        const Status drawn = DrawFigure(plot, device, QSizeF(100, 100), format);
+        EXPECT_FALSE(drawn.IsOk());
+        EXPECT_NE(drawn.Message().find("no painter could begin"), std::string::npos) << drawn.Message();
+    }
+
+    QTemporaryDir dir;
+    const MemoryExhaustingLayerable exhausting(&plot);
+    for (const char* name : {"tl.png", "tl.pdf"}) {
+        const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+        const Status written = WriteFigureFile(plot, path, 640, 400, QStringLiteral("Sample"));
+        EXPECT_FALSE(written.IsOk()) << name;
+        EXPECT_EQ(written.Message(), "Could not draw the figure " + path + ": there was not enough memory to draw it. Nothing was written.");
+        EXPECT_FALSE(std::filesystem::exists(path)) << name;
     }
 }
 

@@ -31,6 +31,16 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// count metres separated by commas, as --slice-depth takes them.
+std::string Lengths(int count)
+{
+    std::string text = "0";
+    for (int i = 1; i < count; ++i) {
+        text.append(",").append(std::to_string(i % 100));
+    }
+    return text;
+}
+
 class RenderFigureTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
@@ -153,6 +163,24 @@ TEST_F(RenderFigureTest, BadFigureAndSliceValuesExitWithTwoNamingTheOption)
         {{scene, "-o", "p.bmp", "--tl-range", "40,90"}, "--tl-range needs --figure"},
         {{scene, "-o", "p.bmp", "--figure-title", "Run 7"}, "--figure-title needs --figure or --slice-figure"},
         {{scene, "--figure", "f.png", "--figure-title", ""}, "--figure-title needs a non-empty value"},
+        // Ranges the colour bar cannot show: too narrow for its colours to
+        // mean anything, or beyond any loss.
+        {{scene, "--figure", "f.png", "--tl-range", "80,80.000001"}, "--tl-range 80,80.000001: LO and HI must be at least 0.1 dB apart"},
+        {{scene, "--figure", "f.png", "--tl-range", "0,1e-300"}, "--tl-range 0,1e-300: LO and HI must be at least 0.1 dB apart"},
+        {{scene, "--figure", "f.png", "--tl-range", "-1e308,1e308"}, "--tl-range -1e308,1e308: LO and HI must lie within -100 to 1000 dB"},
+        {{scene, "--figure", "f.png", "--tl-range", "-100.5,50"}, "--tl-range -100.5,50: LO and HI must lie within -100 to 1000 dB"},
+        {{scene, "--figure", "f.png", "--tl-range", "40,1000.5"}, "--tl-range 40,1000.5: LO and HI must lie within -100 to 1000 dB"},
+        // Each figure within its format's bounds, refused before the run.
+        {{scene, "--figure", "f.pdf", "--figure-size", "16384x16384"},
+            "--figure-size 16384x16384 is out of range for f.pdf: the width must be 200 to 3370 and the height 150 to 3370 points for a PDF page"},
+        {{scene, "--figure", "f.png", "--figure-size", "8193x700"},
+            "--figure-size 8193x700 is out of range for f.png: the width must be 200 to 8192 and the height 150 to 8192 pixels for a PNG"},
+        {{scene, "--figure", "f.png", "--slice-depth", "10", "--slice-figure", "s.pdf", "--figure-size", "4000x3000"}, "--figure-size 4000x3000 is out of range for s.pdf"},
+        {{scene, "--figure", "f.png", "--figure-size", "0x0"}, "--figure-size 0x0 is too small"},
+        // More slices than a figure can show, or a table can take in reasonable time.
+        {{scene, "--slice-depth", "1,2,3,4,5,6,7,8,9,10", "--slice-range", "100,200,300", "--slice-figure", "s.png"},
+            "--slice-depth and --slice-range give 13 slices, and --slice-figure shows at most 12"},
+        {{scene, "--slice-depth", Lengths(10001), "--slice-csv", "s.csv"}, "--slice-depth gives 10001 slices, and --slice-csv takes at most 10000"},
     };
     for (const Bad& c : cases) {
         err.str("");
@@ -165,6 +193,20 @@ TEST_F(RenderFigureTest, AnUnwritableFigureNamesTheFile)
 {
     EXPECT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", "/nonexistent-folder/tl.png"}), 2);
     EXPECT_NE(err.str().find("/nonexistent-folder/tl.png"), std::string::npos) << err.str();
+}
+
+// At their bounds the options are taken: a colour range 0.1 dB wide and
+// one of the widest, and a slice figure of 12 slices.
+TEST_F(RenderFigureTest, TakesTheFigureOptionsAtTheirBounds)
+{
+    for (const char* range : {"80,80.1", "-100,1000"}) {
+        err.str("");
+        EXPECT_EQ(Render({QuickScene(), "--size", "300x120", "-q", "--figure", Path("tl.png"), "--tl-range", range}), 0) << err.str();
+    }
+    ASSERT_EQ(
+        Render({QuickScene(), "--size", "300x120", "-q", "--slice-depth", "0,10,20,30,40,50,60,70", "--slice-range", "0,500,1000,1500", "--slice-figure", Path("slices.png")}), 0)
+        << err.str();
+    EXPECT_EQ(QImage(QString::fromStdString(Path("slices.png"))).size(), QSize(kPngFigureWidth, kPngFigureHeight));
 }
 
 // The loss table read back into a grid: its first row holds the ranges, each

@@ -27,6 +27,7 @@
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -381,6 +382,58 @@ private slots:
         automaticColours->click();
         QCOMPARE(window->Map().dataRange(), QCPRange(automatic.Low, automatic.High));
         QVERIFY(!low->isEnabled());
+    }
+
+    // Every open slice follows each redraw of a run: past a screenful of
+    // them, a message says to close one first.
+    void atMostTwelveSliceWindowsAreOpenAtOnce()
+    {
+        Run();
+        for (int i = 0; i < static_cast<int>(FigureWindows::kMaxSliceWindows); ++i) {
+            RightClick(10 + 5 * i, 31, "Loss along this depth");
+        }
+        QCOMPARE(figures_->SliceWindows().size(), FigureWindows::kMaxSliceWindows);
+        QVERIFY(messages_->Messages.empty());
+        RightClick(100, 40, "Loss along this range");
+        QCOMPARE(figures_->SliceWindows().size(), FigureWindows::kMaxSliceWindows);
+        QCOMPARE(messages_->Messages.size(), std::size_t(1));
+        QCOMPARE(messages_->Messages[0], std::string("There are already 12 slice windows open; close one to open another."));
+
+        figures_->SliceWindows().front()->close();
+        RightClick(100, 40, "Loss along this range");
+        QCOMPARE(figures_->SliceWindows().size(), FigureWindows::kMaxSliceWindows);
+        QCOMPARE(figures_->SliceWindows().back()->Kind(), LossSlice::Kind::AtRange);
+        QCOMPARE(messages_->Messages.size(), std::size_t(1));
+    }
+
+    // The colour range boxes take what the renderer's --tl-range takes: ends
+    // from -100 to 1000 dB, at least 0.1 dB apart; the figure keeps its
+    // colours otherwise, and a label says why.
+    void theColourRangeBoxesTakeWhatTheRendererTakes()
+    {
+        Run();
+        RightClick(10, 10, "Loss figure");
+        LossFigureWindow& window = *figures_->FigureWindow();
+        auto* automaticColours = window.findChild<QCheckBox*>(QStringLiteral("automaticColours"));
+        auto* low = window.findChild<QDoubleSpinBox*>(QStringLiteral("lowLoss"));
+        auto* high = window.findChild<QDoubleSpinBox*>(QStringLiteral("highLoss"));
+        auto* problem = window.findChild<QLabel*>(QStringLiteral("colourRangeProblem"));
+        QVERIFY(automaticColours != nullptr && low != nullptr && high != nullptr && problem != nullptr);
+        automaticColours->click();
+        high->setValue(2000);
+        low->setValue(-150);
+        QCOMPARE(window.Map().dataRange(), QCPRange(-100, 1000));
+        high->setValue(80.1);
+        low->setValue(80);
+        QCOMPARE(window.Map().dataRange(), QCPRange(80, 80.1));
+        QVERIFY(problem->text().isEmpty());
+        // One decimal: 80.04 is 80.0, no range at all.
+        high->setValue(80.04);
+        QCOMPARE(window.Map().dataRange(), QCPRange(80, 80.1));
+        QCOMPARE(problem->text(), QStringLiteral("Not shown: the low end must be 0.1 dB or more below the high end"));
+        high->setValue(95);
+        QCOMPARE(window.Map().dataRange(), QCPRange(80, 95));
+        QVERIFY(problem->text().isEmpty());
     }
 };
 

@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace varnok {
@@ -49,15 +51,16 @@ struct RawArguments {
 
 // WIDTHxHEIGHT within the limits, for the option named, in the units named
 // ("pixels").
-Status ParseDimensions(std::string_view option, std::string_view text, std::string_view units, std::string_view example, int minWidth, int minHeight, int& width, int& height)
+Status ParseDimensions(
+    std::string_view option, std::string_view text, std::string_view units, std::string_view example, int minWidth, int minHeight, int maxSide, int& width, int& height)
 {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), width) || !ParseWhole(text.substr(x + 1), height)) {
         return Status::Error(std::string(option) + " needs WIDTHxHEIGHT in " + std::string(units) + ", such as " + std::string(example) + ", not \"" + std::string(text) + "\"");
     }
-    if (width < minWidth || height < minHeight || width > kMaxClientSize || height > kMaxClientSize) {
-        return Status::Error(std::string(option) + " " + std::string(text) + " is out of range: the width must be " + std::to_string(minWidth) + " to "
-            + std::to_string(kMaxClientSize) + " and the height " + std::to_string(minHeight) + " to " + std::to_string(kMaxClientSize) + " " + std::string(units));
+    if (width < minWidth || height < minHeight || width > maxSide || height > maxSide) {
+        return Status::Error(std::string(option) + " " + std::string(text) + " is out of range: the width must be " + std::to_string(minWidth) + " to " + std::to_string(maxSide)
+            + " and the height " + std::to_string(minHeight) + " to " + std::to_string(maxSide) + " " + std::string(units));
     }
     return Status::Ok();
 }
@@ -66,7 +69,7 @@ Status ParseSize(std::string_view text, RenderOptions& options)
 {
     int width = 0;
     int height = 0;
-    if (Status status = ParseDimensions("--size", text, "pixels", "688x561", kMinClientWidth, kMinClientHeight, width, height); !status) {
+    if (Status status = ParseDimensions("--size", text, "pixels", "688x561", kMinClientWidth, kMinClientHeight, kMaxClientSize, width, height); !status) {
         return status;
     }
     options.ClientWidth = width;
@@ -93,13 +96,43 @@ Status ParseProbe(std::string_view text, RenderOptions& options)
     return Status::Ok();
 }
 
-// The smallest figure that still has room for its axes and colour bar.
-constexpr int kMinFigureWidth = 200;
-constexpr int kMinFigureHeight = 150;
-
+// The largest size depends on the format, which CheckFigureSizes knows.
 Status ParseFigureSize(std::string_view text, RenderOptions& options)
 {
-    return ParseDimensions("--figure-size", text, "pixels (PNG) or points (PDF)", "1200x700", kMinFigureWidth, kMinFigureHeight, options.FigureWidth, options.FigureHeight);
+    if (Status status = ParseDimensions("--figure-size", text, "pixels (PNG) or points (PDF)", "1200x700", std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+            std::numeric_limits<int>::max(), options.FigureWidth, options.FigureHeight);
+        !status) {
+        return status;
+    }
+    if (options.FigureWidth < kMinFigureWidth || options.FigureHeight < kMinFigureHeight) {
+        return Status::Error("--figure-size " + std::string(text) + " is too small: the width must be at least " + std::to_string(kMinFigureWidth) + " and the height at least "
+            + std::to_string(kMinFigureHeight) + ", room for the axes and the colour bar");
+    }
+    return Status::Ok();
+}
+
+// Each figure within its own format's bounds: a PDF page is held to fewer
+// points than a PNG to pixels. Without a figure, the larger bound.
+Status CheckFigureSizes(const RenderOptions& options)
+{
+    const std::string size = std::to_string(options.FigureWidth) + "x" + std::to_string(options.FigureHeight);
+    bool anyFigure = false;
+    for (const std::string* path : {&options.FigurePath, &options.SliceFigurePath}) {
+        const auto format = FigureFormatOfPath(*path);
+        if (!format) {
+            continue;
+        }
+        anyFigure = true;
+        if (Status status = CheckFigureSize(*format, options.FigureWidth, options.FigureHeight); !status) {
+            return Status::Error("--figure-size " + size + " is out of range for " + *path + ": " + status.Message());
+        }
+    }
+    if (!anyFigure) {
+        if (Status status = CheckFigureSize(FigureFormat::Png, options.FigureWidth, options.FigureHeight); !status) {
+            return Status::Error("--figure-size " + size + " is out of range: " + status.Message());
+        }
+    }
+    return Status::Ok();
 }
 
 Status ParseColourRange(std::string_view text, RenderOptions& options)
@@ -108,10 +141,30 @@ Status ParseColourRange(std::string_view text, RenderOptions& options)
     if (!ParseFinitePair(text, range.Low, range.High)) {
         return Status::Error("--tl-range needs LO,HI in dB, such as 50,110, not \"" + std::string(text) + "\"");
     }
-    if (!(range.Low < range.High)) {
-        return Status::Error("--tl-range " + std::string(text) + ": LO must be below HI");
+    if (Status status = CheckColourRange(range); !status) {
+        return Status::Error("--tl-range " + std::string(text) + ": " + status.Message());
     }
     options.ColourRange = range;
+    return Status::Ok();
+}
+
+// A slice table may hold many slices, but not so many that writing it takes
+// minutes: 10000 slices of the default picture are 6 million rows (220 MB,
+// written in about a second), across the widest picture 27 times that.
+constexpr std::size_t kMaxSlicesPerTable = 10000;
+
+Status CheckSliceCounts(const RenderOptions& options)
+{
+    const std::size_t count = options.SliceDepths.size() + options.SliceRanges.size();
+    const bool both = !options.SliceDepths.empty() && !options.SliceRanges.empty();
+    const std::string named = both ? "--slice-depth and --slice-range give " : (options.SliceDepths.empty() ? "--slice-range gives " : "--slice-depth gives ");
+    if (!options.SliceFigurePath.empty() && count > static_cast<std::size_t>(kMaxSlicesPerFigure)) {
+        return Status::Error(named + std::to_string(count) + " slices, and --slice-figure shows at most " + std::to_string(kMaxSlicesPerFigure)
+            + "; more cannot be told apart. Write the others with --slice-csv alone");
+    }
+    if (count > kMaxSlicesPerTable) {
+        return Status::Error(named + std::to_string(count) + " slices, and --slice-csv takes at most " + std::to_string(kMaxSlicesPerTable) + "; split them among several runs");
+    }
     return Status::Ok();
 }
 
@@ -230,13 +283,21 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
     app.add_option("--figure", options.FigurePath,
            "write the loss figure: the loss of every picture pixel (as --tl\n"
            "writes it) as a colour map with range and depth axes and a dB\n"
-           "colour bar; PNG or PDF by the name's extension")
+           "colour bar; PNG or PDF by the name's extension; a figure that\n"
+           "cannot be drawn (too little memory, say) exits with 2 and writes\n"
+           "nothing")
         ->type_name("FILE");
     app.add_option("--figure-size", raw.FigureSize,
            "size of --figure and --slice-figure: pixels for a PNG\n"
            "(default 1200x700), points (1/72 inch) for a PDF page\n"
            "(default 160 x 100 mm, about 454x283, a report's text\n"
-           "column, where its text prints at 8 to 10 points)")
+           "column, where its text prints at 8 to 10 points); at least\n"
+               + std::to_string(kMinFigureWidth) + "x" + std::to_string(kMinFigureHeight) + ", at most " + std::to_string(kMaxPngFigureSide)
+               + " pixels a side for a PNG (1.4 m at its\n"
+                 "144 pixels to the inch, drawn in 256 MiB) and "
+               + std::to_string(kMaxPdfPageSidePoints)
+               + " points for\n"
+                 "a PDF (1189 mm, A0's long side, the largest print)")
         ->type_name("WxH");
     app.add_option("--figure-title", options.FigureTitle,
            "title of --figure and --slice-figure, also a PDF's Title\n"
@@ -245,15 +306,21 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
         ->type_name("TEXT");
     app.add_option("--tl-range", raw.ColourRange,
            "loss in dB that the figure's colours span (default: the 2nd to\n"
-           "98th percentile of the lit pixels, widened to 5 dB steps)")
+           "98th percentile of the lit pixels, widened to 5 dB steps);\n"
+           "LO and HI within -100 to 1000 dB and at least 0.1 dB apart")
         ->type_name("LO,HI");
     Repeatable(app.add_option("--slice-depth", raw.SliceDepths, "slices of loss against range at these depths (m);\nmay be repeated")->type_name("D[,D...]"));
     Repeatable(app.add_option("--slice-range", raw.SliceRanges, "slices of loss against depth at these ranges (m);\nmay be repeated")->type_name("R[,R...]"));
     app.add_option("--slice-csv", options.SliceTablePath,
            "write the slices' per-pixel loss as CSV: slice, range (m),\n"
-           "depth (m), loss (dB), empty where no energy arrived")
+           "depth (m), loss (dB), empty where no energy arrived; at most\n"
+               + std::to_string(kMaxSlicesPerTable) + " slices")
         ->type_name("FILE");
-    app.add_option("--slice-figure", options.SliceFigurePath, "write the slices as line plots, PNG or PDF by the\nname's extension")->type_name("FILE");
+    app.add_option("--slice-figure", options.SliceFigurePath,
+           "write the slices as line plots, PNG or PDF by the\n"
+           "name's extension; at most "
+               + std::to_string(kMaxSlicesPerFigure) + " slices (more cannot be told apart)")
+        ->type_name("FILE");
     app.add_option("--threads", raw.Threads,
            "threads that trace the beams (default: one per CPU this process\n"
            "may run on, as taskset or a batch system's allocation sets it;\n"
@@ -352,6 +419,12 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
         return status;
     }
     if (Status status = CheckFigureName("--slice-figure", options.SliceFigurePath); !status) {
+        return status;
+    }
+    if (Status status = CheckFigureSizes(options); !status) {
+        return status;
+    }
+    if (Status status = CheckSliceCounts(options); !status) {
         return status;
     }
     return CheckSliceOptions(options);

@@ -62,6 +62,46 @@ std::optional<FigureFormat> FigureFormatOfPath(const std::string& path)
     return std::nullopt;
 }
 
+std::string FigureSizeUnits(FigureFormat format)
+{
+    return format == FigureFormat::Png ? "pixels" : "points";
+}
+
+int MaxFigureSide(FigureFormat format)
+{
+    return format == FigureFormat::Png ? kMaxPngFigureSide : kMaxPdfPageSidePoints;
+}
+
+Status CheckFigureSize(FigureFormat format, int width, int height)
+{
+    if (width == kFigureWidth && height == kFigureHeight) {
+        return Status::Ok();
+    }
+    const int most = MaxFigureSide(format);
+    if (width < kMinFigureWidth || height < kMinFigureHeight || width > most || height > most) {
+        return Status::Error("the width must be " + std::to_string(kMinFigureWidth) + " to " + std::to_string(most) + " and the height " + std::to_string(kMinFigureHeight) + " to "
+            + std::to_string(most) + " " + FigureSizeUnits(format) + (format == FigureFormat::Png ? " for a PNG" : " for a PDF page"));
+    }
+    return Status::Ok();
+}
+
+Status CheckColourRange(const LossRange& range)
+{
+    // A tenth typed in decimal is not exact in binary: 80.1 - 80 is a little
+    // below 0.1.
+    constexpr double kDecimalSlack = 1e-9;
+    if (!(range.Low < range.High)) {
+        return Status::Error("LO must be below HI");
+    }
+    if (!(range.Low >= kMinColourRangeLoss && range.High <= kMaxColourRangeLoss)) {
+        return Status::Error("LO and HI must lie within " + CompactNumber(kMinColourRangeLoss) + " to " + CompactNumber(kMaxColourRangeLoss) + " dB");
+    }
+    if (range.High - range.Low < kMinColourRangeSpan - kDecimalSlack) {
+        return Status::Error("LO and HI must be at least " + CompactNumber(kMinColourRangeSpan) + " dB apart, the finest step the colour bar shows");
+    }
+    return Status::Ok();
+}
+
 std::string DefaultFigureTitle(const std::string& settingsPath, double frequency, double phaseCount)
 {
     // The run traces incoherent loss unless the frequency is above 0, and

@@ -1,5 +1,6 @@
 #include "figure/figure_file.h"
 
+#include "figure/cell_colour_map.h"
 #include "figure/figure_axes.h"
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace varnok {
@@ -39,6 +42,10 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr int kTickLabelPixels = 11;
 constexpr int kLabelPixels = 12;
 constexpr int kTitlePixels = 13;
+
+// Enough for a painter to end a page, whatever was drawn on it; address
+// space only, as it is never written.
+constexpr std::size_t kPainterEndingReserveBytes = std::size_t(64) << 20;
 
 QFont FileFont(const QCustomPlot& plot, int pixels, bool bold)
 {
@@ -112,73 +119,117 @@ void DrawScaled(QCustomPlot& plot, QCPPainter& painter, const QSizeF& deviceSize
     plot.toPainter(&painter, width, height);
 }
 
-QByteArray PngBytes(QCustomPlot& plot, const QSize& size)
+Status PngBytes(QCustomPlot& plot, const QSize& size, QByteArray& bytes)
 {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) {
-        return {};
+        return Status::Error("there was not enough memory for its image of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels");
     }
     image.fill(Qt::white);
-    {
-        QCPPainter painter;
-        if (!painter.begin(&image)) {
-            return {};
-        }
-        DrawScaled(plot, painter, QSizeF(size), kPngPixelsPerLayoutPixel);
+    if (Status drawn = DrawFigure(plot, image, QSizeF(size), FigureFormat::Png); !drawn) {
+        return drawn;
     }
     // Placed at its own size, as a report's typesetting does, the text is
     // as large as the PDF's.
     const int dotsPerMetre = qRound(kPngPixelsPerLayoutPixel * kLayoutPixelsPerInch / kMillimetresPerInch * 1000);
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
-    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        return {};
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty()) {
+        return Status::Error("its image could not be encoded as PNG");
     }
-    return bytes;
+    return Status::Ok();
 }
 
 // One page of pagePoints, laid out at kLayoutPixelsPerInch, the plot drawn
 // as vectors.
-QByteArray PdfBytes(QCustomPlot& plot, const QSizeF& pagePoints, const QString& title)
+Status PdfBytes(QCustomPlot& plot, const QSizeF& pagePoints, const QString& title, QByteArray& bytes)
 {
-    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Varnok ") + QString::fromLatin1(VersionText()));
-        writer.setTitle(title);
-        writer.setResolution(qRound(kLayoutPixelsPerInch));
-        writer.setPageLayout(QPageLayout(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QCPPainter painter;
-        if (!painter.begin(&writer)) {
-            return {};
-        }
-        painter.setMode(QCPPainter::pmVectorized);
-        // The map's cells stay exact: no JPEG for its image.
-        painter.setRenderHint(QPainter::LosslessImageRendering);
-        // The page as the writer made it, which may round its size to whole points.
-        const QSizeF page = writer.pageLayout().fullRect(QPageLayout::Point).size();
-        DrawScaled(plot, painter, page * (kLayoutPixelsPerInch / kPointsPerInch), 1);
-        painter.end();
+    QPdfWriter writer(&buffer);
+    writer.setCreator(QStringLiteral("Varnok ") + QString::fromLatin1(VersionText()));
+    writer.setTitle(title);
+    writer.setResolution(qRound(kLayoutPixelsPerInch));
+    writer.setPageLayout(QPageLayout(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // The page as the writer made it, which may round its size to whole points.
+    const QSizeF page = writer.pageLayout().fullRect(QPageLayout::Point).size();
+    if (Status drawn = DrawFigure(plot, writer, page * (kLayoutPixelsPerInch / kPointsPerInch), FigureFormat::Pdf); !drawn) {
+        return drawn;
     }
-    return bytes;
+    if (bytes.isEmpty()) {
+        return Status::Error("the PDF writer wrote nothing");
+    }
+    return Status::Ok();
 }
 
 } // namespace
 
-QByteArray FigureBytes(QCustomPlot& plot, FigureFormat format, int width, int height, const QString& title)
+Status DrawFigure(QCustomPlot& plot, QPaintDevice& device, const QSizeF& deviceSize, FigureFormat format)
 {
+    const bool vectors = format == FigureFormat::Pdf;
+    // Qt's PDF writer needs memory to end its page, and ends the program
+    // when it has none, also while a failed drawing unwinds: memory kept
+    // aside for that is given back before the painter ends.
+    auto endingReserve = std::make_unique_for_overwrite<char[]>(kPainterEndingReserveBytes);
+    QCPPainter painter;
+    if (!painter.begin(&device)) {
+        return Status::Error(std::string("no painter could begin on its ") + (vectors ? "page" : "image"));
+    }
+    if (vectors) {
+        painter.setMode(QCPPainter::pmVectorized);
+        // The map's cells stay exact: no JPEG for its image.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+    }
+    try {
+        DrawScaled(plot, painter, deviceSize, vectors ? 1 : kPngPixelsPerLayoutPixel);
+    } catch (const std::bad_alloc&) {
+        endingReserve.reset();
+        painter.end();
+        throw;
+    }
+    endingReserve.reset();
+    if (!painter.end()) {
+        return Status::Error(std::string("its painter could not finish the ") + (vectors ? "page" : "image"));
+    }
+    if (!ColourMapsDrawn(plot)) {
+        return Status::Error("there was not enough memory for the image of its colour map");
+    }
+    return Status::Ok();
+}
+
+Status DrawFigureBytes(QCustomPlot& plot, FigureFormat format, int width, int height, const QString& title, QByteArray& bytes)
+{
+    bytes.clear();
+    if (Status size = CheckFigureSize(format, width, height); !size) {
+        return size;
+    }
     const FileFonts fonts(plot);
     const bool sizeGiven = width > 0 && height > 0;
-    if (format == FigureFormat::Png) {
-        return PngBytes(plot, sizeGiven ? QSize(width, height) : QSize(kPngFigureWidth, kPngFigureHeight));
+    Status drawn = Status::Ok();
+    try {
+        if (format == FigureFormat::Png) {
+            drawn = PngBytes(plot, sizeGiven ? QSize(width, height) : QSize(kPngFigureWidth, kPngFigureHeight), bytes);
+        } else {
+            const QSizeF defaultPage = QSizeF(kPdfPageWidthMillimetres, kPdfPageHeightMillimetres) * (kPointsPerInch / kMillimetresPerInch);
+            drawn = PdfBytes(plot, sizeGiven ? QSizeF(width, height) : defaultPage, title, bytes);
+        }
+    } catch (const std::bad_alloc&) {
+        drawn = Status::Error("there was not enough memory to draw it");
     }
-    const QSizeF defaultPage = QSizeF(kPdfPageWidthMillimetres, kPdfPageHeightMillimetres) * (kPointsPerInch / kMillimetresPerInch);
-    return PdfBytes(plot, sizeGiven ? QSizeF(width, height) : defaultPage, title);
+    if (!drawn) {
+        // Half a file is no figure.
+        bytes.clear();
+    }
+    return drawn;
+}
+
+QByteArray FigureBytes(QCustomPlot& plot, FigureFormat format, int width, int height, const QString& title)
+{
+    QByteArray bytes;
+    (void)DrawFigureBytes(plot, format, width, height, title, bytes);
+    return bytes;
 }
 
 Status WriteBytesFile(const std::string& path, const QByteArray& bytes, const std::string& what, const FigureRequest* request)
@@ -197,9 +248,9 @@ Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, in
     if (!format) {
         return Status::Error("Could not write the figure " + path + ": its name must end in .png or .pdf. Nothing was written.");
     }
-    const QByteArray bytes = FigureBytes(plot, *format, width, height, title);
-    if (bytes.isEmpty()) {
-        return Status::Error("Could not draw the figure " + path + ". Nothing was written.");
+    QByteArray bytes;
+    if (Status drawn = DrawFigureBytes(plot, *format, width, height, title, bytes); !drawn) {
+        return Status::Error("Could not draw the figure " + path + ": " + drawn.Message() + ". Nothing was written.");
     }
     return WriteBytesFile(path, bytes, "figure", request);
 }
@@ -212,13 +263,26 @@ Status WriteRequestedFigures(const FigureRequest& request)
     }
     const QString title = QString::fromStdString(FigureTitle(request));
     if (!request.LossFigurePath.empty() && request.Grid != nullptr) {
+        if (request.ColourRange) {
+            if (Status range = CheckColourRange(*request.ColourRange); !range) {
+                return Status::Error("Could not draw the figure " + request.LossFigurePath + ": its colour range is refused: " + range.Message() + ". Nothing was written.");
+            }
+        }
         QCustomPlot plot;
-        BuildLossFigure(plot, *request.Grid, LossFigureSettings{title, request.SourceDepth, request.ColourRange});
+        try {
+            BuildLossFigure(plot, *request.Grid, LossFigureSettings{title, request.SourceDepth, request.ColourRange});
+        } catch (const std::bad_alloc&) {
+            return Status::Error("Could not draw the figure " + request.LossFigurePath + ": there was not enough memory for its colour map. Nothing was written.");
+        }
         if (Status status = WriteFigureFile(plot, request.LossFigurePath, request.Width, request.Height, title, &request); !status) {
             return status;
         }
     }
     if (!request.SliceFigurePath.empty() && request.Grid != nullptr && request.Slices != nullptr) {
+        if (request.Slices->size() > static_cast<std::size_t>(kMaxSlicesPerFigure)) {
+            return Status::Error("Could not draw the figure " + request.SliceFigurePath + ": it shows at most " + std::to_string(kMaxSlicesPerFigure) + " slices, not "
+                + std::to_string(request.Slices->size()) + ". Nothing was written.");
+        }
         QCustomPlot plot;
         BuildSliceFigure(plot, *request.Slices, request.Grid->MaxRange(), title);
         if (Status status = WriteFigureFile(plot, request.SliceFigurePath, request.Width, request.Height, title, &request); !status) {

@@ -1,9 +1,13 @@
 #include "figure/loss_figure.h"
 
+#include "figure/cell_colour_map.h"
 #include "figure/figure_axes.h"
 #include "figure/loss_colours.h"
 
 #include <qcustomplot.h>
+
+#include <memory>
+#include <new>
 
 namespace varnok {
 
@@ -30,10 +34,25 @@ QCPScatterStyle SourceMarker()
     return QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(Qt::black, 1.2), QBrush(QColor(220, 20, 60)), 12);
 }
 
+// Sizes the map's cells. Without the memory for them QCustomPlot keeps a
+// map that writes through a null pointer, so the memory is asked for here
+// first, and its lack is a bad_alloc.
+void SizeCells(QCPColorMapData& data, int columns, int rows)
+{
+    if (data.keySize() == columns && data.valueSize() == rows) {
+        return;
+    }
+    data.setSize(0, 0);
+    if (!std::unique_ptr<double[]>(new (std::nothrow) double[static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)])) {
+        throw std::bad_alloc();
+    }
+    data.setSize(columns, rows);
+}
+
 void FillMap(QCPColorMap& map, const LossGrid& grid, const RangeUnit& unit)
 {
     QCPColorMapData* data = map.data();
-    data->setSize(std::max(grid.Columns, 1), std::max(grid.Rows, 1));
+    SizeCells(*data, std::max(grid.Columns, 1), std::max(grid.Rows, 1));
     data->setRange(QCPRange(0, grid.IsEmpty() ? 1 : grid.MaxRange() / unit.MetresPerUnit), QCPRange(0, grid.IsEmpty() ? 1 : grid.MaxDepth()));
     if (grid.IsEmpty()) {
         data->fill(std::numeric_limits<double>::quiet_NaN());
@@ -76,7 +95,7 @@ QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const Loss
     QObject::connect(plot.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot.xAxis2, qOverload<const QCPRange&>(&QCPAxis::setRange));
     QObject::connect(plot.yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot.yAxis2, qOverload<const QCPRange&>(&QCPAxis::setRange));
 
-    auto* map = new QCPColorMap(plot.xAxis, plot.yAxis);
+    auto* map = new CellColourMap(plot.xAxis, plot.yAxis);
     map->setName(QStringLiteral("Transmission loss"));
     map->removeFromLegend();
     map->setInterpolate(false);

@@ -32,7 +32,8 @@ QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const Loss
 
 // Replaces the map's cells with those of grid (of any size), keeping the
 // figure's colour range unless none was given, when it follows the new
-// field's default.
+// field's default. Without the memory for the cells, throws std::bad_alloc
+// (as BuildLossFigure does).
 void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings);
 
 } // namespace varnok

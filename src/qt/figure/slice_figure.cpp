@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace varnok {
 
@@ -15,6 +16,18 @@ namespace {
 
 // A qualitative palette of ten colours that stay apart on white.
 constexpr std::array<QRgb, 10> kCurveColours{0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
+
+// The n-th curve's pen: the palette's colours solid, then again dashed, so
+// that up to twenty curves stay apart.
+QPen CurvePen(int curve)
+{
+    const auto colours = static_cast<int>(kCurveColours.size());
+    QPen pen(QColor::fromRgb(kCurveColours[static_cast<std::size_t>(curve % colours)]), 1.5);
+    if ((curve / colours) % 2 == 1) {
+        pen.setStyle(Qt::DashLine);
+    }
+    return pen;
+}
 
 bool AtDepth(const LossSlice& slice)
 {
@@ -175,7 +188,7 @@ std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<Los
         const Panel& panel = AtDepth(slice) ? depthPanel : rangePanel;
         QCPGraph* curve = plot.addGraph(panel.KeyAxis, panel.LossAxis);
         curve->setName(SliceName(slice, maxRange));
-        curve->setPen(QPen(QColor::fromRgb(kCurveColours[static_cast<std::size_t>(colour++) % kCurveColours.size()]), 1.5));
+        curve->setPen(CurvePen(colour++));
         curves.push_back(curve);
     }
     UpdateSliceFigure(curves, slices, maxRange);
@@ -185,6 +198,9 @@ std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<Los
 void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<LossSlice>& slices, double maxRange)
 {
     const RangeUnit unit = RangeUnitFor(maxRange);
+    // Each panel's loss axis spans all its curves: worked out once a panel.
+    std::optional<QCPRange> lossAtDepth;
+    std::optional<QCPRange> lossAtRange;
     for (std::size_t i = 0; i < curves.size() && i < slices.size(); ++i) {
         QCPGraph& curve = *curves[i];
         FillCurve(curve, slices[i], unit);
@@ -194,7 +210,11 @@ void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<L
         if (atDepth) {
             curve.keyAxis()->setLabel(unit.AxisLabel());
         }
-        curve.valueAxis()->setRange(LossAxisRange(slices, atDepth));
+        std::optional<QCPRange>& loss = atDepth ? lossAtDepth : lossAtRange;
+        if (!loss) {
+            loss = LossAxisRange(slices, atDepth);
+        }
+        curve.valueAxis()->setRange(*loss);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/model.h"
 #include "field/loss_grid.h"
+#include "params/message_sink.h"
 #include "platform/rounding.h"
 #include "ui/loss_figure_window.h"
 #include "ui/picture_box.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <string>
 
 namespace varnok {
 
@@ -63,6 +65,10 @@ SliceWindow* FigureWindows::OpenSlice(LossSlice::Kind kind, double x, double y)
         return nullptr;
     }
     DropClosed();
+    if (slices_.size() >= kMaxSliceWindows) {
+        messages_.Show("There are already " + std::to_string(kMaxSliceWindows) + " slice windows open; close one to open another.");
+        return nullptr;
+    }
     // The slice keeps its place in metres: the depth of the row, the range of the column.
     const double position = kind == LossSlice::Kind::AtDepth ? shape.DepthOfRow(row) : shape.RangeOfColumn(column);
     slices_.push_back(std::make_unique<SliceWindow>(model_, kind, position, settingsPath_, saveDialog_, messages_));

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,8 +48,13 @@ public:
     // Hides every window, as the program ends.
     void HideAll();
 
+    // The most slice windows open at once: each holds a plot that follows
+    // every redraw of a run, and more than a screenful cannot be watched.
+    static constexpr std::size_t kMaxSliceWindows = 12;
+
     // Opens a window for the slice through picture pixel (x, y); null when
-    // the point lies outside the picture.
+    // the point lies outside the picture, or when kMaxSliceWindows are open
+    // (a message says to close one).
     SliceWindow* OpenSlice(LossSlice::Kind kind, double x, double y);
     LossFigureWindow* OpenLossFigure();
 

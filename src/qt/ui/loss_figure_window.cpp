@@ -5,6 +5,7 @@
 #include "figure/figure_axes.h"
 #include "figure/figure_file.h"
 #include "figure/loss_figure.h"
+#include "files/figure_request.h"
 #include "params/message_sink.h"
 
 #include <qcustomplot.h>
@@ -15,6 +16,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <new>
+#include <string>
 
 namespace varnok {
 
@@ -31,9 +35,10 @@ LossFigureWindow::LossFigureWindow(const Model& model, std::function<std::string
     , dialog_(dialog)
     , messages_(messages)
     , plot_(new QCustomPlot(this))
-    , automaticRange_(new QCheckBox(QStringLiteral("Automatic colours"), this))
+    , automaticColours_(new QCheckBox(QStringLiteral("Automatic colours"), this))
     , lowLoss_(new QDoubleSpinBox(this))
     , highLoss_(new QDoubleSpinBox(this))
+    , rangeProblem_(new QLabel(this))
 {
     setObjectName(QStringLiteral("lossFigureWindow"));
     setWindowTitle(QStringLiteral("Loss figure"));
@@ -42,13 +47,15 @@ LossFigureWindow::LossFigureWindow(const Model& model, std::function<std::string
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(plot_, 1);
     auto* row = new QHBoxLayout;
-    automaticRange_->setObjectName(QStringLiteral("automaticColours"));
-    automaticRange_->setChecked(true);
-    automaticRange_->setToolTip(QStringLiteral("Colours span the 2nd to 98th percentile of the lit cells, in 5 dB steps."));
-    row->addWidget(automaticRange_);
+    automaticColours_->setObjectName(QStringLiteral("automaticColours"));
+    automaticColours_->setChecked(true);
+    automaticColours_->setToolTip(QStringLiteral("Colours span the 2nd to 98th percentile of the lit cells, in 5 dB steps."));
+    row->addWidget(automaticColours_);
     row->addWidget(new QLabel(QStringLiteral("from"), this));
     for (QDoubleSpinBox* box : {lowLoss_, highLoss_}) {
-        box->setRange(-200, 500);
+        // As --tl-range: ends within any loss a figure shows, a tenth of a
+        // dB apart at the least (one decimal).
+        box->setRange(kMinColourRangeLoss, kMaxColourRangeLoss);
         box->setSingleStep(5);
         box->setDecimals(1);
         box->setSuffix(QStringLiteral(" dB"));
@@ -59,7 +66,9 @@ LossFigureWindow::LossFigureWindow(const Model& model, std::function<std::string
     row->addWidget(lowLoss_);
     row->addWidget(new QLabel(QStringLiteral("to"), this));
     row->addWidget(highLoss_);
-    connect(automaticRange_, &QCheckBox::toggled, this, [this](bool automatic) {
+    rangeProblem_->setObjectName(QStringLiteral("colourRangeProblem"));
+    row->addWidget(rangeProblem_);
+    connect(automaticColours_, &QCheckBox::toggled, this, [this](bool automatic) {
         if (automatic) {
             SetColourRange(std::nullopt);
         } else {
@@ -84,16 +93,30 @@ LossFigureWindow::~LossFigureWindow() = default;
 
 void LossFigureWindow::Refresh()
 {
-    const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
-    const LossFigureSettings settings{SceneFigureTitle(settingsPath_(), model_.Settings), model_.Settings.SourceDepth, givenRange_};
+    const QString title = SceneFigureTitle(settingsPath_(), model_.Settings);
+    const double sourceDepth = model_.Settings.SourceDepth;
     if (map_ == nullptr) {
-        map_ = BuildLossFigure(*plot_, grid, settings);
+        // Built without cells, so that the figure stands whatever the field's size.
+        map_ = BuildLossFigure(*plot_, LossGrid{}, LossFigureSettings{title, sourceDepth, givenRange_});
         title_ = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0));
-    } else {
-        UpdateLossFigure(*plot_, *map_, grid, settings);
-        if (title_ != nullptr) {
-            title_->setText(settings.Title);
+    }
+    try {
+        const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
+        // Kept for the automatic colours, so that the field need not be read again.
+        automaticRange_ = FigureLossRange(grid, std::nullopt);
+        UpdateLossFigure(*plot_, *map_, grid, LossFigureSettings{title, sourceDepth, givenRange_.value_or(automaticRange_)});
+        lacksMemory_ = false;
+    } catch (const std::bad_alloc&) {
+        UpdateLossFigure(*plot_, *map_, LossGrid{}, LossFigureSettings{title, sourceDepth, givenRange_});
+        // Once, not at every redraw of the run.
+        if (!lacksMemory_) {
+            messages_.Show("There is not enough memory for the loss figure of " + std::to_string(model_.Field.PictureMaxX + 1) + " x "
+                + std::to_string(model_.Field.PictureMaxY + 1) + " cells; it stays empty until a smaller picture is computed.");
         }
+        lacksMemory_ = true;
+    }
+    if (title_ != nullptr) {
+        title_->setText(title);
     }
     ShowRangeInBoxes();
     plot_->replot();
@@ -102,25 +125,26 @@ void LossFigureWindow::Refresh()
 void LossFigureWindow::SetColourRange(const std::optional<LossRange>& range)
 {
     givenRange_ = range;
-    if (range) {
-        map_->setDataRange(QCPRange(range->Low, range->High));
-    } else {
-        const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
-        const LossRange automatic = FigureLossRange(grid, std::nullopt);
-        map_->setDataRange(QCPRange(automatic.Low, automatic.High));
-    }
+    const LossRange shown = range.value_or(automaticRange_);
+    map_->setDataRange(QCPRange(shown.Low, shown.High));
     ShowRangeInBoxes();
     plot_->replot();
 }
 
-// A range with its low end at or above its high end is not taken; the
-// figure keeps the one it shows.
+// A range the renderer's --tl-range would refuse is not taken either (the
+// label beside the boxes says why); the figure keeps the one it shows.
 void LossFigureWindow::RangeBoxesChanged()
 {
-    if (showingRange_ || automaticRange_->isChecked() || !(lowLoss_->value() < highLoss_->value())) {
+    if (showingRange_ || automaticColours_->isChecked()) {
         return;
     }
-    SetColourRange(LossRange{lowLoss_->value(), highLoss_->value()});
+    const LossRange range{lowLoss_->value(), highLoss_->value()};
+    const Status usable = CheckColourRange(range);
+    // The boxes hold no end beyond the bounds: only the order and the gap are left to refuse.
+    rangeProblem_->setText(usable ? QString() : QStringLiteral("Not shown: the low end must be %1 dB or more below the high end").arg(kMinColourRangeSpan));
+    if (usable) {
+        SetColourRange(range);
+    }
 }
 
 void LossFigureWindow::ShowRangeInBoxes()
@@ -129,8 +153,8 @@ void LossFigureWindow::ShowRangeInBoxes()
     const QCPRange shown = map_->dataRange();
     lowLoss_->setValue(shown.lower);
     highLoss_->setValue(shown.upper);
-    automaticRange_->setChecked(!givenRange_.has_value());
-    lowLoss_->setEnabled(givenRange_.has_value() || !automaticRange_->isChecked());
+    automaticColours_->setChecked(!givenRange_.has_value());
+    lowLoss_->setEnabled(givenRange_.has_value() || !automaticColours_->isChecked());
     highLoss_->setEnabled(lowLoss_->isEnabled());
     showingRange_ = false;
 }

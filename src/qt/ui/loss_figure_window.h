@@ -14,6 +14,7 @@ class QCustomPlot;
 class QCPColorMap;
 class QCPTextElement;
 class QDoubleSpinBox;
+class QLabel;
 
 namespace varnok {
 
@@ -33,7 +34,9 @@ public:
     QCustomPlot& Plot() { return *plot_; }
     QCPColorMap& Map() { return *map_; }
 
-    // Reads the field again. Only while no run writes to it.
+    // Reads the field again. Only while no run writes to it. Without the
+    // memory for its cells the figure stays empty, and a message says so
+    // once.
     void Refresh();
 
     void SavePng();
@@ -55,10 +58,15 @@ private:
     QCPColorMap* map_ = nullptr;
     QCPTextElement* title_ = nullptr;
     std::optional<LossRange> givenRange_;
-    QCheckBox* automaticRange_;
+    // The default of the field shown.
+    LossRange automaticRange_;
+    QCheckBox* automaticColours_;
     QDoubleSpinBox* lowLoss_;
     QDoubleSpinBox* highLoss_;
+    QLabel* rangeProblem_;
     bool showingRange_ = false;
+    // The last Refresh had no memory for the field's cells.
+    bool lacksMemory_ = false;
 };
 
 } // namespace varnok
