@@ -4,7 +4,7 @@
 #include "engine/simulation.h"
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
-#include "field/main_window_layout.h"
+#include "picture/main_window_layout.h"
 #include "figure/figure_file.h"
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"

@@ -4,9 +4,9 @@
 #include "engine/model.h"
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
-#include "field/main_window_layout.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
+#include "picture/main_window_layout.h"
 
 #include <iostream>
 

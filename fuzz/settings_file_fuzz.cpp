@@ -6,7 +6,7 @@
 #include "engine/profile.h"
 #include "engine/run_settings_check.h"
 #include "engine/run_work_estimate.h"
-#include "field/main_window_layout.h"
+#include "field/field.h"
 #include "files/settings_file.h"
 #include "fuzz_check.h"
 #include "params/engine_settings.h"
@@ -19,6 +19,10 @@
 #include <string>
 
 namespace {
+
+// The field of the default window, 688 x 561: grids to column 688 and row
+// 561, a picture of 592 x 557.
+constexpr varnok::FieldSize kWindowFieldSize{688, 561, 592, 557};
 
 // Counts the messages without keeping them (random bytes give thousands)
 // and checks each.
@@ -57,8 +61,8 @@ void LoadAndCheck(const std::string& text, char separator)
     // The run's checks on whatever was read, as a run of the default window
     // would make them.
     varnok::SortProfile(profile);
-    (void)varnok::CheckRunSettings(settings, table, profile, varnok::FieldSizeForClient(688, 561));
-    (void)varnok::RunWorkWarning(settings, table, varnok::FieldSizeForClient(688, 561));
+    (void)varnok::CheckRunSettings(settings, table, profile, kWindowFieldSize);
+    (void)varnok::RunWorkWarning(settings, table, kWindowFieldSize);
 
     const std::string first = Saved(table, profile);
     CountingSink reloadMessages;

@@ -6,13 +6,13 @@
 #include "engine/run_settings_check.h"
 #include "engine/run_work_estimate.h"
 #include "field/gray_scale.h"
-#include "field/main_window_layout.h"
 #include "platform/pixel_buffer.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -21,6 +21,13 @@
 
 namespace varnok {
 namespace {
+
+// The field of a main window of this client size: the picture is 96 pixels
+// narrower (the button column and the border) and 4 lower.
+FieldSize FieldSizeForClient(int clientWidth, int clientHeight)
+{
+    return FieldSize{clientWidth, clientHeight, std::max(clientWidth - 96, 0), std::max(clientHeight - 4, 0)};
+}
 
 class SimulationTest : public ::testing::Test {
 protected:

@@ -2,8 +2,8 @@
 #include "picture/picture_image.h"
 
 #include "engine/model.h"
-#include "field/main_window_layout.h"
 #include "field/shading.h"
+#include "picture/main_window_layout.h"
 #include "platform/pixel_buffer.h"
 #include "support/recording_message_sink.h"
 

@@ -6,7 +6,7 @@
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
-#include "field/main_window_layout.h"
+#include "picture/main_window_layout.h"
 #include "figure/loss_colours.h"
 #include "files/settings_file.h"
 #include "support/comma_cells.h"

@@ -9,7 +9,7 @@
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
-#include "field/main_window_layout.h"
+#include "picture/main_window_layout.h"
 #include "field/readout.h"
 #include "files/bellhop_environment.h"
 #include "files/profile_import.h"

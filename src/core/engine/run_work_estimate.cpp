@@ -53,7 +53,7 @@ RunWorkEstimate EstimateRunWork(const EngineSettings& s, const FieldSize& size)
     work.BeamsPerPhase = s.AngleRange >= 0 ? std::floor(2 * s.AngleRange / s.DeltaAngle) + 1 : 0;
     // A beam ends when its first ray's path reaches the range limit; a step
     // moves it about Display step pixels at the nominal speed.
-    const double rangeLimit = static_cast<double>(std::max(size.ClientWidth, 0)) / s.DistanceScale;
+    const double rangeLimit = static_cast<double>(std::max(size.GridMaxX, 0)) / s.DistanceScale;
     const double stepLength = s.DisplayStep / s.DistanceScale;
     work.StepsPerBeam = std::ceil(rangeLimit / stepLength);
     // As the ray step counts them, which stops at the largest 32-bit count.

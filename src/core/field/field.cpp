@@ -12,15 +12,15 @@ namespace varnok {
 std::uint64_t FieldBytes(const FieldSize& size)
 {
     const auto count = [](int value) { return static_cast<std::uint64_t>(std::max(value, 0)); };
-    const std::uint64_t cells = (count(size.ClientWidth) + 1) * (count(size.ClientHeight) + 1);
+    const std::uint64_t cells = (count(size.GridMaxX) + 1) * (count(size.GridMaxY) + 1);
     const std::uint64_t pixels = count(size.PictureWidth) * count(size.PictureHeight);
     return 2 * sizeof(double) * cells + (3 + 2 * sizeof(std::uint32_t)) * pixels;
 }
 
 void Field::ResetField(const FieldSize& size, const RangeSplitter& split)
 {
-    const int maxX = std::max(size.ClientWidth, 0);
-    const int maxY = std::max(size.ClientHeight, 0);
+    const int maxX = std::max(size.GridMaxX, 0);
+    const int maxY = std::max(size.GridMaxY, 0);
     const std::size_t cells = static_cast<std::size_t>(maxX + 1) * static_cast<std::size_t>(maxY + 1);
     // Built aside first: when memory runs out (std::bad_alloc) the old field
     // is kept whole. Grids of the same size are cleared in place instead,

@@ -14,11 +14,14 @@
 
 namespace varnok {
 
-// The sizes a new field is built with: the main window's client size for the
-// grids and the picture area's inner size for the screen bitmap.
+// The sizes a new field is built with, in cells: the grids' last column and
+// row (the last column over the distance scale is as far as a run traces),
+// and the picture's width and height, which the screen bitmap has and which
+// the deposits reach. The caller decides them; the window's rule is
+// FieldSizeForClient (qt/picture).
 struct FieldSize {
-    int ClientWidth = 0;
-    int ClientHeight = 0;
+    int GridMaxX = 0;
+    int GridMaxY = 0;
     int PictureWidth = 0;
     int PictureHeight = 0;
 };
@@ -37,8 +40,8 @@ public:
     // perhaps at the same time on several threads.
     using RangeSplitter = std::function<void(std::size_t count, const std::function<void(std::size_t first, std::size_t last)>& clear)>;
 
-    // New all-zero grids at the client size and a new black bitmap at the
-    // picture size; the previous contents are dropped. Throws std::bad_alloc
+    // New all-zero grids to the last column and row of size and a new black
+    // bitmap at its picture size; the previous contents are dropped. Throws std::bad_alloc
     // when the memory cannot be had, and then keeps the old field whole.
     // Grids of the same size are cleared in place, in the ranges of split
     // when there is one.

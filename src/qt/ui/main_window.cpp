@@ -4,7 +4,7 @@
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
 #include "engine/worker_pool.h"
-#include "field/main_window_layout.h"
+#include "picture/main_window_layout.h"
 #include "field/readout.h"
 #include "field/shading.h"
 #include "files/settings_file.h"

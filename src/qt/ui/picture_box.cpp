@@ -1,6 +1,6 @@
 #include "ui/picture_box.h"
 
-#include "field/main_window_layout.h"
+#include "picture/main_window_layout.h"
 
 #include <QImage>
 #include <QMouseEvent>
