@@ -4,12 +4,12 @@
 #include "engine/simulation.h"
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
-#include "picture/main_window_layout.h"
 #include "figure/figure_file.h"
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
 #include "files/settings_file.h"
 #include "params/stream_message_sink.h"
+#include "picture/main_window_layout.h"
 #include "ui/loss_figure_window.h"
 #include "ui/slice_window.h"
 
