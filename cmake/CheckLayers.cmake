@@ -14,6 +14,9 @@ set(ranks
   render 7
   ui 7)
 set(qt_free_below 5)
+# Files kept from a module below them: the beam tracer knows rays and the
+# sinks it hands its steps to, never the field they fill.
+set(kept_from_field "^core/engine/beam_tracer\\.(h|cpp)$")
 
 function(rank_of module out)
   list(FIND ranks ${module} at)
@@ -42,7 +45,9 @@ foreach(f IN LISTS files)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
       set(target ${CMAKE_MATCH_1})
       rank_of("${target}" theirs)
-      if(theirs STREQUAL "")
+      if(target STREQUAL "field" AND f MATCHES "${kept_from_field}")
+        string(APPEND problems "\n  src/${f} includes field, which only the beam tracer's sinks know: ${line}")
+      elseif(theirs STREQUAL "")
         string(APPEND problems "\n  src/${f}: includes unknown module '${target}'")
       elseif(NOT target STREQUAL module AND NOT theirs LESS own)
         string(APPEND problems "\n  src/${f} (${module}) includes ${target}: ${line}")

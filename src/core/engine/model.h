@@ -1,29 +1,16 @@
 #pragma once
 
 #include "engine/profile.h"
+#include "engine/run_state.h"
 #include "field/field.h"
 #include "field/readout.h"
 #include "params/engine_settings.h"
 #include "params/param_table.h"
 #include "platform/random_generator.h"
 
-#include <atomic>
-
 namespace varnok {
 
 class MessageSink;
-
-// The state of a run that the window and the engine share.
-// The two flags are atomics: a run's worker threads read them.
-struct RunState {
-    std::atomic<bool> Running = false;
-    std::atomic<bool> BreakRequested = false;
-    // Clock reading (seconds) after which the beam tracer redraws.
-    float NextRedrawTime = 0;
-    // Metres the field covers: the grids' last column over the distance
-    // scale, set at the start of every run; 0 before the first.
-    double MaxRange = 0;
-};
 
 // Everything the program computes with: the parameters and the settings
 // copied from them, the profile, the field and the run's state. One object,

@@ -37,10 +37,10 @@ constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
 
 ParallelFan::Worker::Worker(Model& model, RunControl& control, StepChunkSource& source)
     : Cells(model.Field, model.Settings, Shading::Stamped)
-    , Tracer(model, control, false)
     , Recorder(source, Cells)
+    , Deposit(model.Field, model.Settings, Recorder)
+    , Tracer(model.Settings, model.Profile, model.Run, control, false, Deposit)
 {
-    Tracer.SetRecorder(&Recorder);
 }
 
 ParallelFan::ParallelFan(Model& model, RunControl& control, int threads, std::size_t poolBytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/beam_tracer.h"
+#include "engine/field_deposit.h"
 #include "engine/step_record.h"
 #include "engine/worker_pool.h"
 
@@ -90,8 +91,9 @@ private:
     struct alignas(64) Worker {
         Worker(Model& model, RunControl& control, StepChunkSource& source);
         Polygon Cells;
-        BeamTracer Tracer;
         StepRecorder Recorder;
+        RecordedDeposit Deposit;
+        BeamTracer<RecordedDeposit> Tracer;
     };
 
     StepChunk* NextChunk(std::size_t beam) override;

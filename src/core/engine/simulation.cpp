@@ -16,7 +16,8 @@ Simulation::Simulation(Model& model, RunControl& control)
     : model_(model)
     , control_(control)
     , rays_{model.Settings, model.Profile, 1.0}
-    , tracer_(model, control, true)
+    , deposit_(model.Field, model.Settings, model.Random)
+    , tracer_(model.Settings, model.Profile, model.Run, control, true, deposit_)
 {
     caption_.reserve(64);
 }

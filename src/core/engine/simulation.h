@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/beam_tracer.h"
+#include "engine/field_deposit.h"
 #include "engine/ray.h"
 
 #include <memory>
@@ -63,7 +64,8 @@ private:
     Model& model_;
     RunControl& control_;
     RayContext rays_;
-    BeamTracer tracer_;
+    FieldDeposit deposit_;
+    BeamTracer<FieldDeposit> tracer_;
     std::string caption_;
     int threads_ = 1;
     std::size_t polygonPoolBytes_ = kPolygonPoolBytes;

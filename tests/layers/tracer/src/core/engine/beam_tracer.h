@@ -1,0 +1,4 @@
+#pragma once
+
+#include "engine/ray.h"
+#include "field/polygon.h"
