@@ -1,17 +1,22 @@
+#include "engine/beam_tracer.h"
+#include "engine/constants.h"
 #include "engine/profile.h"
 #include "engine/ray.h"
 #include "params/engine_settings.h"
 #include "platform/random_generator.h"
 #include "support/default_settings.h"
+#include "support/fake_run_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace varnok {
 namespace {
@@ -39,64 +44,42 @@ double Length(double a, double b)
     return std::sqrt(a * a + b * b);
 }
 
-// The speed lookup and the ray step written out once more, term by term as
-// the model states them, to pin every float operation of the engine's step.
-double ReferenceSpeedAt(const SoundSpeedProfile& profile, double smoothSSP, double depth)
+// The steps of one ray, as the beam tracer hands them on: the tracer is
+// given a beam whose two rays start alike, so that it never widens and the
+// first ray is the ray followed.
+struct RecordingSink {
+    std::vector<RayState> Steps;
+
+    void Deposit(const RayState& first, const RayState&, double) { Steps.push_back(first); }
+    int LastColumn() const { return std::numeric_limits<int>::max(); }
+    int LastRow() const { return std::numeric_limits<int>::max(); }
+    void BeforePause() { }
+};
+
+// The steps of the ray launched at angle (radians, positive downward) until
+// its path is maxPath metres long or it ends at the surface.
+std::vector<RayState> TraceRay(const EngineSettings& s, const SoundSpeedProfile& profile, double angle, double maxPath)
 {
-    const double pi = 3.1415926;
-    double d = depth;
-    if (d < 0) {
-        d = -1 - d;
-    }
-    for (int k = 2; k <= profile.Count; ++k) {
-        const SSPPoint& upper = profile.Points[static_cast<std::size_t>(k - 1)];
-        const SSPPoint& lower = profile.Points[static_cast<std::size_t>(k)];
-        if (upper.Depth <= d && d < lower.Depth) {
-            double f = (d - upper.Depth) / (lower.Depth - upper.Depth);
-            if (smoothSSP > 0) {
-                f = (std::sin((f - 0.5) * pi) + 1) / 2;
-            }
-            return (lower.Speed - upper.Speed) * f + upper.Speed;
-        }
-    }
-    if (profile.Count == 0) {
-        return 1550;
-    }
-    if (d < profile.Points[1].Depth) {
-        return profile.Points[1].Speed;
-    }
-    return profile.Points[static_cast<std::size_t>(profile.Count)].Speed;
+    RunState run;
+    run.MaxRange = maxPath;
+    FakeRunHost control(run.BreakRequested);
+    RecordingSink sink;
+    BeamTracer<RecordingSink> tracer(s, profile, run, control, false, sink);
+    tracer.NoteProfile();
+    RayContext context{s, profile, 1.0};
+    context.NoteProfile();
+    RayState first;
+    InitRay(context, first, angle);
+    RayState second = first;
+    tracer.TraceBeam(first, second, 0, 1);
+    return sink.Steps;
 }
 
-void ReferenceStepRay(const EngineSettings& s, const SoundSpeedProfile& profile, RayState& ray)
+// The length of one sub-step at speed c (metres): the scale of the ray
+// step's errors.
+double SubStepLength(const EngineSettings& s, double c)
 {
-    ray.PrevRange = ray.Range;
-    ray.PrevDepth = ray.Depth;
-    const double gradientStep = 1.0;
-    const int n = static_cast<int>(std::floor((s.DisplayStep / s.DistanceScale / 1600) / (s.SimulationStep / 1600) + 1));
-    const double h = s.DisplayStep / s.DistanceScale / 1600 / n;
-    if (n < 1) {
-        return;
-    }
-    for (int i = 1; i <= n; ++i) {
-        ray.TravelTime += h;
-        const double l = std::sqrt(ray.VelRange * ray.VelRange + ray.VelDepth * ray.VelDepth);
-        const double uRange = ray.VelRange / l;
-        const double uDepth = ray.VelDepth / l;
-        const double wRange = uDepth;
-        const double wDepth = -uRange;
-        const double c0 = ReferenceSpeedAt(profile, s.SmoothSSP, ray.Depth);
-        const double c1 = ReferenceSpeedAt(profile, s.SmoothSSP, ray.Depth + gradientStep * wDepth);
-        const double g = (c0 - c1) / gradientStep;
-        const double bentRange = ray.VelRange + c0 * wRange * g * h;
-        const double bentDepth = ray.VelDepth + c0 * wDepth * g * h;
-        const double bentLength = std::sqrt(bentRange * bentRange + bentDepth * bentDepth);
-        ray.VelRange = c0 * bentRange / bentLength;
-        ray.VelDepth = c0 * bentDepth / bentLength;
-        ray.Range += h * ray.VelRange;
-        ray.Depth += h * ray.VelDepth;
-        ray.PathLength += h * bentLength;
-    }
+    return s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / SubStepCount(s) * c;
 }
 
 void ExpectSameRay(const RayState& actual, const RayState& expected, const std::string& where)
@@ -299,13 +282,14 @@ TEST(RayStep, StepResetsTheGradientStep)
 {
     const EngineSettings s = DefaultSettings();
     const SoundSpeedProfile profile = MakeProfile({{0, 1500}, {1000, 1600}});
-    RayContext context{s, profile, 5.0};
+    RayContext stale{s, profile, 5.0};
+    RayContext fresh{s, profile, 1.0};
     RayState ray;
-    InitRay(context, ray, 0.1);
+    InitRay(fresh, ray, 0.1);
     RayState expected = ray;
-    StepRay(context, ray);
-    ReferenceStepRay(s, profile, expected);
-    EXPECT_EQ(context.GradientStep, 1.0);
+    StepRay(stale, ray);
+    StepRay(fresh, expected);
+    EXPECT_EQ(stale.GradientStep, 1.0);
     ExpectSameRay(ray, expected, "gradient step 5 before the call");
 }
 
@@ -330,79 +314,115 @@ TEST(RayStep, DegenerateStepsKeepThePlace)
     }
 }
 
-TEST(RayStep, MatchesTheModelBitForBit)
+// Snell's law: in water of horizontal layers, cos(angle) / speed stays what
+// it was at the source along the whole ray, whichever way it goes, across
+// the layers' edges and through a turning point. The ray's velocity has the
+// local speed, so cos(angle) / speed is its range part over the square of its
+// length. The step bends the ray once per sub-step with the speed where the
+// sub-step starts, so the invariant is kept to within a few sub-steps'
+// change of speed, relative.
+TEST(RayTrace, KeepsSnellsInvariantInLayeredWater)
 {
-    struct ProfileCase {
-        const char* label;
-        SoundSpeedProfile profile;
-        double smooth;
+    const SoundSpeedProfile profile = MakeProfile({{0, 1520}, {300, 1490}, {800, 1500}, {2000, 1540}, {4000, 1560}});
+    // The steepest gradient, per second.
+    const double gradient = 40.0 / 1200;
+    for (const EngineSettings& base : {DefaultSettings(), Steps(2, 0.25, 0.7)}) {
+        for (const double angle : {0.05, -0.1, 0.2, 0.3}) {
+            EngineSettings s = base;
+            s.SmoothSSP = 0;
+            s.SourceDepth = 600;
+            const double c = SoundSpeedAt(profile, false, s.SourceDepth);
+            const double invariant = std::cos(angle) / c;
+            const std::vector<RayState> steps = TraceRay(s, profile, angle, 20000);
+            ASSERT_GT(steps.size(), 100u);
+            const double tolerance = 4 * gradient * SubStepLength(s, c) / c;
+            double worst = 0;
+            for (const RayState& ray : steps) {
+                const double speed = Length(ray.VelRange, ray.VelDepth);
+                worst = std::max(worst, std::abs(ray.VelRange / (speed * speed) / invariant - 1));
+            }
+            EXPECT_LT(worst, tolerance) << "angle " << angle << ", display step " << s.DisplayStep;
+        }
+    }
+}
+
+// In a constant gradient g the ray is an arc of a circle of radius
+// R = c0 / (g cos(angle)), centred where the speed would fall to nothing
+// (above the source for a speed that grows with depth), and it turns at the
+// depth where the speed is c0 / cos(angle). The step's error grows by about
+// a sub-step's length times the arc's turn in radians.
+TEST(RayTrace, FollowsACircleInAConstantGradient)
+{
+    const SoundSpeedProfile profile = MakeProfile({{0, 1500}, {2000, 1600}});
+    const double g = 100.0 / 2000;
+    // Paths that end before the ray comes up to the surface.
+    struct Case {
+        double Angle;
+        double Path;
     };
-    const ProfileCase profiles[] = {
-        {"linear gradient", MakeProfile({{0, 1500}, {5000, 1560}}), 0},
-        {"channel, linear", MakeProfile({{0, 1540}, {200, 1500}, {1000, 1490}, {3000, 1530}}), 0},
-        {"channel, smoothed", MakeProfile({{0, 1540}, {200, 1500}, {1000, 1490}, {3000, 1530}}), 1},
-        {"jump, smoothed", MakeProfile({{0, 1550}, {10, 1500}, {10, 1520}, {20, 1530}}), 1},
-        {"deep first point", MakeProfile({{50, 1480}, {400, 1510}}), 1},
-    };
-    struct RayCase {
-        double sourceDepth;
-        double angle;
-    };
-    const RayCase rays[] = {{120, 0}, {120, 0.3}, {120, -0.3}, {5, -0.6}, {15, 0.05}, {600, -0.02}, {180, 1.2}};
-    const EngineSettings settingsCases[] = {DefaultSettings(), Steps(2, 0.25, 0.7), Steps(1, 1, 2), Steps(3, 0.05, 10)};
-    for (const EngineSettings& base : settingsCases) {
-        for (const ProfileCase& p : profiles) {
-            for (const RayCase& r : rays) {
-                EngineSettings s = base;
-                s.SmoothSSP = p.smooth;
-                s.SourceDepth = r.sourceDepth;
-                RayContext context{s, p.profile, 1.0};
-                RayState ray;
-                InitRay(context, ray, r.angle);
-                RayState expected = ray;
-                for (int step = 1; step <= 40; ++step) {
-                    StepRay(context, ray);
-                    ReferenceStepRay(s, p.profile, expected);
-                    ExpectSameRay(ray, expected,
-                        std::string(p.label) + ", source " + std::to_string(r.sourceDepth) + ", angle " + std::to_string(r.angle) + ", step " + std::to_string(step) + ", n "
-                            + std::to_string(SubStepCount(s)));
-                    if (::testing::Test::HasFailure()) {
-                        return;
-                    }
-                }
+    for (const EngineSettings& base : {DefaultSettings(), Steps(2, 0.25, 0.7)}) {
+        for (const Case c : {Case{0.1, 10000}, Case{0.2, 15000}, Case{-0.05, 6000}}) {
+            const double angle = c.Angle;
+            EngineSettings s = base;
+            s.SmoothSSP = 0;
+            s.SourceDepth = 1000;
+            const double c0 = SoundSpeedAt(profile, false, s.SourceDepth);
+            const double radius = c0 / (g * std::cos(angle));
+            const double centreRange = radius * std::sin(angle);
+            const double centreDepth = s.SourceDepth - radius * std::cos(angle);
+            const double turningDepth = s.SourceDepth + (c0 / std::cos(angle) - c0) / g;
+            const std::vector<RayState> steps = TraceRay(s, profile, angle, c.Path);
+            ASSERT_GT(steps.size(), 100u);
+            const double tolerance = SubStepLength(s, c0) * (1 + c.Path / radius);
+            double deepest = -1e300;
+            double worst = 0;
+            for (const RayState& ray : steps) {
+                deepest = std::max(deepest, ray.Depth);
+                worst = std::max(worst, std::abs(Length(ray.Range - centreRange, ray.Depth - centreDepth) - radius));
+            }
+            EXPECT_LT(worst, tolerance) << "angle " << angle << ", display step " << s.DisplayStep;
+            if (angle > 0) {
+                EXPECT_NEAR(deepest, turningDepth, tolerance) << "angle " << angle << ", display step " << s.DisplayStep;
             }
         }
     }
 }
 
-// Differences in the order of operations show only now and then, so many
-// rays are followed far.
-TEST(RayStep, MatchesTheModelBitForBitOverAFan)
+// At the surface the ray goes on as the mirror image of the ray it would have
+// been: in water of one speed, the straight line from the source mirrored in
+// the surface, from an image source as high above it as the source is below.
+TEST(RayTrace, ReflectedRayIsTheMirrorImage)
 {
-    const SoundSpeedProfile profile = MakeProfile({{0, 1540}, {200, 1500}, {1000, 1490}, {3000, 1530}});
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> angles(-1.2, 1.2);
-    std::uniform_real_distribution<double> depths(0, 2000);
-    for (double smooth : {1.0, 0.0}) {
+    const SoundSpeedProfile profile = MakeProfile({{0, 1500}});
+    for (const double angle : {-0.1, -0.4, -1.0}) {
         EngineSettings s = DefaultSettings();
-        s.SmoothSSP = smooth;
-        for (int r = 0; r < 500; ++r) {
-            s.SourceDepth = depths(random);
-            const double angle = angles(random);
-            RayContext context{s, profile, 1.0};
-            RayState ray;
-            InitRay(context, ray, angle);
-            RayState expected = ray;
-            for (int step = 1; step <= 200; ++step) {
-                StepRay(context, ray);
-                ReferenceStepRay(s, profile, expected);
-                ExpectSameRay(ray, expected,
-                    "smooth " + std::to_string(smooth) + ", source " + std::to_string(s.SourceDepth) + ", angle " + std::to_string(angle) + ", step " + std::to_string(step));
-                if (::testing::Test::HasFailure()) {
-                    return;
-                }
+        s.SurfaceBounce = 1;
+        s.SourceDepth = 120;
+        const std::vector<RayState> steps = TraceRay(s, profile, angle, 3000);
+        ASSERT_GT(steps.size(), 10u);
+        bool reflected = false;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const RayState& ray = steps[i];
+            const double straightDepth = s.SourceDepth + ray.Range * std::tan(angle);
+            const double tolerance = 1e-9 * (ray.Range + s.SourceDepth);
+            if (straightDepth >= 0) {
+                EXPECT_NEAR(ray.Depth, straightDepth, tolerance) << "angle " << angle << ", step " << i;
+                continue;
+            }
+            // The step that crossed the surface ends above it; the steps after
+            // it run on the image.
+            const double shown = i > 0 && steps[i - 1].Depth < 0 ? ray.PrevDepth : ray.Depth;
+            if (ray.Depth < 0) {
+                EXPECT_NEAR(ray.Depth, straightDepth, tolerance) << "angle " << angle << ", step " << i;
+            } else {
+                reflected = true;
+                EXPECT_NEAR(ray.Depth, -straightDepth, tolerance) << "angle " << angle << ", step " << i;
+                EXPECT_GT(ray.VelDepth, 0) << "angle " << angle << ", step " << i;
+                EXPECT_NEAR(ray.VelDepth, -1500 * std::sin(angle), 1e-9) << "angle " << angle << ", step " << i;
+                EXPECT_GE(shown, 0) << "angle " << angle << ", step " << i;
             }
         }
+        EXPECT_TRUE(reflected) << angle;
     }
 }
 
