@@ -16,6 +16,7 @@
 #include "ui/param_binding.h"
 #include "ui/picture_box.h"
 #include "ui/profile_editor.h"
+#include "ui/push_button.h"
 #include "ui/qt_text_box.h"
 
 #include <QApplication>
@@ -129,9 +130,7 @@ MainWindow::~MainWindow()
 
 QPushButton* MainWindow::MakeButton(const char* name, const char* caption, const char* toolTip)
 {
-    auto* button = new QPushButton(QString::fromLatin1(caption), this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(toolTip));
+    QPushButton* button = MakePushButton(this, name, caption, toolTip);
     button->setFixedSize(kButtonColumnWidth, kButtonHeight);
     return button;
 }

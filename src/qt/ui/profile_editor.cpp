@@ -4,6 +4,7 @@
 #include "files/ssp_file.h"
 #include "params/message_sink.h"
 #include "params/param_table.h"
+#include "ui/push_button.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -129,8 +130,7 @@ QLineEdit* ProfileEditor::MakeBox(const char* name, int x)
 
 QPushButton* ProfileEditor::MakeButton(const char* name, const char* caption, int x)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), this);
-    button->setObjectName(QString::fromLatin1(name));
+    QPushButton* button = MakePushButton(this, name, caption);
     button->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
     return button;
 }
