@@ -338,13 +338,15 @@ TEST(GeneralNumberTextSystem, UnusableLocaleGivesFullStop)
 
 TEST(GeneralNumberTextSystem, FileTextIgnoresTheGlobalLocale)
 {
+    // The tests after this one run in the locale they were started in.
+    const std::string started = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        std::setlocale(LC_ALL, "C");
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     }
     struct RestoreLocale {
-        ~RestoreLocale() { std::setlocale(LC_ALL, "C"); }
-    } restore;
+        const std::string& Locale;
+        ~RestoreLocale() { std::setlocale(LC_ALL, Locale.c_str()); }
+    } restore{started};
 
     for (char separator : {'.', ','}) {
         const NumberText numbers(separator);
