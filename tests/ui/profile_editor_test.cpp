@@ -134,68 +134,117 @@ private slots:
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("  -5 : 1560")), width);
     }
 
-    void controlsSitWhereTheyBelong_data()
+    void controlsKeepTheirCaptionsAndAlignment_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<int>("alignment");
         const int none = 0;
-        QTest::newRow("list") << "lstSSP" << QString() << QRect(0, 0, 281, 289) << none;
+        QTest::newRow("list") << "lstSSP" << QString() << none;
+        // Each name leans towards its box, each unit away from it.
         QTest::newRow("depth label") << "lblDepth"
-                                     << "Depth" << QRect(4, 312, 41, 17) << int(Qt::AlignRight);
+                                     << "Depth" << int(Qt::AlignRight);
         QTest::newRow("depth box") << "edtDepth"
-                                   << "" << QRect(49, 312, 65, 19) << int(Qt::AlignHCenter);
+                                   << "" << int(Qt::AlignHCenter);
         QTest::newRow("depth unit") << "lblDepthUnit"
-                                    << "m" << QRect(117, 312, 14, 17) << int(Qt::AlignLeft);
+                                    << "m" << int(Qt::AlignLeft);
         QTest::newRow("speed label") << "lblSpeed"
-                                     << "Speed" << QRect(139, 312, 41, 17) << int(Qt::AlignRight);
+                                     << "Speed" << int(Qt::AlignRight);
         QTest::newRow("speed box") << "edtSpeed"
-                                   << "" << QRect(184, 312, 65, 19) << int(Qt::AlignHCenter);
+                                   << "" << int(Qt::AlignHCenter);
         QTest::newRow("speed unit") << "lblSpeedUnit"
-                                    << "m/s" << QRect(252, 312, 28, 17) << int(Qt::AlignLeft);
+                                    << "m/s" << int(Qt::AlignLeft);
+        QTest::newRow("import") << "cmdImport" << QString::fromUtf8("Import\u2026") << none;
+        QTest::newRow("paste") << "cmdPaste"
+                               << "Paste" << none;
         QTest::newRow("save") << "cmdSave"
-                              << "Save" << QRect(0, 336, 65, 25) << none;
+                              << "Save" << none;
         QTest::newRow("load") << "cmdLoad"
-                              << "Load" << QRect(72, 336, 65, 25) << none;
+                              << "Load" << none;
         QTest::newRow("remove") << "cmdRemove"
-                                << "Remove" << QRect(144, 336, 65, 25) << none;
+                                << "Remove" << none;
         QTest::newRow("add") << "cmdAdd"
-                             << "Add" << QRect(216, 336, 65, 25) << none;
+                             << "Add" << none;
     }
 
-    void controlsSitWhereTheyBelong()
+    void controlsKeepTheirCaptionsAndAlignment()
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        QFETCH(QRect, geometry);
         QFETCH(int, alignment);
         auto* control = Editor().findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->parentWidget(), &Editor());
-        QCOMPARE(control->geometry(), geometry);
         if (!text.isNull()) {
             QCOMPARE(control->property("text").toString(), text);
         }
         if (auto* label = qobject_cast<QLabel*>(control)) {
             QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(alignment));
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), "the label's text is cut off");
         }
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(alignment));
         }
     }
 
-    // Each box between its name and its unit, the six in a row that neither
-    // overlaps nor leaves the window.
-    void boxesSitBetweenTheirNamesAndUnits()
+    // The rules of the layout rather than its pixels, so a control moved onto
+    // another or out of its row fails and a pixel's tidy-up does not: four
+    // rows from top to bottom, each ordered left to right with small even gaps,
+    // the list and the button rows sharing one column across the window,
+    // nothing overlapping or outside and no caption cut off.
+    void layoutKeepsItsRowsAndColumns()
     {
-        QRect before(-1, 0, 1, 1);
-        for (const char* name : {"lblDepth", "edtDepth", "lblDepthUnit", "lblSpeed", "edtSpeed", "lblSpeedUnit"}) {
-            const QRect here = Editor().findChild<QWidget*>(QString::fromLatin1(name))->geometry();
-            QVERIFY2(here.left() > before.right(), name);
-            QVERIFY2(Editor().rect().contains(here), name);
-            before = here;
+        const QList<QStringList> rows = {
+            {"lstSSP"},
+            {"cmdImport", "cmdPaste"},
+            {"lblDepth", "edtDepth", "lblDepthUnit", "lblSpeed", "edtSpeed", "lblSpeedUnit"},
+            {"cmdSave", "cmdLoad", "cmdRemove", "cmdAdd"},
+        };
+        const auto place = [this](const QString& name) { return Editor().findChild<QWidget*>(name)->geometry(); };
+        const int slack = 3;
+        QList<QRect> all;
+        int rowsBottom = -1;
+        for (const QStringList& row : rows) {
+            const QRect first = place(row.front());
+            const QRect last = place(row.back());
+            QVERIFY2(first.top() > rowsBottom, qPrintable(row.front() + " sits below the row above"));
+            QList<int> gaps;
+            QRect before;
+            for (const QString& name : row) {
+                const QRect here = place(name);
+                QVERIFY2(Editor().rect().contains(here), qPrintable(name + " is inside the window"));
+                QVERIFY2(qAbs(here.center().y() - first.center().y()) <= slack, qPrintable(name + " is in its row"));
+                if (!before.isNull()) {
+                    QVERIFY2(here.left() > before.right(), qPrintable(name + " comes after its left neighbour"));
+                    gaps << here.left() - before.right() - 1;
+                }
+                for (const QRect& other : all) {
+                    QVERIFY2(!here.intersects(other), qPrintable(name + " overlaps another control"));
+                }
+                all << here;
+                rowsBottom = qMax(rowsBottom, here.bottom());
+                before = here;
+            }
+            for (const int gap : gaps) {
+                QVERIFY2(gap <= 4 * slack, qPrintable(row.front() + "'s row keeps its controls together"));
+            }
+            // Each row leaves as much room at its right end as at its left.
+            const int leftRoom = first.left();
+            const int rightRoom = Editor().width() - 1 - last.right();
+            QVERIFY2(qAbs(leftRoom - rightRoom) <= slack, qPrintable(row.front() + "'s row is centred"));
+            if (row.front().startsWith(QStringLiteral("cmd")) || row.front() == QStringLiteral("lstSSP")) {
+                QVERIFY2(leftRoom <= slack && rightRoom <= slack, qPrintable(row.front() + "'s row spans the window"));
+            }
+            if (row.front() == QStringLiteral("cmdSave")) {
+                for (const int gap : gaps) {
+                    QVERIFY2(qAbs(gap - gaps.front()) <= slack, "the buttons are evenly spaced");
+                }
+            }
+        }
+        for (const QLabel* label : Editor().findChildren<QLabel*>()) {
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName() + "'s text is cut off"));
+        }
+        for (const QPushButton* button : Editor().findChildren<QPushButton*>()) {
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), qPrintable(button->objectName() + "'s caption is cut off"));
         }
     }
 
