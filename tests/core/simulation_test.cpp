@@ -24,7 +24,7 @@ namespace {
 
 // The field of a main window of this client size: the picture is 96 pixels
 // narrower (the button column and the border) and 4 lower.
-FieldSize FieldSizeForClient(int clientWidth, int clientHeight)
+FieldSize WindowFieldSize(int clientWidth, int clientHeight)
 {
     return FieldSize{clientWidth, clientHeight, std::max(clientWidth - 96, 0), std::max(clientHeight - 4, 0)};
 }
@@ -77,7 +77,7 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
 {
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 0.5);
-    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    const FieldSize fieldSize = WindowFieldSize(300, 200);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -94,7 +94,7 @@ TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentage
 TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
 {
     Set(ParamId::DistanceScale, 2);
-    const FieldSize fieldSize = FieldSizeForClient(120, 40);
+    const FieldSize fieldSize = WindowFieldSize(120, 40);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -112,7 +112,7 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
     Set(ParamId::SourceDepth, 200);
     Set(ParamId::DistanceScale, 1);
     Set(ParamId::DepthScale, 1);
-    const FieldSize fieldSize = FieldSizeForClient(496, 404);
+    const FieldSize fieldSize = WindowFieldSize(496, 404);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -130,7 +130,7 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
 TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
 {
     Set(ParamId::AngleRange, 0);
-    const FieldSize fieldSize = FieldSizeForClient(200, 200);
+    const FieldSize fieldSize = WindowFieldSize(200, 200);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -146,7 +146,7 @@ TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
     Set(ParamId::DeltaAngle, 1);
     Set(ParamId::PhaseCount, 2);
     Set(ParamId::Frequency, 50);
-    const FieldSize fieldSize = FieldSizeForClient(200, 200);
+    const FieldSize fieldSize = WindowFieldSize(200, 200);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -161,7 +161,7 @@ TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
 {
     Set(ParamId::AngleRange, 5);
     Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = FieldSizeForClient(200, 200);
+    const FieldSize fieldSize = WindowFieldSize(200, 200);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -176,7 +176,7 @@ TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTrace
     Set(ParamId::DeltaAngle, 1);
     Set(ParamId::PhaseCount, 3);
     Set(ParamId::Frequency, 20);
-    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    const FieldSize fieldSize = WindowFieldSize(300, 200);
     FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     Field::Grid sumAtBreak;
@@ -204,7 +204,7 @@ TEST_F(SimulationTest, SecondBreakRequestWhileStoppingChangesNothing)
 {
     Set(ParamId::AngleRange, 20);
     Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    const FieldSize fieldSize = WindowFieldSize(300, 200);
     FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     int requests = 0;
@@ -226,7 +226,7 @@ TEST_F(SimulationTest, RedrawsPeriodicallyAndOnceAtTheEnd)
 {
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    const FieldSize fieldSize = WindowFieldSize(300, 200);
     FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     Simulation simulation(model, host);
@@ -244,7 +244,7 @@ TEST_F(SimulationTest, AHostWithoutAPictureHasNoRedrawAtTheStart)
     Set(ParamId::DeltaAngle, 1);
     for (const int threads : {1, 3}) {
         for (const bool shows : {true, false}) {
-            const FieldSize fieldSize = FieldSizeForClient(300, 200);
+            const FieldSize fieldSize = WindowFieldSize(300, 200);
             FakeRunHost host(model.Run.BreakRequested, 1e-6);
             host.Shows = shows;
             Simulation simulation(model, host);
@@ -262,13 +262,13 @@ TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 0.5);
-    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    const FieldSize fieldSize = WindowFieldSize(300, 200);
     FakeRunHost host(model.Run.BreakRequested);
     host.Tick = 0.05;
     bool rebuilt = false;
     host.OnRedraw = [&] {
         if (model.Run.Running && !rebuilt && host.Captions.size() > 10) {
-            model.Field.ResetField(FieldSizeForClient(150, 100));
+            model.Field.ResetField(WindowFieldSize(150, 100));
             rebuilt = true;
         }
     };
@@ -288,7 +288,7 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::AngleRange, 40);
     Set(ParamId::DeltaAngle, 0.05);
-    const FieldSize fieldSize = FieldSizeForClient(300, 200);
+    const FieldSize fieldSize = WindowFieldSize(300, 200);
     FakeRunHost host(model.Run.BreakRequested);
     // Every reading is a second later: the redraw is due after every batch.
     host.Tick = 1;
@@ -299,7 +299,7 @@ TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRu
         }
         ++redrawsInRun;
         if (redrawsInRun == 3) {
-            model.Field.ResetField(FieldSizeForClient(150, 100));
+            model.Field.ResetField(WindowFieldSize(150, 100));
         }
         if (redrawsInRun == 6) {
             model.Run.BreakRequested = true;
@@ -337,7 +337,7 @@ TEST_F(SimulationTest, APoolSmallerThanOneBeamGivesTheGridsOfOneThread)
         for (double tick : {0.0, 1.0}) {
             StartScene(c.settings, {});
             ASSERT_TRUE(PrepareRun(model));
-            const FieldSize fieldSize = FieldSizeForClient(300, 200);
+            const FieldSize fieldSize = WindowFieldSize(300, 200);
             FakeRunHost host(model.Run.BreakRequested);
             host.Tick = tick;
             Simulation one(model, host);
@@ -380,7 +380,7 @@ TEST_F(SimulationTest, OnSeveralThreadsEveryRedrawShowsEveryCellShaded)
     // redraw after every batch.
     for (const double tick : {0.0, 1.0}) {
         for (const int threads : {2, 5}) {
-            const FieldSize fieldSize = FieldSizeForClient(300, 200);
+            const FieldSize fieldSize = WindowFieldSize(300, 200);
             FakeRunHost host(model.Run.BreakRequested, tick);
             int redraws = 0;
             int unshaded = 0;
@@ -407,7 +407,7 @@ class RefusedSettingTest : public SimulationTest, public ::testing::WithParamInt
 
 TEST_P(RefusedSettingTest, IsRefusedBeforeTheRunWithTheFieldKept)
 {
-    const FieldSize fieldSize = FieldSizeForClient(200, 100);
+    const FieldSize fieldSize = WindowFieldSize(200, 100);
     FakeRunHost host(model.Run.BreakRequested);
     model.Field.ResetField(fieldSize);
     model.Field.Phase(5, 5) = 42;
@@ -498,7 +498,7 @@ TEST_F(SimulationTest, RunsThatWouldNotEndAreRefusedNamingTheCause)
         SCOPED_TRACE(c.what);
         messages.Messages.clear();
         StartScene(c.settings, c.profile);
-        const FieldSize size = FieldSizeForClient(688, 561);
+        const FieldSize size = WindowFieldSize(688, 561);
         model.Field.ResetField(size);
         model.Field.Phase(5, 5) = 42;
         const Status prepared = PrepareRun(model, size);
@@ -530,7 +530,7 @@ TEST_F(SimulationTest, LongButFiniteRunsAndUnreachedSpeedsAreAllowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StartScene(c.settings, c.profile);
-        const FieldSize size = FieldSizeForClient(688, 561);
+        const FieldSize size = WindowFieldSize(688, 561);
         const Status prepared = PrepareRun(model, size);
         EXPECT_TRUE(prepared) << prepared.Message();
         EXPECT_EQ(RunWorkWarning(model.Settings, model.Params, size).has_value(), c.warned);
@@ -546,7 +546,7 @@ TEST(RunWorkEstimateTest, DefaultRunAndCountsInWords)
     s.DistanceScale = 0.1;
     s.DisplayStep = 1;
     s.SimulationStep = 1;
-    const RunWorkEstimate work = EstimateRunWork(s, FieldSizeForClient(688, 561));
+    const RunWorkEstimate work = EstimateRunWork(s, WindowFieldSize(688, 561));
     EXPECT_EQ(work.BeamsPerPhase, 1601);
     EXPECT_EQ(work.StepsPerBeam, 688);
     EXPECT_EQ(work.SubStepsPerStep, 11);
@@ -570,7 +570,7 @@ TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressEnds)
     Set(ParamId::SourceDepth, 150);
     Set(ParamId::AngleRange, 2);
     Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = FieldSizeForClient(300, 300);
+    const FieldSize fieldSize = WindowFieldSize(300, 300);
     FakeRunHost host(model.Run.BreakRequested);
     ASSERT_TRUE(PrepareRun(model, fieldSize));
     Simulation simulation(model, host);
@@ -588,7 +588,7 @@ TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
     Set(ParamId::SmoothSSP, 0);
     Set(ParamId::AngleRange, 10);
     Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = FieldSizeForClient(300, 300);
+    const FieldSize fieldSize = WindowFieldSize(300, 300);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -602,7 +602,7 @@ TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
     // minimum, so the run goes ahead.
     Set(ParamId::DistanceScale, 0);
     Set(ParamId::AngleRange, 1);
-    const FieldSize fieldSize = FieldSizeForClient(200, 100);
+    const FieldSize fieldSize = WindowFieldSize(200, 100);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));
@@ -642,7 +642,7 @@ protected:
         Set(ParamId::SplitBeamThreshold, 5);
         Set(ParamId::SplitLimit, 1);
         model.Params.ReadParams(model.Settings);
-        model.Field.ResetField(FieldSizeForClient(1096, 1004));
+        model.Field.ResetField(WindowFieldSize(1096, 1004));
         model.Run.MaxRange = 30;
     }
 
@@ -742,7 +742,7 @@ TEST_F(TraceBeamTest, SurfaceBounceOffEndsTheBeamOnceBothRaysAreAbove)
 
 TEST_F(TraceBeamTest, BeamGoesOnWhileOnlyOneRayIsBelowTheBottom)
 {
-    model.Field.ResetField(FieldSizeForClient(1096, 104));
+    model.Field.ResetField(WindowFieldSize(1096, 104));
     model.Run.MaxRange = 200;
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
@@ -785,7 +785,7 @@ TEST_F(TraceBeamTest, FrequencyGivesSignedValuesThatFollowTheTravelTime)
 TEST_F(SimulationTest, IsovelocityLossWithoutTheSurfaceFollowsSphericalSpreading)
 {
     Set(ParamId::SurfaceBounce, 0);
-    const FieldSize fieldSize = FieldSizeForClient(688, 561);
+    const FieldSize fieldSize = WindowFieldSize(688, 561);
     FakeRunHost host(model.Run.BreakRequested);
     Simulation simulation(model, host);
     ASSERT_TRUE(PrepareRun(model));

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -46,6 +47,62 @@ Scene SceneOfSettingsFile(const std::string& path)
     EXPECT_TRUE(LoadSettingsFile(path, model.Params, model.Profile, messages).IsOk());
     EXPECT_TRUE(PrepareRun(model, kRendererFieldSize).IsOk());
     return SceneOfRun(model.Settings, model.Profile, kRendererFieldSize);
+}
+
+// Every number the run reads comes back from the scene as it went in, and
+// the display settings stay as they were.
+TEST(SceneRun, SettingsComeBackFromTheScene)
+{
+    EngineSettings s;
+    s.DistanceScale = 0.0123;
+    s.DepthScale = 0.7;
+    s.SurfaceBounce = -1;
+    s.DisplayStep = 1.5;
+    s.SimulationStep = 0.3;
+    s.DeltaAngle = 0.01;
+    s.AngleRange = 12.5;
+    s.Frequency = 250;
+    s.PhaseCount = 3;
+    s.OldMethod = 1;
+    s.Scatter = 0.25;
+    s.NicePixels = 1;
+    s.SmoothSSP = 1;
+    s.SplitBeamThreshold = 2.5;
+    s.SplitLimit = 7;
+    s.SourceDepth = 87.5;
+    s.Brightness = 4;
+    s.Exponent = 0.3;
+    s.RedrawInterval = 0.5;
+    SoundSpeedProfile profile;
+    profile.Append(0, 1500);
+    profile.Append(100, 1490);
+    const Scene scene = SceneOfRun(s, profile, FieldSize{300, 200, 204, 196});
+    EXPECT_EQ(scene.MaxRange(), 300 / 0.0123);
+    EXPECT_EQ(scene.Receivers.RangeOfColumn(10), 10 / 0.0123);
+    EXPECT_EQ(scene.Receivers.DepthOfRow(10), 10 / 0.7);
+    EXPECT_EQ(scene.Environment.Profile.Count, 2);
+    const FieldSize size = scene.Size();
+    EXPECT_EQ(size.GridMaxX, 300);
+    EXPECT_EQ(size.GridMaxY, 200);
+    EXPECT_EQ(size.PictureWidth, 204);
+    EXPECT_EQ(size.PictureHeight, 196);
+    for (const bool lineFill : {true, false}) {
+        EngineSettings original = s;
+        original.OldMethod = lineFill ? 1 : 0;
+        original.NicePixels = lineFill ? 0 : 1;
+        original.SmoothSSP = lineFill ? 1 : 0;
+        EngineSettings display;
+        display.Brightness = 4;
+        display.Exponent = 0.3;
+        display.RedrawInterval = 0.5;
+        const EngineSettings back = SettingsOfScene(SceneOfRun(original, profile, size), display);
+        const auto numbers = [](const EngineSettings& e) {
+            return std::vector<double>{e.DistanceScale, e.DepthScale, e.SurfaceBounce, e.DisplayStep, e.SimulationStep, e.DeltaAngle, e.AngleRange, e.Frequency, e.PhaseCount,
+                e.OldMethod, e.Scatter, e.NicePixels, e.SmoothSSP, e.SplitBeamThreshold, static_cast<double>(e.SplitLimit), e.SourceDepth, e.Brightness, e.Exponent,
+                e.RedrawInterval};
+        };
+        EXPECT_EQ(numbers(back), numbers(original)) << "line fill " << lineFill;
+    }
 }
 
 TEST(SceneRun, GivesTheRenderersLossTableOnOneAndManyThreads)
