@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <system_error>
@@ -348,6 +349,24 @@ TEST(OutputFileProtected, ReplacedFileKeepsModeOwnerAndGroup)
     EXPECT_EQ(info.st_gid, 5678u);
     EXPECT_EQ(info.st_mode & 07777, 02754u) << "the set-group-ID bit too";
     EXPECT_EQ(ReadBytes(path), "new");
+}
+
+TEST(OutputFileProtected, FolderWithoutWritePermissionKeepsTheOldFile)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("locked"));
+    const std::string path = folder.File("locked/kept.txt");
+    WriteBytes(path, "old\r\n");
+    fs::permissions(folder.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(folder.File("locked").c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    }
+    const Status status = WriteOutputFile(path, std::string_view("new\r\n"));
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_EQ(status.Message(), Reason(EACCES));
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    fs::permissions(folder.File("locked"), fs::perms::owner_all);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("locked")), fs::directory_iterator()), 1) << "a temporary file was left behind";
 }
 
 // Resources: a full disk is reported as such and changes nothing.

@@ -294,30 +294,17 @@ TEST(SettingsFile, LoadingTellsTheObserverOfEveryValueSet)
     setup.table[ParamId::Brightness].SetObserver(nullptr);
 }
 
-TEST(SettingsFile, SaveFailureKeepsTheOldFileAndSaysWhy)
+// The ways a save fails are the output file's (output_file_test); the
+// settings file adds the message that names it.
+TEST(SettingsFile, SaveFailureNamesTheFileAndTheReason)
 {
     TempFolder folder;
-    fs::create_directories(folder.File("taken/inner"));
-    const std::string existing = folder.File("existing.vnk");
-    WriteBytes(existing, "Brightness:1\r\n");
-    const struct {
-        std::string path;
-        int reason;
-    } cases[] = {
-        {folder.File("missing/Settings.vnk"), ENOENT},
-        {folder.File("taken"), EISDIR},
-        {existing + "/Settings.vnk", ENOTDIR},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        Program setup;
-        const Status saved = SaveSettingsFile(c.path, setup.table, setup.profile);
-        EXPECT_FALSE(saved);
-        EXPECT_EQ(saved.Message(), "Could not save the settings to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed.");
-        EXPECT_TRUE(setup.messages.Messages.empty());
-    }
-    EXPECT_EQ(ReadBytes(existing), "Brightness:1\r\n");
-    EXPECT_TRUE(fs::is_directory(folder.File("taken/inner")));
+    const std::string path = folder.File("missing/Settings.vnk");
+    Program setup;
+    const Status saved = SaveSettingsFile(path, setup.table, setup.profile);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.Message(), "Could not save the settings to " + path + ": " + std::generic_category().message(ENOENT) + ". The file was not changed.");
+    EXPECT_TRUE(setup.messages.Messages.empty());
 }
 
 TEST(SettingsFile, SaveReplacesAnExistingFile)

@@ -391,41 +391,15 @@ TEST(SspFile, SavingAnEmptyProfileGivesAnEmptyFile)
     EXPECT_EQ(loaded.Count, 0);
 }
 
-TEST(SspFile, SaveFailureKeepsTheOldFileAndSaysWhy)
+// The ways a save fails are the output file's (output_file_test); the
+// profile file adds the message that names it.
+TEST(SspFile, SaveFailureNamesTheFileAndTheReason)
 {
     TempFolder folder;
-    fs::create_directories(folder.File("taken"));
-    const struct {
-        std::string path;
-        int reason;
-    } cases[] = {
-        {folder.File("missing/SSP.txt"), ENOENT},
-        {folder.File("taken"), EISDIR},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const Status saved = SaveSSPFile(c.path, ProfileOf({{0, 1550}}), NumberText('.'));
-        EXPECT_FALSE(saved);
-        EXPECT_EQ(saved.Message(), "Could not save the profile to " + c.path + ": " + std::generic_category().message(c.reason) + ". The file was not changed.");
-    }
-    EXPECT_TRUE(fs::is_directory(folder.File("taken")));
-    EXPECT_FALSE(fs::exists(folder.File("missing")));
-}
-
-TEST(SspFile, SaveIntoReadOnlyFolderKeepsTheOldFile)
-{
-    TempFolder folder;
-    fs::create_directories(folder.File("locked"));
-    const std::string path = folder.File("locked/SSP.txt");
-    WriteBytes(path, "0:1550\r\n");
-    fs::permissions(folder.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(folder.File("locked/probe")).is_open()) {
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
-    }
-    const Status saved = SaveSSPFile(path, ProfileOf({{5, 1500}}), NumberText('.'));
+    const std::string path = folder.File("missing/SSP.txt");
+    const Status saved = SaveSSPFile(path, ProfileOf({{0, 1550}}), NumberText('.'));
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadBytes(path), "0:1550\r\n");
-    EXPECT_EQ(saved.Message(), "Could not save the profile to " + path + ": " + std::generic_category().message(EACCES) + ". The file was not changed.");
+    EXPECT_EQ(saved.Message(), "Could not save the profile to " + path + ": " + std::generic_category().message(ENOENT) + ". The file was not changed.");
 }
 
 TEST(SspFile, LoadFailureKeepsTheProfile)
