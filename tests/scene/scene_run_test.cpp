@@ -105,6 +105,24 @@ TEST(SceneRun, SettingsComeBackFromTheScene)
     }
 }
 
+// A scene the run cannot take is refused as the window refuses its
+// settings, and the field is kept.
+TEST(SceneRun, RefusesAStepOfNothingAndKeepsTheField)
+{
+    Scene scene = SceneOfSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk");
+    scene.Numerics.DisplayStep = 0;
+    std::atomic<bool> cancel = false;
+    HeadlessRunHost control(cancel);
+    Field field;
+    field.ResetField(FieldSize{20, 10, 16, 6});
+    field.Phase(3, 4) = 42;
+    const Status run = RunScene(scene, 1, control, field);
+    EXPECT_FALSE(run);
+    EXPECT_EQ(run.Message().rfind("Cannot compute: Display step is 0", 0), 0u) << run.Message();
+    EXPECT_EQ(field.Phase(3, 4), 42);
+    EXPECT_EQ(field.GridMaxX, 20);
+}
+
 TEST(SceneRun, GivesTheRenderersLossTableOnOneAndManyThreads)
 {
     const std::string example = std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk";
@@ -124,7 +142,7 @@ TEST(SceneRun, GivesTheRenderersLossTableOnOneAndManyThreads)
         std::atomic<bool> cancel = false;
         HeadlessRunHost control(cancel);
         Field field;
-        RunScene(scene, threads, control, field);
+        ASSERT_TRUE(RunScene(scene, threads, control, field).IsOk());
         std::ostringstream table;
         WriteLossTable(table, field, SettingsOfScene(scene, EngineSettings{}), kTLReference);
         EXPECT_TRUE(table.str() == expected) << threads << " threads";

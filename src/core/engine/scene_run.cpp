@@ -1,6 +1,7 @@
 #include "engine/scene_run.h"
 
 #include "engine/model.h"
+#include "engine/run_settings_check.h"
 #include "engine/simulation.h"
 #include "params/message_sink.h"
 
@@ -10,7 +11,7 @@ namespace varnok {
 
 namespace {
 
-// A scene is checked by its caller; a run itself shows no messages.
+// A run shows no messages: what it refuses, it returns.
 class NoMessages final : public MessageSink {
 public:
     void Show(const std::string&) override { }
@@ -18,7 +19,7 @@ public:
 
 } // namespace
 
-void RunScene(const Scene& scene, int threads, RunControl& control, Field& field)
+Status RunScene(const Scene& scene, int threads, RunControl& control, Field& field)
 {
     NoMessages messages;
     Model model(messages);
@@ -26,6 +27,9 @@ void RunScene(const Scene& scene, int threads, RunControl& control, Field& field
     model.StartUp('.');
     model.Settings = SettingsOfScene(scene, model.Settings);
     model.Profile = scene.Environment.Profile;
+    if (const Status check = CheckRunSettings(model.Settings, model.Params, model.Profile, scene.Size()); !check) {
+        return Status::Error("Cannot compute: " + check.Message());
+    }
     model.Field = std::move(field);
     Simulation simulation(model, control);
     simulation.SetThreads(threads);
@@ -36,6 +40,7 @@ void RunScene(const Scene& scene, int threads, RunControl& control, Field& field
         throw;
     }
     field = std::move(model.Field);
+    return Status::Ok();
 }
 
 } // namespace varnok
