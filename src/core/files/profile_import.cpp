@@ -1,15 +1,13 @@
 #include "files/profile_import.h"
 
 #include "files/environment_profile_reader.h"
+#include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/text_lines.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace varnok {
 
@@ -44,20 +42,13 @@ ImportedProfile ImportProfile(std::istream& in, const std::string& fileName, con
 
 ImportedProfile ImportProfileFile(const std::string& path, const ColumnOptions& options)
 {
-    std::error_code code;
-    // A folder opens like a file here and only fails on the first read.
-    if (std::filesystem::is_directory(path, code)) {
-        return Unreadable(path, std::make_error_code(std::errc::is_a_directory).message());
+    std::ifstream in;
+    if (const Status opened = OpenInputFile(path, in); !opened) {
+        return Unreadable(path, opened.Message());
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        return Unreadable(path, SystemErrorText(errno, "the file could not be opened"));
-    }
-    errno = 0;
     ImportedProfile result = ImportProfile(in, path, options);
     if (in.bad()) {
-        return Unreadable(path, SystemErrorText(errno, "the file could not be read"));
+        return Unreadable(path, InputReadFailureText());
     }
     return result;
 }

@@ -1,15 +1,13 @@
 #include "files/settings_file.h"
 
+#include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/ssp_file.h"
 #include "files/text_lines.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <system_error>
 
 namespace varnok {
 
@@ -124,23 +122,16 @@ Status LoadSettingsFile(const std::string& path, ParamTable& table, SoundSpeedPr
 {
     const std::string kept = ". The settings and the profile were kept.";
     const std::string shownPath = EscapeControlCharacters(path);
-    std::error_code code;
-    // A folder opens like a file here and only fails on the first read.
-    if (std::filesystem::is_directory(path, code)) {
-        return Status::Error("Could not open the settings file " + shownPath + ": " + std::make_error_code(std::errc::is_a_directory).message() + kept);
+    std::ifstream in;
+    if (const Status opened = OpenInputFile(path, in); !opened) {
+        return Status::Error("Could not open the settings file " + shownPath + ": " + opened.Message() + kept);
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        return Status::Error("Could not open the settings file " + shownPath + ": " + SystemErrorText(errno, "the file could not be opened") + kept);
-    }
-    errno = 0;
     const SettingsReadSummary read = SettingsFromText(in, table, profile, messages, path);
     if (summary != nullptr) {
         *summary = read;
     }
     if (in.bad()) {
-        return Status::Error("Could not read the settings file " + shownPath + " to its end: " + SystemErrorText(errno, "the file could not be read") + ".");
+        return Status::Error("Could not read the settings file " + shownPath + " to its end: " + InputReadFailureText() + ".");
     }
     return Status::Ok();
 }

@@ -1,13 +1,12 @@
 #include "files/ssp_file.h"
 
+#include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/text_lines.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <system_error>
 
 namespace varnok {
 
@@ -102,15 +101,9 @@ Status SaveSSPFile(const std::string& path, const SoundSpeedProfile& profile, co
 Status LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const NumberText& numbers, MessageSink& messages)
 {
     const std::string shownPath = EscapeControlCharacters(path);
-    std::error_code code;
-    // A folder opens like a file here and only fails on the first read.
-    if (std::filesystem::is_directory(path, code)) {
-        return Status::Error("Could not open the profile file " + shownPath + ": " + std::make_error_code(std::errc::is_a_directory).message() + ". The profile was kept.");
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        return Status::Error("Could not open the profile file " + shownPath + ": " + SystemErrorText(errno, "the file could not be opened") + ". The profile was kept.");
+    std::ifstream in;
+    if (const Status opened = OpenInputFile(path, in); !opened) {
+        return Status::Error("Could not open the profile file " + shownPath + ": " + opened.Message() + ". The profile was kept.");
     }
     if (StartsAsUtf16(in)) {
         return Status::Error("Could not read the profile file " + shownPath
@@ -120,7 +113,7 @@ Status LoadSSPFile(const std::string& path, SoundSpeedProfile& profile, const Nu
     SkipByteOrderMark(in);
     SSPFromText(in, profile, numbers, messages, path);
     if (in.bad()) {
-        return Status::Error("Could not read the profile file " + shownPath + ": " + SystemErrorText(errno, "the file could not be read") + ". The profile was kept.");
+        return Status::Error("Could not read the profile file " + shownPath + ": " + InputReadFailureText() + ". The profile was kept.");
     }
     return Status::Ok();
 }
