@@ -4,6 +4,7 @@
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "files/settings_file.h"
+#include "platform/version.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "support/fake_run_host.h"
@@ -28,6 +29,13 @@
 #include <vector>
 
 namespace varnok {
+
+// The caption between runs: the name, the version the build was configured
+// with and the "beta" the window has always carried.
+static QString CaptionAtRest()
+{
+    return QStringLiteral("Varnok ") + QString::fromLatin1(VersionText()) + QStringLiteral(" beta");
+}
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -206,7 +214,7 @@ private slots:
     {
         LoadThroughDialog(WriteScene("quick.vnk", "Angle range:10\r\nDelta angle:0.5\r\n"));
         Child<QPushButton>("cmdCompute")->click();
-        QCOMPARE(Window().windowTitle(), QStringLiteral("Varnok 1.9 beta"));
+        QCOMPARE(Window().windowTitle(), CaptionAtRest());
         QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
         QVERIFY(Child<QPushButton>("cmdSaveImage")->isEnabled());
         QVERIFY(Child<QLineEdit>("edtExponent")->isEnabled());
@@ -256,7 +264,7 @@ private slots:
         Child<QLineEdit>("edtBrightness")->setText(QStringLiteral("0"));
         Child<QPushButton>("cmdRefresh")->click();
         QCOMPARE(model_->Settings.Brightness, 0.0);
-        QCOMPARE(Window().windowTitle(), QStringLiteral("Varnok 1.9 beta"));
+        QCOMPARE(Window().windowTitle(), CaptionAtRest());
         QCOMPARE(Window().Picture().Image().pixelColor(10, 120), QColor(Qt::black));
     }
 
