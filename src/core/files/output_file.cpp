@@ -25,9 +25,12 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // Symbolic links followed before giving up, as the system's own limit.
 constexpr int kMaxLinks = 40;
 
+// What a failed write says when the system gives no reason.
+constexpr const char* kWriteFailedText = "the file could not be written";
+
 std::string ErrorText(int errorNumber)
 {
-    return SystemErrorText(errorNumber, "the file could not be written");
+    return SystemErrorText(errorNumber, kWriteFailedText);
 }
 
 // Holds a file descriptor and closes it on every way out.
@@ -262,7 +265,7 @@ Status Failed(int errorNumber, const std::string& failure)
     if (errorNumber > 0) {
         return Status::Error(ErrorText(errorNumber));
     }
-    return Status::Error(failure.empty() ? "the file could not be written" : failure);
+    return Status::Error(failure.empty() ? kWriteFailedText : failure);
 }
 
 Status WriteStraightThrough(int fd, const Writer& write)
