@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <locale>
@@ -114,6 +115,7 @@ TEST(SettingsFile, DefaultFileIsTheTwentyLines)
 // text must not notice.
 TEST(SettingsFile, GlobalLocaleDoesNotChangeTheText)
 {
+    const std::string started = std::setlocale(LC_ALL, nullptr);
     std::locale german;
     try {
         german = std::locale("de_DE.UTF-8");
@@ -127,6 +129,9 @@ TEST(SettingsFile, GlobalLocaleDoesNotChangeTheText)
     Program reloaded(',');
     reloaded.Load(text);
     std::locale::global(previous);
+    // That set the C library's locale to the C++ one's name too; the tests
+    // after this one run in the locale they were started in.
+    std::setlocale(LC_ALL, started.c_str());
 
     EXPECT_NE(text.find("Brightness:1234567.5\r\n"), std::string::npos) << text;
     EXPECT_EQ(reloaded.Value("Brightness"), 1234567.5);
