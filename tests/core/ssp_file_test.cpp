@@ -276,27 +276,40 @@ TEST(SspFile, ReadsPointLinesAndSkipsTheRest)
     }
 }
 
-TEST(SspFile, KeepsTheFirstHundredPointsWithOneMessage)
+// A profile holds 100 points: a file of exactly 100 loads without a word, one
+// with more loads its first 100, says so once and is read to its end.
+TEST(SspFile, KeepsTheFirstHundredPointsAndSaysSoOnlyWhenMoreCome)
 {
-    std::string text;
-    for (int i = 1; i <= 150; ++i) {
-        text += std::to_string(i) + ":" + std::to_string(1400 + i) + "\r\n";
-        if (i % 10 == 0) {
-            text += "skipped\r\n";
+    const struct {
+        int points;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {100, {}},
+        {101, {"big.txt: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."}},
+        {150, {"big.txt: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        std::string text;
+        for (int i = 1; i <= c.points; ++i) {
+            text += std::to_string(i) + ":" + std::to_string(1400 + i) + "\r\n";
+            if (i % 10 == 0) {
+                text += "skipped\r\n";
+            }
         }
-    }
-    SoundSpeedProfile profile;
-    RecordingMessageSink messages;
-    std::istringstream in(text);
-    SSPFromText(in, profile, NumberText('.'), messages, "big.txt");
+        SoundSpeedProfile profile;
+        RecordingMessageSink messages;
+        std::istringstream in(text + "not a point\r\n");
+        SSPFromText(in, profile, NumberText('.'), messages, "big.txt");
 
-    ASSERT_EQ(profile.Count, 100);
-    EXPECT_EQ(profile.Points[1].Depth, 1);
-    EXPECT_EQ(profile.Points[100].Depth, 100);
-    EXPECT_EQ(profile.Points[100].Speed, 1500);
-    EXPECT_EQ(messages.Messages, std::vector<std::string>{"big.txt: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."});
-    std::string rest;
-    EXPECT_FALSE(ReadTextLine(in, rest)) << "the rest of the file must be consumed";
+        ASSERT_EQ(profile.Count, 100);
+        EXPECT_EQ(profile.Points[1].Depth, 1);
+        EXPECT_EQ(profile.Points[100].Depth, 100);
+        EXPECT_EQ(profile.Points[100].Speed, 1500);
+        EXPECT_EQ(messages.Messages, c.messages);
+        std::string rest;
+        EXPECT_FALSE(ReadTextLine(in, rest)) << "the rest of the file must be consumed";
+    }
 }
 
 // What is no file of profile points (a device without an end, a binary
@@ -330,20 +343,6 @@ TEST(SspFile, InputThatIsNoProfileFileStopsTheReading)
         EXPECT_EQ(messages.Messages, std::vector<std::string>{c.message});
         EXPECT_EQ(profile.Count, c.count);
     }
-}
-
-TEST(SspFile, ExactlyAHundredPointsGiveNoMessage)
-{
-    std::string text;
-    for (int i = 1; i <= 100; ++i) {
-        text += std::to_string(i) + ":1500\r\n";
-    }
-    SoundSpeedProfile profile;
-    RecordingMessageSink messages;
-    std::istringstream in(text + "not a point\r\n");
-    SSPFromText(in, profile, NumberText('.'), messages, "full.txt");
-    EXPECT_EQ(profile.Count, 100);
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST(SspFile, ReadErrorKeepsTheProfile)
