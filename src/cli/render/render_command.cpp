@@ -9,6 +9,7 @@
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
+#include "field/memory_estimate.h"
 #include "field/readout.h"
 #include "files/bellhop_environment.h"
 #include "files/profile_import.h"
@@ -109,13 +110,9 @@ private:
     std::string lastShown_;
 };
 
-// What a run and its picture hold in memory at once: the field, the picture
-// and its encoding.
-std::uint64_t RenderMemoryMiB(const FieldSize& size)
-{
-    const std::uint64_t pixels = static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
-    return (FieldBytes(size) + (4 + 3) * pixels + (1u << 20) - 1) >> 20;
-}
+// What a run holds of its picture besides the field, for each pixel: the
+// picture and its encoding.
+constexpr std::uint64_t kPictureBytesPerPixel = 4 + 3;
 
 // Every slice asked for, in the order given, depths first; the message names
 // the option of a position outside the picture.
@@ -551,8 +548,7 @@ private:
 std::string OutOfMemoryMessage(const RenderStep& step, const FieldSize& size)
 {
     if (step.InRun) {
-        return "not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
-            + std::to_string(RenderMemoryMiB(size)) + " MiB needed)";
+        return "not enough " + PictureMemoryText(size, kPictureBytesPerPixel);
     }
     const std::string doing = step.Doing.empty() ? std::string() : " while " + step.Doing;
     return "not enough memory" + doing + (step.PuttingInPlace ? "; the outputs may be incomplete" : "; nothing was written");

@@ -4,11 +4,12 @@
 #include "engine/run_preparation.h"
 #include "engine/run_settings_check.h"
 #include "engine/worker_pool.h"
-#include "picture/main_window_layout.h"
+#include "field/memory_estimate.h"
 #include "field/readout.h"
 #include "field/shading.h"
 #include "files/settings_file.h"
 #include "params/message_sink.h"
+#include "picture/main_window_layout.h"
 #include "platform/locale_number.h"
 #include "platform/version.h"
 #include "ui/figure_windows.h"
@@ -253,9 +254,9 @@ void MainWindow::ReportMemory(const FieldSize& size)
         return;
     }
     memoryReported_ = QSize(size.PictureWidth, size.PictureHeight);
-    const std::uint64_t bytes = FieldBytes(size) + 4 * static_cast<std::uint64_t>(std::max(size.PictureWidth, 0)) * static_cast<std::uint64_t>(std::max(size.PictureHeight, 0));
-    model_.Messages.Show("Not enough memory for a " + std::to_string(size.PictureWidth) + " × " + std::to_string(size.PictureHeight) + " picture (about "
-        + std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB needed). The picture shown is kept.");
+    // Besides the field the window holds the picture it shows.
+    constexpr std::uint64_t kShownPictureBytesPerPixel = 4;
+    model_.Messages.Show("Not enough " + PictureMemoryText(size, kShownPictureBytesPerPixel) + ". The picture shown is kept.");
 }
 
 void MainWindow::SetCaption(const std::string& text)
