@@ -1,5 +1,6 @@
 #include "files/bellhop_environment.h"
 
+#include "platform/shortest_number.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,13 +16,6 @@ constexpr double kMostBeams = 1e7;
 constexpr double kJumpWidth = 0.001;
 // A little inside the tolerance, for the rounding of the samples' depths.
 constexpr double kSampleError = kBellhopProfileTolerance * 0.9;
-
-void WriteShortest(std::ostream& out, double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.write(buffer, result.ptr - buffer);
-}
 
 // Metres as kilometres, the decimal point moved three places, so the range is
 // the loss table's decimal text divided by 1000 exactly.
@@ -195,7 +189,7 @@ void WriteList(std::ostream& out, const std::vector<double>& values, bool kilome
         if (kilometres) {
             out << KilometresText(values[i]);
         } else {
-            WriteShortest(out, values[i]);
+            WriteShortestNumber(out, values[i]);
         }
         out << (i + 1 == values.size() ? " /\n" : (i + 1) % kPerLine == 0 ? "\n" : " ");
     }
@@ -268,32 +262,32 @@ Status MakeBellhopEnvironment(
 void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& environment)
 {
     out << '\'' << environment.Title << "' ! TITLE\n";
-    WriteShortest(out, environment.Frequency);
+    WriteShortestNumber(out, environment.Frequency);
     out << " ! FREQ (Hz)\n";
     out << "1 ! NMEDIA\n";
     out << (environment.VacuumSurface ? "'CVW'" : "'CAW'") << " ! SSPOPT: C-linear; " << (environment.VacuumSurface ? "vacuum surface" : "surface half-space")
         << "; attenuation in dB per wavelength\n";
     if (!environment.VacuumSurface) {
         out << "0 ";
-        WriteShortest(out, environment.SurfaceSpeed);
+        WriteShortestNumber(out, environment.SurfaceSpeed);
         out << " 0 1 0 0 / ! top half-space: depth, speed, shear speed, density, attenuations\n";
     }
     out << "0 0 ";
-    WriteShortest(out, environment.BottomDepth);
+    WriteShortestNumber(out, environment.BottomDepth);
     out << " ! NMESH SIGMA Z (m)\n";
     for (const ProfilePoint& point : environment.Profile) {
-        WriteShortest(out, point.Depth);
+        WriteShortestNumber(out, point.Depth);
         out << ' ';
-        WriteShortest(out, point.Speed);
+        WriteShortestNumber(out, point.Speed);
         out << " /\n";
     }
     out << "'A' 0 ! bottom: half-space, roughness\n";
-    WriteShortest(out, environment.BottomDepth);
+    WriteShortestNumber(out, environment.BottomDepth);
     out << ' ';
-    WriteShortest(out, environment.BottomSpeed);
+    WriteShortestNumber(out, environment.BottomSpeed);
     out << " 0 1 0 0 / ! bottom half-space: depth, speed, shear speed, density, attenuations\n";
     out << "1 ! NSD\n";
-    WriteShortest(out, environment.SourceDepth);
+    WriteShortestNumber(out, environment.SourceDepth);
     out << " / ! SD (m)\n";
     out << environment.ReceiverDepths.size() << " ! NRD\n";
     WriteList(out, environment.ReceiverDepths, false);
@@ -301,12 +295,12 @@ void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& enviro
     WriteList(out, environment.ReceiverRanges, true);
     out << "'IG' ! RUN TYPE: incoherent transmission loss, geometric hat beams\n";
     out << environment.BeamCount << " ! NBEAMS\n";
-    WriteShortest(out, environment.FirstAngle);
+    WriteShortestNumber(out, environment.FirstAngle);
     out << ' ';
-    WriteShortest(out, environment.LastAngle);
+    WriteShortestNumber(out, environment.LastAngle);
     out << " / ! ALPHA1,2 (degrees)\n";
     out << "0 ";
-    WriteShortest(out, environment.BoxDepth);
+    WriteShortestNumber(out, environment.BoxDepth);
     out << ' ' << KilometresText(environment.BoxRange) << " ! STEP (m), ZBOX (m), RBOX (km)\n";
 }
 

@@ -1,8 +1,8 @@
 #include "params/clamped_values.h"
 
 #include "params/param_table.h"
+#include "platform/shortest_number.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -10,22 +10,14 @@ namespace varnok {
 
 namespace {
 
-// The shortest text that reads back as the same number, with a full stop.
-std::string NumberWords(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // Counts and ratios read better without their unit.
 std::string WithUnit(double value, const Param& param)
 {
     const std::string_view unit = param.Unit;
     if (unit.empty() || unit == "count" || unit == "ratio") {
-        return NumberWords(value);
+        return ShortestNumberText(value);
     }
-    return NumberWords(value) + " " + param.Unit;
+    return ShortestNumberText(value) + " " + param.Unit;
 }
 
 } // namespace
@@ -50,7 +42,7 @@ std::vector<std::string> ClampedValueWarnings(const ParamTable& table)
         } else {
             continue;
         }
-        warnings.push_back(param.Name + " " + NumberWords(given) + " " + why + "; the run uses " + WithUnit(used, param));
+        warnings.push_back(param.Name + " " + ShortestNumberText(given) + " " + why + "; the run uses " + WithUnit(used, param));
     }
     return warnings;
 }
