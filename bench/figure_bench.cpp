@@ -107,7 +107,7 @@ void SliceFigurePng(benchmark::State& state)
     for (auto _ : state) {
         std::vector<LossSlice> slices;
         for (int slice = 0; slice < state.range(0); ++slice) {
-            slices.push_back(SliceAtRow(model.Field, model.Settings, model.TLReference, 30 + 40 * slice));
+            slices.push_back(SliceAt(model.Field, model.Settings, model.TLReference, SliceAxis::AtDepth, 30 + 40 * slice));
         }
         QCustomPlot plot;
         BuildSliceFigure(plot, slices, 59100, QStringLiteral("deep-ocean-munk \u2014 incoherent"));
@@ -137,7 +137,7 @@ void SliceWindowRefresh(benchmark::State& state)
     StreamMessageSink messages(std::cerr);
     const FileNameDialog noDialog = [](const FileNameRequest&) { return std::string(); };
     SliceWindow window(
-        model, LossSlice::Kind::AtDepth, 1000, [] { return std::string("deep-ocean-munk.vnk"); }, noDialog, messages);
+        model, SliceAxis::AtDepth, 1000, [] { return std::string("deep-ocean-munk.vnk"); }, noDialog, messages);
     for (auto _ : state) {
         window.Refresh();
     }

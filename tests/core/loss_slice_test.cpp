@@ -152,36 +152,46 @@ TEST(DefaultLossRange, TakesThePercentilesOfTheLitCellsRoundedOutwardToFiveDecib
     }
 }
 
-TEST(LossGrid, FindsTheRowOfADepthAndTheColumnOfARangeOnlyInsideThePicture)
+TEST(LossSlice, FindsTheRowOfADepthAndTheColumnOfARangeOnlyInsideThePicture)
 {
     // 11 columns 0..100 m at 10 m each, 5 rows 0..2 m at 0.5 m each.
     const LossGrid grid = GridOf(11, 5, std::vector<double>(55, 50), 0.1, 2);
     struct Case {
+        SliceAxis axis;
         double metres;
-        std::optional<int> row;
-        std::optional<int> column;
+        std::optional<int> index;
     };
     const std::vector<Case> cases{
-        {0, 0, 0},
-        {0.25, 0, 0}, // half a row: to the even one
-        {0.75, 2, 0},
-        {2, 4, 0},
-        {2.1, std::nullopt, 0},
-        {15, std::nullopt, 2}, // half a column: to the even one
-        {100, std::nullopt, 10},
-        {100.5, std::nullopt, std::nullopt},
-        {-0.01, std::nullopt, std::nullopt},
-        {kNoEnergy, std::nullopt, std::nullopt},
+        {SliceAxis::AtDepth, 0, 0},
+        {SliceAxis::AtDepth, 0.25, 0}, // half a row: to the even one
+        {SliceAxis::AtDepth, 0.75, 2},
+        {SliceAxis::AtDepth, 2, 4},
+        {SliceAxis::AtDepth, 2.1, std::nullopt},
+        {SliceAxis::AtDepth, 15, std::nullopt},
+        {SliceAxis::AtDepth, -0.01, std::nullopt},
+        {SliceAxis::AtDepth, kNoEnergy, std::nullopt},
+        {SliceAxis::AtRange, 0, 0},
+        {SliceAxis::AtRange, 2.1, 0},
+        {SliceAxis::AtRange, 15, 2}, // half a column: to the even one
+        {SliceAxis::AtRange, 100, 10},
+        {SliceAxis::AtRange, 100.5, std::nullopt},
+        {SliceAxis::AtRange, -0.01, std::nullopt},
+        {SliceAxis::AtRange, kNoEnergy, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RowOfDepth(grid, c.metres), c.row) << c.metres;
-        EXPECT_EQ(ColumnOfRange(grid, c.metres), c.column) << c.metres;
+        const char* along = c.axis == SliceAxis::AtDepth ? "depth " : "range ";
+        EXPECT_EQ(IndexOfPosition(grid, c.axis, c.metres), c.index) << along << c.metres;
+        if (c.index) {
+            EXPECT_EQ(IndexOfPosition(grid, c.axis, PositionOfIndex(grid, c.axis, *c.index)), c.index) << along << c.metres;
+        }
     }
+    EXPECT_EQ(IndexOfPosition(GridOf(0, 0, {}, 0.1, 2), SliceAxis::AtDepth, 0), std::nullopt);
+    EXPECT_EQ(IndexOfPosition(GridOf(0, 0, {}, 0.1, 2), SliceAxis::AtRange, 0), std::nullopt);
 }
 
 TEST(LossSlice, TakesTheCellsOfOneRowOrColumn)
 {
-    // Loss = 10 * column + row, the cell (2, 1) dark.
+    // Loss = 10 * column + row, the cell (2, 1) dark; columns 2 m apart, rows 4 m.
     std::vector<double> loss;
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -189,22 +199,37 @@ TEST(LossSlice, TakesTheCellsOfOneRowOrColumn)
         }
     }
     const LossGrid grid = GridOf(4, 3, loss, 0.5, 0.25);
-
-    const LossSlice atDepth = SliceAtRow(grid, 1);
-    EXPECT_EQ(atDepth.Position, 4);
-    EXPECT_EQ(atDepth.Name(), "Depth 4 m");
-    EXPECT_EQ(atDepth.Along, (std::vector<double>{0, 2, 4, 6}));
-    ASSERT_EQ(atDepth.Loss.size(), 4u);
-    EXPECT_EQ(atDepth.Loss[3], 31);
-    EXPECT_TRUE(std::isnan(atDepth.Loss[2]));
-
-    const LossSlice atRange = SliceAtColumn(grid, 3);
-    EXPECT_EQ(atRange.Name(), "Range 6 m");
-    EXPECT_EQ(atRange.Along, (std::vector<double>{0, 4, 8}));
-    EXPECT_EQ(atRange.Loss, (std::vector<double>{30, 31, 32}));
+    struct Case {
+        SliceAxis axis;
+        int index;
+        double position;
+        std::string name;
+        std::vector<double> along;
+        // The loss as the slice table writes it, empty where dark.
+        std::vector<std::string> loss;
+    };
+    const std::vector<Case> cases{
+        {SliceAxis::AtDepth, 1, 4, "Depth 4 m", {0, 2, 4, 6}, {"1", "11", "", "31"}},
+        {SliceAxis::AtDepth, 0, 0, "Depth 0 m", {0, 2, 4, 6}, {"0", "10", "20", "30"}},
+        {SliceAxis::AtRange, 3, 6, "Range 6 m", {0, 4, 8}, {"30", "31", "32"}},
+        {SliceAxis::AtRange, 2, 4, "Range 4 m", {0, 4, 8}, {"20", "", "22"}},
+    };
+    for (const Case& c : cases) {
+        const LossSlice slice = SliceAt(grid, c.axis, c.index);
+        EXPECT_EQ(slice.Axis, c.axis) << c.name;
+        EXPECT_EQ(slice.Index, c.index) << c.name;
+        EXPECT_EQ(slice.Position, c.position) << c.name;
+        EXPECT_EQ(slice.Name(), c.name);
+        EXPECT_EQ(slice.Along, c.along) << c.name;
+        std::vector<std::string> written;
+        for (const double cell : slice.Loss) {
+            written.push_back(std::isnan(cell) ? std::string() : ShortestText(cell));
+        }
+        EXPECT_EQ(written, c.loss) << c.name;
+    }
 
     std::ostringstream table;
-    WriteSliceTable(table, {SliceAtRow(grid, 1), SliceAtColumn(grid, 0)});
+    WriteSliceTable(table, {SliceAt(grid, SliceAxis::AtDepth, 1), SliceAt(grid, SliceAxis::AtRange, 0)});
     EXPECT_EQ(table.str(),
         "Slice,Range (m),Depth (m),Loss (dB)\n"
         "Depth 4 m,0,4,1\n"
@@ -222,19 +247,22 @@ TEST(LossSlice, ReadStraightFromTheFieldEqualsTheSliceOfTheWholeGrid)
     FillVaried(field);
     const EngineSettings settings = Scales(0.03, 0.7);
     const LossGrid grid = MakeLossGrid(field, settings, 5716);
-    const auto same = [](const LossSlice& fromField, const LossSlice& fromGrid) {
-        EXPECT_EQ(fromField.Name(), fromGrid.Name());
-        EXPECT_EQ(fromField.Along, fromGrid.Along);
-        ASSERT_EQ(fromField.Loss.size(), fromGrid.Loss.size());
-        for (std::size_t i = 0; i < fromField.Loss.size(); ++i) {
-            EXPECT_EQ(ShortestText(fromField.Loss[i]), ShortestText(fromGrid.Loss[i])) << fromGrid.Name() << " cell " << i;
-        }
+    struct Case {
+        SliceAxis axis;
+        std::vector<int> indices;
     };
-    for (const int row : {0, 7, 29}) {
-        same(SliceAtRow(field, settings, 5716, row), SliceAtRow(grid, row));
-    }
-    for (const int column : {0, 13, 39}) {
-        same(SliceAtColumn(field, settings, 5716, column), SliceAtColumn(grid, column));
+    for (const Case& c : {Case{SliceAxis::AtDepth, {0, 7, 29}}, Case{SliceAxis::AtRange, {0, 13, 39}}}) {
+        for (const int index : c.indices) {
+            const LossSlice fromField = SliceAt(field, settings, 5716, c.axis, index);
+            const LossSlice fromGrid = SliceAt(grid, c.axis, index);
+            EXPECT_EQ(fromField.Name(), fromGrid.Name());
+            EXPECT_EQ(fromField.Index, fromGrid.Index) << fromGrid.Name();
+            EXPECT_EQ(fromField.Along, fromGrid.Along) << fromGrid.Name();
+            ASSERT_EQ(fromField.Loss.size(), fromGrid.Loss.size()) << fromGrid.Name();
+            for (std::size_t i = 0; i < fromField.Loss.size(); ++i) {
+                EXPECT_EQ(ShortestText(fromField.Loss[i]), ShortestText(fromGrid.Loss[i])) << fromGrid.Name() << " cell " << i;
+            }
+        }
     }
 }
 

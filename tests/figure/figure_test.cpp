@@ -176,7 +176,7 @@ TEST(FigureTitle, NamesTheSceneAndWhetherItsLossIsIncoherentOrOfInterference)
 TEST(SliceFigure, DrawsEachSliceCellByCellWithGapsWhereNoEnergyCame)
 {
     const LossGrid grid = SampleGrid();
-    const std::vector<LossSlice> slices{SliceAtRow(grid, 5), SliceAtRow(grid, 12), SliceAtColumn(grid, 20)};
+    const std::vector<LossSlice> slices{SliceAt(grid, SliceAxis::AtDepth, 5), SliceAt(grid, SliceAxis::AtDepth, 12), SliceAt(grid, SliceAxis::AtRange, 20)};
     QCustomPlot plot;
     const auto curves = BuildSliceFigure(plot, slices, grid.MaxRange(), QStringLiteral("Sample"));
     ASSERT_EQ(curves.size(), 3u);
@@ -226,10 +226,10 @@ TEST(SliceFigure, ShowsAsManySlicesAsItTakesApartAndLegible)
     const LossGrid grid = GradedGrid(300, 200);
     std::vector<LossSlice> slices;
     for (int row = 0; row < 8; ++row) {
-        slices.push_back(SliceAtRow(grid, row * 25));
+        slices.push_back(SliceAt(grid, SliceAxis::AtDepth, row * 25));
     }
     while (slices.size() < static_cast<std::size_t>(kMaxSlicesPerFigure)) {
-        slices.push_back(SliceAtColumn(grid, static_cast<int>(slices.size()) * 20));
+        slices.push_back(SliceAt(grid, SliceAxis::AtRange, static_cast<int>(slices.size()) * 20));
     }
     QCustomPlot plot;
     const auto curves = BuildSliceFigure(plot, slices, grid.MaxRange(), QStringLiteral("Twelve"));
@@ -255,10 +255,10 @@ TEST(SliceFigure, ShowsAsManySlicesAsItTakesApartAndLegible)
 }
 
 // A slice of cells 10 m apart, lit but for a stretch in the middle and its end.
-LossSlice SliceWithDarkStretches(LossSlice::Kind kind, int cells)
+LossSlice SliceWithDarkStretches(SliceAxis axis, int cells)
 {
     LossSlice slice;
-    slice.SliceKind = kind;
+    slice.Axis = axis;
     for (int i = 0; i < cells; ++i) {
         slice.Along.push_back(i * 10.0);
         const bool dark = (i >= cells * 4 / 10 && i < cells * 6 / 10) || i >= cells * 85 / 100;
@@ -270,21 +270,21 @@ LossSlice SliceWithDarkStretches(LossSlice::Kind kind, int cells)
 TEST(SliceFigure, LeavesAGapWhereNoEnergyCameInTheMiddleAndAtTheEndOfASlice)
 {
     struct Case {
-        LossSlice::Kind kind;
+        SliceAxis axis;
         int cells;
     };
     // 2000 cells are more than the plot has pixels: its lines are drawn from
     // the extremes of each pixel's cells.
-    for (const Case c : {Case{LossSlice::Kind::AtDepth, 60}, Case{LossSlice::Kind::AtDepth, 2000}, Case{LossSlice::Kind::AtRange, 60}, Case{LossSlice::Kind::AtRange, 2000}}) {
-        const LossSlice slice = SliceWithDarkStretches(c.kind, c.cells);
+    for (const Case c : {Case{SliceAxis::AtDepth, 60}, Case{SliceAxis::AtDepth, 2000}, Case{SliceAxis::AtRange, 60}, Case{SliceAxis::AtRange, 2000}}) {
+        const LossSlice slice = SliceWithDarkStretches(c.axis, c.cells);
         const double maxRange = slice.Along.back();
         QCustomPlot plot;
         const QCPGraph& curve = *BuildSliceFigure(plot, {slice}, maxRange, QStringLiteral("Gaps")).front();
         const QImage image = Draw(plot);
-        const double toKey = c.kind == LossSlice::Kind::AtDepth ? 1.0 / RangeUnitFor(maxRange).MetresPerUnit : 1.0;
+        const double toKey = c.axis == SliceAxis::AtDepth ? 1.0 / RangeUnitFor(maxRange).MetresPerUnit : 1.0;
         const auto key = [&](int cell) { return slice.Along[static_cast<std::size_t>(cell)] * toKey; };
         const int cells = c.cells;
-        const std::string where = std::string(c.kind == LossSlice::Kind::AtDepth ? "at a depth, " : "at a range, ") + std::to_string(cells) + " cells";
+        const std::string where = std::string(c.axis == SliceAxis::AtDepth ? "at a depth, " : "at a range, ") + std::to_string(cells) + " cells";
         EXPECT_EQ(CurvePixelsBetween(image, curve, key(cells * 4 / 10), key(cells * 6 / 10 - 1)), 0) << where;
         EXPECT_EQ(CurvePixelsBetween(image, curve, key(cells * 85 / 100), key(cells - 1)), 0) << where;
         // The lit cells are drawn.
@@ -334,7 +334,7 @@ TEST(FigureFile, DrawsAReportSizedPageWithPrintSizedTextByDefault)
     QCustomPlot lossPlot;
     BuildLossFigure(lossPlot, grid, LossFigureSettings{QStringLiteral("Sample \u2014 incoherent"), 50, std::nullopt});
     QCustomPlot slicePlot;
-    BuildSliceFigure(slicePlot, {SliceAtRow(grid, 5), SliceAtColumn(grid, 20)}, grid.MaxRange(), QStringLiteral("Sample \u2014 incoherent"));
+    BuildSliceFigure(slicePlot, {SliceAt(grid, SliceAxis::AtDepth, 5), SliceAt(grid, SliceAxis::AtRange, 20)}, grid.MaxRange(), QStringLiteral("Sample \u2014 incoherent"));
     for (QCustomPlot* plot : {&lossPlot, &slicePlot}) {
         const QFont shownTicks = plot->xAxis->tickLabelFont();
         const QByteArray bytes = FigureBytes(*plot, FigureFormat::Pdf, kFigureWidth, kFigureHeight, QStringLiteral("Sample \u2014 incoherent"));

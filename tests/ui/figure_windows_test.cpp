@@ -139,7 +139,7 @@ private:
     {
         const auto table = LossTable(model);
         const auto data = window.Curve().data();
-        const bool atDepth = window.Kind() == LossSlice::Kind::AtDepth;
+        const bool atDepth = window.Axis() == SliceAxis::AtDepth;
         const int count = atDepth ? static_cast<int>(table[0].size()) - 1 : static_cast<int>(table.size()) - 1;
         QCOMPARE(data->size(), count);
         int litCells = 0;
@@ -402,7 +402,7 @@ private slots:
         figures_->SliceWindows().front()->close();
         RightClick(100, 40, "Loss along this range");
         QCOMPARE(figures_->SliceWindows().size(), FigureWindows::kMaxSliceWindows);
-        QCOMPARE(figures_->SliceWindows().back()->Kind(), LossSlice::Kind::AtRange);
+        QCOMPARE(figures_->SliceWindows().back()->Axis(), SliceAxis::AtRange);
         QCOMPARE(messages_->Messages.size(), std::size_t(1));
     }
 

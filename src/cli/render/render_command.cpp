@@ -118,22 +118,27 @@ constexpr std::uint64_t kPictureBytesPerPixel = 4 + 3;
 // the option of a position outside the picture.
 Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vector<LossSlice>* slices)
 {
-    for (const double depth : options.SliceDepths) {
-        const auto row = RowOfDepth(grid, depth);
-        if (!row) {
-            return Status::Error("--slice-depth " + ShortestText(depth) + " is outside the picture: its depths run from 0 to " + ShortestText(grid.MaxDepth()) + " m");
-        }
-        if (slices != nullptr) {
-            slices->push_back(SliceAtRow(grid, *row));
-        }
-    }
-    for (const double range : options.SliceRanges) {
-        const auto column = ColumnOfRange(grid, range);
-        if (!column) {
-            return Status::Error("--slice-range " + ShortestText(range) + " is outside the picture: its ranges run from 0 to " + ShortestText(grid.MaxRange()) + " m");
-        }
-        if (slices != nullptr) {
-            slices->push_back(SliceAtColumn(grid, *column));
+    struct Request {
+        SliceAxis Axis;
+        const std::vector<double>& Positions;
+        const char* Option;
+        const char* PositionsName;
+        double Last;
+    };
+    const Request requests[] = {
+        {SliceAxis::AtDepth, options.SliceDepths, "--slice-depth", "depths", grid.MaxDepth()},
+        {SliceAxis::AtRange, options.SliceRanges, "--slice-range", "ranges", grid.MaxRange()},
+    };
+    for (const Request& request : requests) {
+        for (const double position : request.Positions) {
+            const auto index = IndexOfPosition(grid, request.Axis, position);
+            if (!index) {
+                return Status::Error(std::string(request.Option) + " " + ShortestText(position) + " is outside the picture: its " + request.PositionsName + " run from 0 to "
+                    + ShortestText(request.Last) + " m");
+            }
+            if (slices != nullptr) {
+                slices->push_back(SliceAt(grid, request.Axis, *index));
+            }
         }
     }
     return Status::Ok();

@@ -3,7 +3,6 @@
 #include "field/field.h"
 #include "field/readout.h"
 #include "params/engine_settings.h"
-#include "platform/rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,28 +179,6 @@ std::optional<LossRange> RoundedPercentileRange(std::span<const double> losses, 
 std::optional<LossRange> DefaultLossRange(const LossGrid& grid)
 {
     return RoundedPercentileRange(grid.Loss, 0.02, 0.98);
-}
-
-namespace {
-
-std::optional<int> IndexOf(double metres, double scale, int count)
-{
-    if (count <= 0 || !(metres >= 0) || !(metres <= (count - 1) / scale)) {
-        return std::nullopt;
-    }
-    return std::clamp(RoundToInt32(metres * scale), 0, count - 1);
-}
-
-} // namespace
-
-std::optional<int> RowOfDepth(const LossGrid& grid, double depth)
-{
-    return IndexOf(depth, grid.DepthScale, grid.Rows);
-}
-
-std::optional<int> ColumnOfRange(const LossGrid& grid, double range)
-{
-    return IndexOf(range, grid.DistanceScale, grid.Columns);
 }
 
 } // namespace varnok

@@ -56,11 +56,4 @@ std::optional<LossRange> DefaultLossRange(const LossGrid& grid);
 // the two percentiles are kept while they are ordered.
 std::optional<LossRange> RoundedPercentileRange(std::span<const double> losses, double lower, double upper);
 
-// Where a depth or a range falls on the grid: the row or column whose centre
-// is nearest, halves to even as every pixel position of the program. None
-// when the value lies outside the picture (before its first or beyond its
-// last cell).
-std::optional<int> RowOfDepth(const LossGrid& grid, double depth);
-std::optional<int> ColumnOfRange(const LossGrid& grid, double range);
-
 } // namespace varnok

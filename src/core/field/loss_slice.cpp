@@ -2,7 +2,9 @@
 
 #include "field/field.h"
 #include "field/loss_grid.h"
+#include "platform/rounding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -18,40 +20,37 @@ std::string ShortestText(double value)
 
 std::string LossSlice::Name() const
 {
-    return (SliceKind == Kind::AtDepth ? "Depth " : "Range ") + ShortestText(Position) + " m";
-}
-
-LossSlice SliceAtRow(const LossGrid& grid, int row)
-{
-    LossSlice slice;
-    slice.SliceKind = LossSlice::Kind::AtDepth;
-    slice.Index = row;
-    slice.Position = grid.DepthOfRow(row);
-    slice.Along.reserve(static_cast<std::size_t>(grid.Columns));
-    slice.Loss.reserve(static_cast<std::size_t>(grid.Columns));
-    for (int x = 0; x < grid.Columns; ++x) {
-        slice.Along.push_back(grid.RangeOfColumn(x));
-        slice.Loss.push_back(grid.At(x, row));
-    }
-    return slice;
-}
-
-LossSlice SliceAtColumn(const LossGrid& grid, int column)
-{
-    LossSlice slice;
-    slice.SliceKind = LossSlice::Kind::AtRange;
-    slice.Index = column;
-    slice.Position = grid.RangeOfColumn(column);
-    slice.Along.reserve(static_cast<std::size_t>(grid.Rows));
-    slice.Loss.reserve(static_cast<std::size_t>(grid.Rows));
-    for (int y = 0; y < grid.Rows; ++y) {
-        slice.Along.push_back(grid.DepthOfRow(y));
-        slice.Loss.push_back(grid.At(column, y));
-    }
-    return slice;
+    return (Axis == SliceAxis::AtDepth ? "Depth " : "Range ") + ShortestText(Position) + " m";
 }
 
 namespace {
+
+SliceAxis Across(SliceAxis axis)
+{
+    return axis == SliceAxis::AtDepth ? SliceAxis::AtRange : SliceAxis::AtDepth;
+}
+
+// The cells of a row run along the columns, those of a column along the rows.
+int CellCount(const LossGrid& shape, SliceAxis axis)
+{
+    return axis == SliceAxis::AtDepth ? shape.Columns : shape.Rows;
+}
+
+template <typename LossOfCell> LossSlice MakeSlice(const LossGrid& shape, SliceAxis axis, int index, LossOfCell lossOfCell)
+{
+    LossSlice slice;
+    slice.Axis = axis;
+    slice.Index = index;
+    slice.Position = PositionOfIndex(shape, axis, index);
+    const int cells = CellCount(shape, axis);
+    slice.Along.reserve(static_cast<std::size_t>(std::max(cells, 0)));
+    slice.Loss.reserve(static_cast<std::size_t>(std::max(cells, 0)));
+    for (int cell = 0; cell < cells; ++cell) {
+        slice.Along.push_back(PositionOfIndex(shape, Across(axis), cell));
+        slice.Loss.push_back(axis == SliceAxis::AtDepth ? lossOfCell(cell, index) : lossOfCell(index, cell));
+    }
+    return slice;
+}
 
 double CellLoss(const Field& field, double tlReference, int x, int y)
 {
@@ -61,32 +60,30 @@ double CellLoss(const Field& field, double tlReference, int x, int y)
 
 } // namespace
 
-LossSlice SliceAtRow(const Field& field, const EngineSettings& settings, double tlReference, int row)
+double PositionOfIndex(const LossGrid& grid, SliceAxis axis, int index)
 {
-    const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, settings);
-    LossSlice slice;
-    slice.SliceKind = LossSlice::Kind::AtDepth;
-    slice.Index = row;
-    slice.Position = shape.DepthOfRow(row);
-    for (int x = 0; x < shape.Columns; ++x) {
-        slice.Along.push_back(shape.RangeOfColumn(x));
-        slice.Loss.push_back(CellLoss(field, tlReference, x, row));
-    }
-    return slice;
+    return axis == SliceAxis::AtDepth ? grid.DepthOfRow(index) : grid.RangeOfColumn(index);
 }
 
-LossSlice SliceAtColumn(const Field& field, const EngineSettings& settings, double tlReference, int column)
+std::optional<int> IndexOfPosition(const LossGrid& grid, SliceAxis axis, double metres)
+{
+    const double scale = axis == SliceAxis::AtDepth ? grid.DepthScale : grid.DistanceScale;
+    const int count = axis == SliceAxis::AtDepth ? grid.Rows : grid.Columns;
+    if (count <= 0 || !(metres >= 0) || !(metres <= (count - 1) / scale)) {
+        return std::nullopt;
+    }
+    return std::clamp(RoundToInt32(metres * scale), 0, count - 1);
+}
+
+LossSlice SliceAt(const LossGrid& grid, SliceAxis axis, int index)
+{
+    return MakeSlice(grid, axis, index, [&grid](int x, int y) { return grid.At(x, y); });
+}
+
+LossSlice SliceAt(const Field& field, const EngineSettings& settings, double tlReference, SliceAxis axis, int index)
 {
     const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, settings);
-    LossSlice slice;
-    slice.SliceKind = LossSlice::Kind::AtRange;
-    slice.Index = column;
-    slice.Position = shape.RangeOfColumn(column);
-    for (int y = 0; y < shape.Rows; ++y) {
-        slice.Along.push_back(shape.DepthOfRow(y));
-        slice.Loss.push_back(CellLoss(field, tlReference, column, y));
-    }
-    return slice;
+    return MakeSlice(shape, axis, index, [&field, tlReference](int x, int y) { return CellLoss(field, tlReference, x, y); });
 }
 
 void WriteSliceTable(std::ostream& out, const std::vector<LossSlice>& slices)
@@ -97,7 +94,7 @@ void WriteSliceTable(std::ostream& out, const std::vector<LossSlice>& slices)
         const std::string fixed = ShortestText(slice.Position);
         for (std::size_t i = 0; i < slice.Along.size(); ++i) {
             const std::string along = ShortestText(slice.Along[i]);
-            out << name << ',' << (slice.SliceKind == LossSlice::Kind::AtDepth ? along : fixed) << ',' << (slice.SliceKind == LossSlice::Kind::AtDepth ? fixed : along) << ',';
+            out << name << ',' << (slice.Axis == SliceAxis::AtDepth ? along : fixed) << ',' << (slice.Axis == SliceAxis::AtDepth ? fixed : along) << ',';
             if (std::isfinite(slice.Loss[i])) {
                 out << ShortestText(slice.Loss[i]);
             }

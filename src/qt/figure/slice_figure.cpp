@@ -31,7 +31,7 @@ QPen CurvePen(int curve)
 
 bool AtDepth(const LossSlice& slice)
 {
-    return slice.SliceKind == LossSlice::Kind::AtDepth;
+    return slice.Axis == SliceAxis::AtDepth;
 }
 
 // The panel's loss axis: the 1st to 99th percentile of its curves' losses on

@@ -48,15 +48,15 @@ void FigureWindows::ShowMenu(const QPoint& position)
     alongRange->setEnabled(onPicture);
     QAction* chosen = menuPresenter_(menu, picture_.mapToGlobal(position));
     if (chosen == alongDepth) {
-        OpenSlice(LossSlice::Kind::AtDepth, inner.x(), inner.y());
+        OpenSlice(SliceAxis::AtDepth, inner.x(), inner.y());
     } else if (chosen == alongRange) {
-        OpenSlice(LossSlice::Kind::AtRange, inner.x(), inner.y());
+        OpenSlice(SliceAxis::AtRange, inner.x(), inner.y());
     } else if (chosen == figure) {
         OpenLossFigure();
     }
 }
 
-SliceWindow* FigureWindows::OpenSlice(LossSlice::Kind kind, double x, double y)
+SliceWindow* FigureWindows::OpenSlice(SliceAxis axis, double x, double y)
 {
     const LossGrid shape = LossGridShape(model_.Field.PictureMaxX + 1, model_.Field.PictureMaxY + 1, model_.Settings);
     const int column = RoundToInt32(x);
@@ -70,8 +70,8 @@ SliceWindow* FigureWindows::OpenSlice(LossSlice::Kind kind, double x, double y)
         return nullptr;
     }
     // The slice keeps its place in metres: the depth of the row, the range of the column.
-    const double position = kind == LossSlice::Kind::AtDepth ? shape.DepthOfRow(row) : shape.RangeOfColumn(column);
-    slices_.push_back(std::make_unique<SliceWindow>(model_, kind, position, settingsPath_, saveDialog_, messages_));
+    const double position = PositionOfIndex(shape, axis, axis == SliceAxis::AtDepth ? row : column);
+    slices_.push_back(std::make_unique<SliceWindow>(model_, axis, position, settingsPath_, saveDialog_, messages_));
     SliceWindow* window = slices_.back().get();
     window->FollowPicturePoint(x, y);
     window->show();

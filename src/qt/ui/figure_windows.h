@@ -55,7 +55,7 @@ public:
     // Opens a window for the slice through picture pixel (x, y); null when
     // the point lies outside the picture, or when kMaxSliceWindows are open
     // (a message says to close one).
-    SliceWindow* OpenSlice(LossSlice::Kind kind, double x, double y);
+    SliceWindow* OpenSlice(SliceAxis axis, double x, double y);
     LossFigureWindow* OpenLossFigure();
 
     // The windows open now (shown), oldest first.

@@ -28,9 +28,9 @@ constexpr int kWindowHeight = 360;
 
 } // namespace
 
-SliceWindow::SliceWindow(const Model& model, LossSlice::Kind kind, double position, std::function<std::string()> settingsPath, const FileNameDialog& dialog, MessageSink& messages)
+SliceWindow::SliceWindow(const Model& model, SliceAxis axis, double position, std::function<std::string()> settingsPath, const FileNameDialog& dialog, MessageSink& messages)
     : model_(model)
-    , kind_(kind)
+    , axis_(axis)
     , position_(position)
     , settingsPath_(std::move(settingsPath))
     , dialog_(dialog)
@@ -75,14 +75,13 @@ void SliceWindow::Refresh()
 {
     const Field& field = model_.Field;
     const LossGrid shape = LossGridShape(field.PictureMaxX + 1, field.PictureMaxY + 1, model_.Settings);
-    const bool atDepth = kind_ == LossSlice::Kind::AtDepth;
-    const auto index = atDepth ? RowOfDepth(shape, position_) : ColumnOfRange(shape, position_);
+    const auto index = IndexOfPosition(shape, axis_, position_);
     maxRange_ = shape.IsEmpty() ? 0 : shape.MaxRange();
     if (index) {
-        slice_ = atDepth ? SliceAtRow(field, model_.Settings, model_.TLReference, *index) : SliceAtColumn(field, model_.Settings, model_.TLReference, *index);
+        slice_ = SliceAt(field, model_.Settings, model_.TLReference, axis_, *index);
     } else {
         slice_ = LossSlice{};
-        slice_.SliceKind = kind_;
+        slice_.Axis = axis_;
         slice_.Position = position_;
     }
     const QString title = SceneFigureTitle(settingsPath_(), model_.Settings);
@@ -108,7 +107,7 @@ void SliceWindow::Refresh()
 
 void SliceWindow::FollowPicturePoint(double x, double y)
 {
-    FollowCell(RoundToInt32(kind_ == LossSlice::Kind::AtDepth ? x : y));
+    FollowCell(RoundToInt32(axis_ == SliceAxis::AtDepth ? x : y));
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -117,7 +116,7 @@ void SliceWindow::FollowPlotMouse(double pixelX, double pixelY)
     if (slice_.Along.empty()) {
         return;
     }
-    const bool atDepth = kind_ == LossSlice::Kind::AtDepth;
+    const bool atDepth = axis_ == SliceAxis::AtDepth;
     const double key = curve_->keyAxis()->pixelToCoord(atDepth ? pixelX : pixelY);
     const double metres = atDepth ? key * RangeUnitFor(maxRange_).MetresPerUnit : key;
     FollowCell(RoundToInt32(metres * (atDepth ? model_.Settings.DistanceScale : model_.Settings.DepthScale)));
@@ -135,7 +134,7 @@ void SliceWindow::FollowCell(int index)
         return;
     }
     const auto at = static_cast<std::size_t>(index);
-    const bool atDepth = kind_ == LossSlice::Kind::AtDepth;
+    const bool atDepth = axis_ == SliceAxis::AtDepth;
     const RangeUnit unit = RangeUnitFor(maxRange_);
     const double key = atDepth ? slice_.Along[at] / unit.MetresPerUnit : slice_.Along[at];
     const double loss = slice_.Loss[at];
@@ -158,7 +157,7 @@ QString SliceWindow::Readout() const
 
 std::string SliceWindow::BaseName() const
 {
-    const bool atDepth = kind_ == LossSlice::Kind::AtDepth;
+    const bool atDepth = axis_ == SliceAxis::AtDepth;
     return std::string("Varnok loss at ") + (atDepth ? "depth " : "range ") + ShortestText(slice_.Position) + " m";
 }
 

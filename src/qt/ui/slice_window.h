@@ -28,10 +28,10 @@ class Model;
 class SliceWindow final : public QWidget {
     Q_OBJECT
 public:
-    SliceWindow(const Model& model, LossSlice::Kind kind, double position, std::function<std::string()> settingsPath, const FileNameDialog& dialog, MessageSink& messages);
+    SliceWindow(const Model& model, SliceAxis axis, double position, std::function<std::string()> settingsPath, const FileNameDialog& dialog, MessageSink& messages);
     ~SliceWindow() override;
 
-    LossSlice::Kind Kind() const { return kind_; }
+    SliceAxis Axis() const { return axis_; }
     // The slice shown, as of the last Refresh; empty when its depth or range
     // lies outside the current picture.
     const LossSlice& Slice() const { return slice_; }
@@ -59,7 +59,7 @@ private:
     std::string BaseName() const;
 
     const Model& model_;
-    LossSlice::Kind kind_;
+    SliceAxis axis_;
     double position_;
     std::function<std::string()> settingsPath_;
     const FileNameDialog& dialog_;
