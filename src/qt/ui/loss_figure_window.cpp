@@ -3,10 +3,10 @@
 #include "engine/model.h"
 #include "field/loss_grid.h"
 #include "figure/figure_axes.h"
-#include "figure/figure_file.h"
 #include "figure/loss_figure.h"
 #include "files/figure_request.h"
 #include "params/message_sink.h"
+#include "ui/figure_save_buttons.h"
 
 #include <qcustomplot.h>
 
@@ -14,7 +14,6 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <new>
@@ -76,14 +75,11 @@ LossFigureWindow::LossFigureWindow(const Model& model, std::function<std::string
         }
     });
     row->addStretch(1);
-    const auto addButton = [&](const char* name, const char* caption, void (LossFigureWindow::*save)()) {
-        auto* button = new QPushButton(QString::fromLatin1(caption), this);
-        button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QPushButton::clicked, this, save);
-        row->addWidget(button);
-    };
-    addButton("savePng", "Save PNG...", &LossFigureWindow::SavePng);
-    addButton("savePdf", "Save PDF...", &LossFigureWindow::SavePdf);
+    FigureSaveTarget target;
+    target.Plot = plot_;
+    target.BaseName = [] { return std::string("Varnok loss"); };
+    target.Title = [this] { return SceneFigureTitle(settingsPath_(), model_.Settings); };
+    AddFigureSaveButtons(*this, *row, target, dialog_, messages_);
     layout->addLayout(row);
     resize(kWindowWidth, kWindowHeight);
     Refresh();
@@ -157,29 +153,6 @@ void LossFigureWindow::ShowRangeInBoxes()
     lowLoss_->setEnabled(givenRange_.has_value() || !automaticColours_->isChecked());
     highLoss_->setEnabled(lowLoss_->isEnabled());
     showingRange_ = false;
-}
-
-void LossFigureWindow::SavePng()
-{
-    Save("png", "PNG image");
-}
-
-void LossFigureWindow::SavePdf()
-{
-    Save("pdf", "PDF document");
-}
-
-void LossFigureWindow::Save(const std::string& extension, const std::string& description)
-{
-    const std::string path = dialog_(FileNameRequest{"save", "Select filename", "Varnok loss." + extension, extension, description});
-    if (path.empty()) {
-        return;
-    }
-    const Status written = WriteFigureFile(*plot_, path, kFigureWidth, kFigureHeight, SceneFigureTitle(settingsPath_(), model_.Settings));
-    plot_->replot();
-    if (!written) {
-        messages_.Show(written.Message());
-    }
 }
 
 } // namespace varnok

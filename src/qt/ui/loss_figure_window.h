@@ -39,14 +39,10 @@ public:
     // once.
     void Refresh();
 
-    void SavePng();
-    void SavePdf();
-
     // The colour range shown: given, or the field's default when automatic.
     void SetColourRange(const std::optional<LossRange>& range);
 
 private:
-    void Save(const std::string& extension, const std::string& description);
     void RangeBoxesChanged();
     void ShowRangeInBoxes();
 

@@ -3,18 +3,16 @@
 #include "engine/model.h"
 #include "field/loss_grid.h"
 #include "figure/figure_axes.h"
-#include "figure/figure_file.h"
 #include "figure/slice_figure.h"
-#include "files/output_file.h"
 #include "params/message_sink.h"
 #include "platform/rounding.h"
+#include "ui/figure_save_buttons.h"
 
 #include <qcustomplot.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,15 +44,15 @@ SliceWindow::SliceWindow(const Model& model, SliceAxis axis, double position, st
     layout->addWidget(plot_, 1);
     auto* row = new QHBoxLayout;
     row->addWidget(readout_, 1);
-    const auto addButton = [&](const char* name, const char* caption, void (SliceWindow::*save)()) {
-        auto* button = new QPushButton(QString::fromLatin1(caption), this);
-        button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QPushButton::clicked, this, save);
-        row->addWidget(button);
-    };
-    addButton("savePng", "Save PNG...", &SliceWindow::SavePng);
-    addButton("savePdf", "Save PDF...", &SliceWindow::SavePdf);
-    addButton("saveCsv", "Save CSV...", &SliceWindow::SaveCsv);
+    FigureSaveTarget target;
+    target.Plot = plot_;
+    target.BaseName = [this] { return BaseName(); };
+    target.Title = [this] { return SceneFigureTitle(settingsPath_(), model_.Settings); };
+    // The file shows the slice, not where the mouse was.
+    target.HiddenInFile = [this] { return marker_; };
+    target.TableName = "slice table";
+    target.WriteTable = [this](std::ostream& out) { WriteSliceTable(out, {slice_}); };
+    AddFigureSaveButtons(*this, *row, target, dialog_, messages_);
     layout->addLayout(row);
     resize(kWindowWidth, kWindowHeight);
 
@@ -159,47 +157,6 @@ std::string SliceWindow::BaseName() const
 {
     const bool atDepth = axis_ == SliceAxis::AtDepth;
     return std::string("Varnok loss at ") + (atDepth ? "depth " : "range ") + ShortestText(slice_.Position) + " m";
-}
-
-void SliceWindow::SavePng()
-{
-    Save("png", "PNG image");
-}
-
-void SliceWindow::SavePdf()
-{
-    Save("pdf", "PDF document");
-}
-
-void SliceWindow::SaveCsv()
-{
-    Save("csv", "CSV table");
-}
-
-void SliceWindow::Save(const std::string& extension, const std::string& description)
-{
-    const std::string path = dialog_(FileNameRequest{"save", "Select filename", BaseName() + "." + extension, extension, description});
-    if (path.empty()) {
-        return;
-    }
-    Status written = Status::Ok();
-    if (extension == "csv") {
-        written = WriteOutputFile(path, [this](std::ostream& out) { WriteSliceTable(out, {slice_}); });
-        if (!written) {
-            written = Status::Error("Could not write the slice table " + path + ": " + written.Message() + ". Nothing was written.");
-        }
-    } else {
-        // The file shows the slice, not where the mouse was.
-        const bool marked = marker_->visible();
-        marker_->setVisible(false);
-        written = WriteFigureFile(*plot_, path, kFigureWidth, kFigureHeight, SceneFigureTitle(settingsPath_(), model_.Settings));
-        marker_->setVisible(marked);
-        // Drawing at the file's size laid the plot out for it.
-        plot_->replot();
-    }
-    if (!written) {
-        messages_.Show(written.Message());
-    }
 }
 
 } // namespace varnok

@@ -46,16 +46,9 @@ public:
     // depth) or row (at a range).
     void FollowPicturePoint(double x, double y);
 
-    // Asks for a file name and writes the slice as a PNG or PDF figure or
-    // as a CSV table.
-    void SavePng();
-    void SavePdf();
-    void SaveCsv();
-
 private:
     void FollowCell(int index);
     void FollowPlotMouse(double pixelX, double pixelY);
-    void Save(const std::string& extension, const std::string& description);
     std::string BaseName() const;
 
     const Model& model_;
