@@ -1,9 +1,9 @@
 #include "picture/overlays.h"
 
 #include "engine/profile.h"
-#include "field/info_text.h"
 #include "params/engine_settings.h"
 #include "params/number_text.h"
+#include "picture/info_text.h"
 #include "platform/rounding.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "field/info_text.h"
+#include "picture/info_text.h"
 
 #include "params/engine_settings.h"
 #include "params/number_text.h"
