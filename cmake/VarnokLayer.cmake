@@ -1,6 +1,8 @@
 # varnok_add_layer(NAME ROOT DIR [AUTOMOC] [LINKS TARGETS...] SOURCES FILES...)
-# A static library of one layer. It exports only its own include root, so a
-# layer cannot reach the headers of a layer above it that it does not link.
+# A static library of one layer. It exports ROOT, the folder above its
+# module, which the layers beside it under the same folder share: the layer
+# check (CheckLayers.cmake), not the include path, keeps a layer from the
+# headers of the modules above it.
 function(varnok_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 layer "AUTOMOC" "ROOT" "LINKS;SOURCES")
   add_library(${name} STATIC ${layer_SOURCES})
