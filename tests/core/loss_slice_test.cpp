@@ -3,6 +3,7 @@
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
 #include "params/engine_settings.h"
+#include "platform/shortest_number.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(LossGrid, HoldsEveryCellExactlyAsTheLossTableWritesIt)
     for (int y = 0; y < grid.Rows; ++y) {
         const auto& cells = rows[static_cast<std::size_t>(y) + 1];
         ASSERT_EQ(cells.size(), 41u) << "row " << y;
-        EXPECT_EQ(cells[0], ShortestText(grid.DepthOfRow(y)));
+        EXPECT_EQ(cells[0], ShortestNumberText(grid.DepthOfRow(y)));
         for (int x = 0; x < grid.Columns; ++x) {
             const std::string& written = cells[static_cast<std::size_t>(x) + 1];
             const double loss = grid.At(x, y);
@@ -98,12 +99,12 @@ TEST(LossGrid, HoldsEveryCellExactlyAsTheLossTableWritesIt)
                 EXPECT_TRUE(std::isnan(loss)) << x << "," << y;
                 ++dark;
             } else {
-                EXPECT_EQ(ShortestText(loss), written) << x << "," << y;
+                EXPECT_EQ(ShortestNumberText(loss), written) << x << "," << y;
             }
         }
     }
     for (int x = 0; x < grid.Columns; ++x) {
-        EXPECT_EQ(rows[0][static_cast<std::size_t>(x) + 1], ShortestText(grid.RangeOfColumn(x)));
+        EXPECT_EQ(rows[0][static_cast<std::size_t>(x) + 1], ShortestNumberText(grid.RangeOfColumn(x)));
     }
     EXPECT_GT(dark, 0);
 }
@@ -223,7 +224,7 @@ TEST(LossSlice, TakesTheCellsOfOneRowOrColumn)
         EXPECT_EQ(slice.Along, c.along) << c.name;
         std::vector<std::string> written;
         for (const double cell : slice.Loss) {
-            written.push_back(std::isnan(cell) ? std::string() : ShortestText(cell));
+            written.push_back(std::isnan(cell) ? std::string() : ShortestNumberText(cell));
         }
         EXPECT_EQ(written, c.loss) << c.name;
     }
@@ -260,7 +261,7 @@ TEST(LossSlice, ReadStraightFromTheFieldEqualsTheSliceOfTheWholeGrid)
             EXPECT_EQ(fromField.Along, fromGrid.Along) << fromGrid.Name();
             ASSERT_EQ(fromField.Loss.size(), fromGrid.Loss.size()) << fromGrid.Name();
             for (std::size_t i = 0; i < fromField.Loss.size(); ++i) {
-                EXPECT_EQ(ShortestText(fromField.Loss[i]), ShortestText(fromGrid.Loss[i])) << fromGrid.Name() << " cell " << i;
+                EXPECT_EQ(ShortestNumberText(fromField.Loss[i]), ShortestNumberText(fromGrid.Loss[i])) << fromGrid.Name() << " cell " << i;
             }
         }
     }

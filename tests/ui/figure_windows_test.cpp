@@ -9,6 +9,7 @@
 #include "figure/loss_colours.h"
 #include "files/settings_file.h"
 #include "picture/main_window_layout.h"
+#include "platform/shortest_number.h"
 #include "support/comma_cells.h"
 #include "support/curve_pixels.h"
 #include "support/fake_run_host.h"
@@ -63,7 +64,7 @@ std::vector<std::vector<std::string>> LossTable(const Model& model)
 
 std::string CurveText(double value)
 {
-    return std::isfinite(value) ? ShortestText(value) : std::string();
+    return std::isfinite(value) ? ShortestNumberText(value) : std::string();
 }
 
 } // namespace

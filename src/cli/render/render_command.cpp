@@ -19,6 +19,7 @@
 #include "picture/main_window_layout.h"
 #include "picture/picture_image.h"
 #include "platform/locale_number.h"
+#include "platform/shortest_number.h"
 #include "render/escaping_stream.h"
 #include "render/output_paths.h"
 #include "render/output_set.h"
@@ -133,8 +134,8 @@ Status FindSlices(const RenderOptions& options, const LossGrid& grid, std::vecto
         for (const double position : request.Positions) {
             const auto index = IndexOfPosition(grid, request.Axis, position);
             if (!index) {
-                return Status::Error(std::string(request.Option) + " " + ShortestText(position) + " is outside the picture: its " + request.PositionsName + " run from 0 to "
-                    + ShortestText(request.Last) + " m");
+                return Status::Error(std::string(request.Option) + " " + ShortestNumberText(position) + " is outside the picture: its " + request.PositionsName + " run from 0 to "
+                    + ShortestNumberText(request.Last) + " m");
             }
             if (slices != nullptr) {
                 slices->push_back(SliceAt(grid, request.Axis, *index));

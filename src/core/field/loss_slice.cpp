@@ -3,24 +3,17 @@
 #include "field/field.h"
 #include "field/loss_grid.h"
 #include "platform/rounding.h"
+#include "platform/shortest_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace varnok {
 
-std::string ShortestText(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string LossSlice::Name() const
 {
-    return (Axis == SliceAxis::AtDepth ? "Depth " : "Range ") + ShortestText(Position) + " m";
+    return (Axis == SliceAxis::AtDepth ? "Depth " : "Range ") + ShortestNumberText(Position) + " m";
 }
 
 namespace {
@@ -91,12 +84,12 @@ void WriteSliceTable(std::ostream& out, const std::vector<LossSlice>& slices)
     out << "Slice,Range (m),Depth (m),Loss (dB)\n";
     for (const LossSlice& slice : slices) {
         const std::string name = slice.Name();
-        const std::string fixed = ShortestText(slice.Position);
+        const std::string fixed = ShortestNumberText(slice.Position);
         for (std::size_t i = 0; i < slice.Along.size(); ++i) {
-            const std::string along = ShortestText(slice.Along[i]);
+            const std::string along = ShortestNumberText(slice.Along[i]);
             out << name << ',' << (slice.Axis == SliceAxis::AtDepth ? along : fixed) << ',' << (slice.Axis == SliceAxis::AtDepth ? fixed : along) << ',';
             if (std::isfinite(slice.Loss[i])) {
-                out << ShortestText(slice.Loss[i]);
+                out << ShortestNumberText(slice.Loss[i]);
             }
             out << '\n';
         }

@@ -54,7 +54,4 @@ double PositionOfIndex(const LossGrid& grid, SliceAxis axis, int index);
 // loss table writes them, and its loss, empty where no energy came.
 void WriteSliceTable(std::ostream& out, const std::vector<LossSlice>& slices);
 
-// The shortest text that reads back to the same double, with a full stop.
-std::string ShortestText(double value);
-
 } // namespace varnok

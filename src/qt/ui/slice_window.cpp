@@ -6,6 +6,7 @@
 #include "figure/slice_figure.h"
 #include "params/message_sink.h"
 #include "platform/rounding.h"
+#include "platform/shortest_number.h"
 #include "ui/figure_save_buttons.h"
 
 #include <qcustomplot.h>
@@ -156,7 +157,7 @@ QString SliceWindow::Readout() const
 std::string SliceWindow::BaseName() const
 {
     const bool atDepth = axis_ == SliceAxis::AtDepth;
-    return std::string("Varnok loss at ") + (atDepth ? "depth " : "range ") + ShortestText(slice_.Position) + " m";
+    return std::string("Varnok loss at ") + (atDepth ? "depth " : "range ") + ShortestNumberText(slice_.Position) + " m";
 }
 
 } // namespace varnok
