@@ -8,8 +8,8 @@
 #include "figure/loss_figure.h"
 #include "figure/slice_figure.h"
 #include "files/settings_file.h"
-#include "params/stream_message_sink.h"
 #include "picture/main_window_layout.h"
+#include "platform/stream_message_sink.h"
 #include "ui/loss_figure_window.h"
 #include "ui/slice_window.h"
 

@@ -5,8 +5,8 @@
 #include "engine/run_preparation.h"
 #include "engine/simulation.h"
 #include "files/settings_file.h"
-#include "params/stream_message_sink.h"
 #include "picture/main_window_layout.h"
+#include "platform/stream_message_sink.h"
 
 #include <iostream>
 

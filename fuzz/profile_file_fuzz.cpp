@@ -5,8 +5,8 @@
 #include "engine/profile.h"
 #include "files/ssp_file.h"
 #include "fuzz_check.h"
-#include "params/message_sink.h"
 #include "params/number_text.h"
+#include "platform/message_sink.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "files/settings_file.h"
 #include "fuzz_check.h"
 #include "params/engine_settings.h"
-#include "params/message_sink.h"
 #include "params/param_table.h"
+#include "platform/message_sink.h"
 
 #include <cstddef>
 #include <cstdint>

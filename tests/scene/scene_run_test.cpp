@@ -9,7 +9,7 @@
 #include "field/loss_table.h"
 #include "field/readout.h"
 #include "files/settings_file.h"
-#include "params/stream_message_sink.h"
+#include "platform/stream_message_sink.h"
 
 #include <gtest/gtest.h>
 

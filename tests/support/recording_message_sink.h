@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 
 #include <string>
 #include <vector>

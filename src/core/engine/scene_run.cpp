@@ -3,7 +3,7 @@
 #include "engine/model.h"
 #include "engine/run_settings_check.h"
 #include "engine/simulation.h"
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/profile.h"
-#include "params/message_sink.h"
 #include "params/param_table.h"
+#include "platform/message_sink.h"
 #include "platform/status.h"
 
 #include <istream>

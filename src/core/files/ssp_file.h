@@ -2,8 +2,8 @@
 
 #include "engine/profile.h"
 #include "files/text_lines.h"
-#include "params/message_sink.h"
 #include "params/number_text.h"
+#include "platform/message_sink.h"
 #include "platform/status.h"
 
 #include <istream>

@@ -2,7 +2,7 @@
 
 #include "figure/figure_file.h"
 #include "files/output_file.h"
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 
 #include <qcustomplot.h>
 

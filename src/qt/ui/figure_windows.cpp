@@ -2,7 +2,7 @@
 
 #include "engine/model.h"
 #include "field/loss_grid.h"
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 #include "platform/rounding.h"
 #include "ui/loss_figure_window.h"
 #include "ui/picture_box.h"

@@ -5,7 +5,7 @@
 #include "figure/figure_axes.h"
 #include "figure/loss_figure.h"
 #include "files/figure_request.h"
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 #include "ui/figure_save_buttons.h"
 
 #include <qcustomplot.h>

@@ -2,8 +2,8 @@
 
 #include "files/profile_import.h"
 #include "files/ssp_file.h"
-#include "params/message_sink.h"
 #include "params/param_table.h"
+#include "platform/message_sink.h"
 #include "ui/push_button.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "engine/profile.h"
 #include "files/column_profile_reader.h"
 #include "files/imported_profile.h"
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "field/loss_grid.h"
 #include "figure/figure_axes.h"
 #include "figure/slice_figure.h"
-#include "params/message_sink.h"
+#include "platform/message_sink.h"
 #include "platform/rounding.h"
 #include "platform/shortest_number.h"
 #include "ui/figure_save_buttons.h"
