@@ -18,14 +18,6 @@ constexpr std::size_t kReservedChunks = 1;
 // a beam being traced.
 constexpr std::size_t kChunksPerBeamInFlight = 32;
 
-// Bands of columns per thread: more bands even out the work of columns that
-// many beams cross, fewer fill fewer polygons twice at a band's edge.
-constexpr int kBandsPerThread = 4;
-
-// Bands are whole multiples of a cache line of doubles wide, so that two
-// bands share at most one line of a grid row at each edge.
-constexpr int kColumnsPerLine = 8;
-
 // While beams remain to be traced, a band waits for this many finished
 // beams before it fills them, so that it is not taken up for every beam.
 constexpr std::size_t kBeamsPerFill = 32;
@@ -48,22 +40,14 @@ ParallelFan::ParallelFan(Model& model, RunControl& control, int threads, std::si
     , pool_(threads)
     , slots_(kMaxBatchBeams)
     , poolBytes_(poolBytes)
-    , capacity_(std::max<std::size_t>(poolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * kChunksPerBeamInFlight * 2))
-    // Untouched until handed out, so only the chunks in use cost memory.
-    , room_(std::allocator<StepChunk>().allocate(capacity_), ChunkRoomDeleter{capacity_})
+    , chunks_(std::max<std::size_t>(poolBytes / sizeof(StepChunk), static_cast<std::size_t>(threads) * kChunksPerBeamInFlight * 2))
 {
     for (int i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<Worker>(model, control, static_cast<StepChunkSource&>(*this)));
     }
-    free_.reserve(capacity_);
 }
 
 ParallelFan::~ParallelFan() = default;
-
-void ParallelFan::ChunkRoomDeleter::operator()(StepChunk* room) const
-{
-    std::allocator<StepChunk>().deallocate(room, Count);
-}
 
 ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, double deltaAngle, double phaseOffset, double secondsLeft, bool shade)
 {
@@ -79,7 +63,7 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     shadeAtEnd_ = shade;
     // The events run between batches may have brought a new picture size
     // or new settings.
-    PlanBands();
+    bands_.Plan(model_.Field.PictureMaxX + 1, pool_.Threads());
     gray_ = &model_.Field.GrayScaleFor(model_.Settings);
     for (const std::unique_ptr<Worker>& worker : workers_) {
         // A settings file loaded while the run showed the picture may have
@@ -127,20 +111,6 @@ void ParallelFan::SplitRanges(std::size_t count, std::size_t rangeSize, const st
     });
 }
 
-// Bands of equal width: they are taken by whichever thread is free, so
-// columns of more work need no wider share of the threads.
-void ParallelFan::PlanBands()
-{
-    const int columns = std::max(model_.Field.PictureMaxX + 1, 0);
-    const int count = std::max(1, std::min(columns / kColumnsPerLine, pool_.Threads() * kBandsPerThread));
-    bands_.assign(static_cast<std::size_t>(count), Band{});
-    for (int band = 0; band < count; ++band) {
-        const auto edge = [&](int at) { return at == count ? columns : at * columns / count / kColumnsPerLine * kColumnsPerLine; };
-        bands_[static_cast<std::size_t>(band)].Left = edge(band);
-        bands_[static_cast<std::size_t>(band)].Right = edge(band + 1) - 1;
-    }
-}
-
 // Every thread's part of a batch: fill what is ready, trace the next beam,
 // or wait for either, until every beam started is traced and filled.
 void ParallelFan::Work(int workerIndex)
@@ -153,9 +123,9 @@ void ParallelFan::Work(int workerIndex)
         // A thread fills its own bands first, which stay in its cache, and
         // those of others when they fall far behind (their thread may be
         // tracing a long beam) or when it has nothing else to do.
-        int band = BandToFill(workerIndex, canTrace ? kBeamsPerFill : 1);
+        int band = bands_.ToFill(workerIndex, canTrace ? kBeamsPerFill : 1, Ready());
         if (band < 0) {
-            band = BandToFill(kAnyWorker, canTrace ? kBeamsBehind : 1);
+            band = bands_.ToFill(ColumnBands::kAnyWorker, canTrace ? kBeamsBehind : 1, Ready());
         }
         if (band >= 0) {
             FillBand(lock, band);
@@ -179,11 +149,11 @@ void ParallelFan::Work(int workerIndex)
             continue;
         }
         if (!beamsLeft && ready_ == nextBeam_) {
-            if (const int unshaded = EndsShaded() ? BandToShade() : -1; unshaded >= 0) {
+            if (const int unshaded = EndsShaded() ? bands_.ToShade(ready_) : -1; unshaded >= 0) {
                 ShadeBand(lock, unshaded);
                 continue;
             }
-            if (EveryBandDone()) {
+            if (bands_.EveryDone(ready_, EndsShaded())) {
                 return;
             }
         }
@@ -200,15 +170,8 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
     slot.Sealed = slot.Count;
     for (;;) {
         const bool first = beam == ready_;
-        const std::size_t available = free_.size() + (capacity_ - roomUsed_);
-        if (available > (first ? 0 : kReservedChunks)) {
-            StepChunk* chunk = nullptr;
-            if (!free_.empty()) {
-                chunk = free_.back();
-                free_.pop_back();
-            } else {
-                chunk = room_.get() + roomUsed_++;
-            }
+        if (chunks_.Available() > (first ? 0 : kReservedChunks)) {
+            StepChunk* chunk = chunks_.Take();
             if (slot.Last != nullptr) {
                 slot.Last->Next = chunk;
             } else {
@@ -220,7 +183,7 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
         }
         // The pool is empty: filling what is ready, the sealed chunks of the
         // first unfinished beam included, frees chunks.
-        const int band = BandToFill(kAnyWorker, 1);
+        const int band = bands_.ToFill(ColumnBands::kAnyWorker, 1, Ready());
         if (band >= 0) {
             FillBand(lock, band);
         } else {
@@ -229,55 +192,16 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
     }
 }
 
-// The idle band of the worker's (or of any) that lags furthest behind the
-// finished beams, if by at least leastBacklog beams; -1 if none. With a
-// backlog of one, the sealed chunks of the first unfinished beam count too.
-// A worker's bands are every Threads()-th, so that the columns that most
-// beams cross, near the source, are shared out.
-int ParallelFan::BandToFill(int worker, std::size_t leastBacklog) const
+// Every beam before ready_ is done, and the first unfinished one's sealed
+// chunks may be filled too.
+FillPoint ParallelFan::Ready() const
 {
-    const std::size_t sealed = ready_ < nextBeam_ ? slots_[ready_].Sealed : 0;
-    int chosen = -1;
-    std::size_t lowest = ready_ + 1;
-    const std::size_t first = worker == kAnyWorker ? 0 : static_cast<std::size_t>(worker);
-    const std::size_t stride = worker == kAnyWorker ? 1 : static_cast<std::size_t>(pool_.Threads());
-    for (std::size_t i = first; i < bands_.size(); i += stride) {
-        const Band& band = bands_[i];
-        const bool behind = band.FilledUpTo + leastBacklog <= ready_ || (leastBacklog <= 1 && band.FilledUpTo == ready_ && band.FilledChunks < sealed);
-        if (!band.Busy && behind && band.FilledUpTo < lowest) {
-            chosen = static_cast<int>(i);
-            lowest = band.FilledUpTo;
-        }
-    }
-    return chosen;
-}
-
-// Every band filled with every beam started, and shaded if the batch ends
-// shaded.
-bool ParallelFan::EveryBandDone() const
-{
-    const bool shaded = EndsShaded();
-    return std::all_of(
-        bands_.begin(), bands_.end(), [&](const Band& band) { return !band.Busy && band.FilledUpTo == ready_ && band.FilledChunks == 0 && (band.Shaded || !shaded); });
-}
-
-// An idle band filled with every beam of the batch and not yet shaded; -1
-// if none.
-int ParallelFan::BandToShade() const
-{
-    for (std::size_t i = 0; i < bands_.size(); ++i) {
-        const Band& band = bands_[i];
-        if (!band.Busy && !band.Shaded && band.FilledUpTo == ready_ && band.FilledChunks == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return {ready_, ready_ < nextBeam_ ? slots_[ready_].Sealed : 0};
 }
 
 bool ParallelFan::PoolLow() const
 {
-    const std::size_t available = free_.size() + (capacity_ - roomUsed_);
-    return available < static_cast<std::size_t>(pool_.Threads()) * kChunksPerBeamInFlight;
+    return chunks_.Available() < static_cast<std::size_t>(pool_.Threads()) * kChunksPerBeamInFlight;
 }
 
 // Fills the band from where it is to the last sealed chunk of the first
@@ -286,7 +210,7 @@ bool ParallelFan::PoolLow() const
 // no longer written, so they are read without the lock.
 void ParallelFan::FillBand(std::unique_lock<std::mutex>& lock, int bandIndex)
 {
-    Band& band = bands_[static_cast<std::size_t>(bandIndex)];
+    ColumnBand& band = bands_[bandIndex];
     band.Busy = true;
     const std::size_t fromBeam = band.FilledUpTo;
     const std::size_t fromChunks = band.FilledChunks;
@@ -318,7 +242,7 @@ void ParallelFan::FillBand(std::unique_lock<std::mutex>& lock, int bandIndex)
 // theirs meanwhile.
 void ParallelFan::ShadeBand(std::unique_lock<std::mutex>& lock, int bandIndex)
 {
-    Band& band = bands_[static_cast<std::size_t>(bandIndex)];
+    ColumnBand& band = bands_[bandIndex];
     band.Busy = true;
     lock.unlock();
     model_.Field.ShadeStampedColumns(band.Left, band.Right, *gray_);
@@ -331,21 +255,14 @@ void ParallelFan::ShadeBand(std::unique_lock<std::mutex>& lock, int bandIndex)
 // Returns to the pool every chunk that every band has filled.
 void ParallelFan::ReleaseFilledChunks()
 {
-    std::size_t beam = ready_;
-    std::size_t chunks = ready_ < nextBeam_ ? slots_[ready_].Sealed : 0;
-    for (const Band& band : bands_) {
-        if (band.FilledUpTo < beam || (band.FilledUpTo == beam && band.FilledChunks < chunks)) {
-            beam = band.FilledUpTo;
-            chunks = band.FilledChunks;
-        }
-    }
-    for (; released_ < beam; ++released_) {
+    const FillPoint filled = bands_.LeastFilled(Ready());
+    for (; released_ < filled.Beams; ++released_) {
         BeamSlot& slot = slots_[released_];
         DropChunks(slot, slot.Count);
         slot = BeamSlot{};
     }
-    if (beam < nextBeam_) {
-        DropChunks(slots_[beam], chunks);
+    if (filled.Beams < nextBeam_) {
+        DropChunks(slots_[filled.Beams], filled.Chunks);
     }
 }
 
@@ -355,7 +272,7 @@ void ParallelFan::DropChunks(BeamSlot& slot, std::size_t upTo)
     for (; slot.Dropped < upTo; ++slot.Dropped) {
         StepChunk* chunk = slot.First;
         slot.First = chunk->Next;
-        free_.push_back(chunk);
+        chunks_.GiveBack(chunk);
     }
     if (slot.First == nullptr) {
         slot.Last = nullptr;
@@ -364,7 +281,7 @@ void ParallelFan::DropChunks(BeamSlot& slot, std::size_t upTo)
 
 // Fills count chunks from chunk on, following a chunk's Next only to a
 // chunk that is filled.
-void ParallelFan::FillChunks(const Band& band, const StepChunk* chunk, std::size_t count)
+void ParallelFan::FillChunks(const ColumnBand& band, const StepChunk* chunk, std::size_t count)
 {
     const int left = band.Left;
     const int right = band.Right;

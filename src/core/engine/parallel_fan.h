@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/beam_tracer.h"
+#include "engine/chunk_pool.h"
+#include "engine/column_bands.h"
 #include "engine/field_deposit.h"
 #include "engine/step_record.h"
 #include "engine/worker_pool.h"
@@ -75,17 +77,6 @@ private:
         std::size_t Dropped = 0;
         bool Done = false;
     };
-    // Columns Left to Right, filled with every beam before FilledUpTo and
-    // with the first FilledChunks chunks of that beam; Shaded once the
-    // batch is over for it.
-    struct Band {
-        int Left = 0;
-        int Right = -1;
-        std::size_t FilledUpTo = 0;
-        std::size_t FilledChunks = 0;
-        bool Busy = false;
-        bool Shaded = false;
-    };
     // A cache line of its own: a worker's tracer writes its ray context at
     // every step.
     struct alignas(64) Worker {
@@ -98,22 +89,18 @@ private:
 
     StepChunk* NextChunk(std::size_t beam) override;
     void Work(int worker);
-    void PlanBands();
 
     // These take the lock held; FillBand lets it go while it fills.
-    static constexpr int kAnyWorker = -1;
-    int BandToFill(int worker, std::size_t leastBacklog) const;
-    bool EveryBandDone() const;
+    FillPoint Ready() const;
     // The last batch of a run, or one whose time is up once it has closed.
     bool EndsShaded() const { return shadeAtEnd_ || closed_; }
-    int BandToShade() const;
     bool PoolLow() const;
     void FillBand(std::unique_lock<std::mutex>& lock, int band);
     void ShadeBand(std::unique_lock<std::mutex>& lock, int band);
     void ReleaseFilledChunks();
     void DropChunks(BeamSlot& slot, std::size_t upTo);
 
-    void FillChunks(const Band& band, const StepChunk* chunk, std::size_t count);
+    void FillChunks(const ColumnBand& band, const StepChunk* chunk, std::size_t count);
 
     Model& model_;
     WorkerPool pool_;
@@ -136,7 +123,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<BeamSlot> slots_;
-    std::vector<Band> bands_;
+    ColumnBands bands_;
     // The next beam to start; no beam starts once closed_.
     std::size_t nextBeam_ = 0;
     bool closed_ = false;
@@ -145,16 +132,7 @@ private:
     // The chunks of every beam before released_ are back in the pool.
     std::size_t released_ = 0;
     std::size_t poolBytes_ = 0;
-    std::size_t capacity_ = 0;
-    // The pool: room for capacity_ chunks, of which the first roomUsed_ have
-    // been handed out, and those of them back in the pool.
-    struct ChunkRoomDeleter {
-        std::size_t Count = 0;
-        void operator()(StepChunk* room) const;
-    };
-    std::unique_ptr<StepChunk, ChunkRoomDeleter> room_;
-    std::size_t roomUsed_ = 0;
-    std::vector<StepChunk*> free_;
+    ChunkPool chunks_;
 };
 
 } // namespace varnok
