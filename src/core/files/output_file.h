@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/posix_file.h"
 #include "platform/status.h"
 
 #include <functional>
@@ -84,7 +85,7 @@ private:
     Kind kind_ = Kind::None;
     // The file written: links followed; "-" for standard output.
     std::string target_;
-    int file_ = -1;
+    Descriptor file_;
     std::string temporaryName_;
     bool holdsSignals_ = false;
     bool replacesExisting_ = false;
