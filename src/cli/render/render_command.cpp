@@ -27,7 +27,6 @@
 #include "render/signal_watch.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -151,11 +150,6 @@ struct RenderStep {
     bool InRun = false;
     bool PuttingInPlace = false;
 };
-
-const char* SignalName(int signal)
-{
-    return signal == SIGINT ? "SIGINT" : "SIGTERM";
-}
 
 // One render: the inputs read, the run, every output prepared in full, and
 // then all put in place together. The outputs wait in temporary files until
@@ -282,7 +276,7 @@ private:
     {
         const int signal = interrupts_ != nullptr ? interrupts_->Caught() : 0;
         if (signal != 0) {
-            err_ << "varnok-render: stopped by " << SignalName(signal) << "; nothing was written\n";
+            err_ << SignalWatch::EndText(signal, "nothing was written");
             return 128 + signal;
         }
         return 0;

@@ -30,17 +30,17 @@ struct EndMessage {
 EndMessage interruptMessage;
 EndMessage terminateMessage;
 
-void SetEndMessage(EndMessage& message, const char* name, const std::string& outcome)
+void SetEndMessage(EndMessage& message, int signal, const std::string& outcome)
 {
-    const std::string text = std::string("varnok-render: stopped by ") + name + "; " + outcome + "\n";
+    const std::string text = SignalWatch::EndText(signal, outcome);
     message.Size = std::min(text.size(), message.Text.size());
     std::memcpy(message.Text.data(), text.data(), message.Size);
 }
 
 void SetEndMessages(const std::string& outcome)
 {
-    SetEndMessage(interruptMessage, "SIGINT", outcome);
-    SetEndMessage(terminateMessage, "SIGTERM", outcome);
+    SetEndMessage(interruptMessage, SIGINT, outcome);
+    SetEndMessage(terminateMessage, SIGTERM, outcome);
 }
 
 extern "C" void EndProgram(int signal)
@@ -145,6 +145,11 @@ void SignalWatch::EndAtOnce(const std::string& outcome)
     holding_ = false;
     // A signal that waited is delivered here, to the handler.
     pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
+}
+
+std::string SignalWatch::EndText(int signal, const std::string& outcome)
+{
+    return std::string("varnok-render: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "; " + outcome + "\n";
 }
 
 } // namespace varnok

@@ -37,6 +37,9 @@ public:
     // (held, one may still come through a hold of the output writer ending).
     void WhenEnded(const std::string& outcome);
 
+    // The line a signal (SIGINT or SIGTERM) ends the program with.
+    static std::string EndText(int signal, const std::string& outcome);
+
 private:
     int fd_ = -1;
     int caught_ = 0;

@@ -42,36 +42,33 @@ void BlankSeparated(std::string_view text, std::vector<std::string_view>& fields
 bool IsPlainNumber(std::string_view text)
 {
     std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    const std::size_t digitsStart = i;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-    }
-    if (i == digitsStart) {
+    const auto sign = [&] {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+    };
+    // At least one digit, and every digit that follows.
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        return i > first;
+    };
+    sign();
+    if (!digits()) {
         return false;
     }
     if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
         ++i;
-        const std::size_t decimalsStart = i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-        }
-        if (i == decimalsStart) {
+        if (!digits()) {
             return false;
         }
     }
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        const std::size_t exponentStart = i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-        }
-        if (i == exponentStart) {
+        sign();
+        if (!digits()) {
             return false;
         }
     }

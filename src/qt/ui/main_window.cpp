@@ -202,7 +202,7 @@ void MainWindow::EndProgram()
 {
     // A run in progress unwinds at its next check; nothing more is drawn.
     ending_ = true;
-    model_.Run.BreakRequested = true;
+    RequestCancel();
     model_.Field.ReleaseScreenBitmap();
     options_->hide();
     profileEditor_->hide();
@@ -314,7 +314,7 @@ void MainWindow::ReadParams()
     const Status check = CheckRunSettings(model_.Settings, model_.Params, model_.Profile, CurrentFieldSize());
     if (!check) {
         model_.Settings = previous;
-        model_.Run.BreakRequested = true;
+        RequestCancel();
         model_.Messages.Show("The run was stopped: " + check.Message() + ". The picture traced so far is kept.");
     }
 }
@@ -327,7 +327,7 @@ void MainWindow::SSPChanged()
 void MainWindow::ComputeClicked()
 {
     if (model_.Run.Running) {
-        model_.Run.BreakRequested = true;
+        RequestCancel();
         return;
     }
     computeButton_->setText(QStringLiteral("Break"));
@@ -340,7 +340,7 @@ void MainWindow::ComputeClicked()
         } catch (const std::bad_alloc&) {
             // Only the new field's allocation can fail, before any beam.
             model_.Run.Running = false;
-            model_.Run.BreakRequested = false;
+            ClearCancel();
             // Asked for by a click: said again even at a size already reported.
             memoryReported_ = QSize();
             ReportMemory(CurrentFieldSize());
