@@ -1,17 +1,10 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
-#include "engine/run_preparation.h"
-#include "engine/run_settings_check.h"
-#include "engine/worker_pool.h"
-#include "field/memory_estimate.h"
-#include "field/readout.h"
-#include "field/shading.h"
 #include "files/settings_file.h"
 #include "picture/main_window_layout.h"
 #include "platform/locale_number.h"
 #include "platform/message_sink.h"
-#include "platform/version.h"
 #include "ui/figure_windows.h"
 #include "ui/options_window.h"
 #include "ui/param_binding.h"
@@ -28,8 +21,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTime>
-
-#include <new>
 
 namespace varnok {
 
@@ -53,13 +44,9 @@ std::string ProposedImageName()
 }
 
 MainWindow::MainWindow(Model& model, const std::string& commandLine)
-    : RunControl(model.Run.BreakRequested)
-    , model_(model)
-    , simulation_(model, *this)
+    : model_(model)
+    , session_(model, *this)
 {
-    // Beams are traced on every core between the redraws; events run only
-    // in the redraws, while no worker runs.
-    simulation_.SetThreads(WorkerPool::AvailableThreads());
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Varnok"));
     screen_ = new PictureBox(this);
@@ -83,7 +70,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     connect(saveImageButton_, &QPushButton::clicked, this, &MainWindow::SaveImage);
     connect(saveSettingsButton_, &QPushButton::clicked, this, &MainWindow::SaveSettings);
     connect(loadSettingsButton_, &QPushButton::clicked, this, &MainWindow::LoadSettings);
-    connect(screen_, &PictureBox::MouseMoved, this, &MainWindow::PictureMouseMoved);
+    connect(screen_, &PictureBox::MouseMoved, this, [this](double x, double y) { session_.PointerMoved(x, y); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &MainWindow::EndProgram);
@@ -92,8 +79,8 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     profileEditor_ = std::make_unique<ProfileEditor>(model_.Profile, model_.Params, model_.Messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     options_ = std::make_unique<OptionsWindow>(model_.Params);
-    connect(options_.get(), &OptionsWindow::OptionsChanged, this, &MainWindow::OptionsChanged);
-    connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, &MainWindow::SSPChanged);
+    connect(options_.get(), &OptionsWindow::OptionsChanged, this, [this] { session_.OptionsChanged(); });
+    connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, [this] { session_.Redraw(); });
     connect(optionsButton_, &QPushButton::clicked, this, [this] {
         options_->show();
         options_->raise();
@@ -105,7 +92,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
         loadedSettingsPath_ = path;
-        ReportFailure(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
+        session_.ReportFailure(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
     });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
@@ -189,7 +176,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         return;
     }
     Layout(width(), height());
-    Redraw();
+    session_.Redraw();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -200,10 +187,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::EndProgram()
 {
-    // A run in progress unwinds at its next check; nothing more is drawn.
-    ending_ = true;
-    RequestCancel();
-    model_.Field.ReleaseScreenBitmap();
+    session_.End();
     options_->hide();
     profileEditor_->hide();
     figures_->HideAll();
@@ -217,56 +201,38 @@ FieldSize MainWindow::CurrentFieldSize()
     return FieldSize{width(), height(), inner.width(), inner.height()};
 }
 
-void MainWindow::Redraw()
-{
-    if (ending_) {
-        return;
-    }
-    bool fitted = true;
-    try {
-        model_.EnsureField(CurrentFieldSize());
-    } catch (const std::bad_alloc&) {
-        fitted = false;
-    }
-    const QSize inner = screen_->InnerSize();
-    // Else the picture of the old size stays, drawn at the top left.
-    fitted = picture_.SetSize(inner.width(), inner.height()) && fitted;
-    if (fitted) {
-        memoryReported_ = QSize();
-    } else {
-        ReportMemory(CurrentFieldSize());
-    }
-    picture_.Compose(model_);
-    screen_->SetImage(&picture_.Image());
-    // No run writes to the field while the window redraws.
-    figures_->Refresh();
-    // Outside a run the event loop shows the picture; inside one this is
-    // where pending events, a Break click among them, get their turn.
-    if (model_.Run.Running) {
-        QCoreApplication::processEvents();
-    }
-}
-
-void MainWindow::ReportMemory(const FieldSize& size)
-{
-    // A window dragged bigger asks again at every step; one message will do.
-    if (memoryReported_ == QSize(size.PictureWidth, size.PictureHeight)) {
-        return;
-    }
-    memoryReported_ = QSize(size.PictureWidth, size.PictureHeight);
-    // Besides the field the window holds the picture it shows.
-    constexpr std::uint64_t kShownPictureBytesPerPixel = 4;
-    model_.Messages.Show("Not enough " + PictureMemoryText(size, kShownPictureBytesPerPixel) + ". The picture shown is kept.");
-}
-
-void MainWindow::SetCaption(const std::string& text)
+void MainWindow::ShowCaption(const std::string& text)
 {
     setWindowTitle(QString::fromStdString(text));
 }
 
-void MainWindow::UpdateCaption()
+void MainWindow::ShowRunning(bool running)
 {
-    setWindowTitle(QString::fromLatin1(ProgramCaption()));
+    computeButton_->setText(running ? QStringLiteral("Break") : QStringLiteral("Compute"));
+    EnableControls(!running);
+}
+
+bool MainWindow::ResizePicture(int width, int height)
+{
+    return picture_.SetSize(width, height);
+}
+
+void MainWindow::ShowPicture()
+{
+    picture_.Compose(model_);
+    screen_->SetImage(&picture_.Image());
+    // No run writes to the field while the window redraws.
+    figures_->Refresh();
+}
+
+void MainWindow::LetEventsIn()
+{
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::ProfileReplaced()
+{
+    profileEditor_->FillList();
 }
 
 void MainWindow::EnableControls(bool state)
@@ -279,13 +245,6 @@ void MainWindow::EnableControls(bool state)
     profileEditor_->SetControlsEnabled(state);
 }
 
-void MainWindow::ReportFailure(const Status& status)
-{
-    if (!status) {
-        model_.Messages.Show(status.Message());
-    }
-}
-
 void MainWindow::TakeOverControls()
 {
     options_->TakeOverRows();
@@ -294,75 +253,14 @@ void MainWindow::TakeOverControls()
     }
 }
 
-void MainWindow::OptionsChanged()
-{
-    ReadParams();
-    Redraw();
-}
-
-// Settings read while a run is in progress reach the beams being traced. A
-// value the run cannot work with (a simulation step of 0 would never finish
-// a step) stops the run instead, which keeps tracing with what it had.
-void MainWindow::ReadParams()
-{
-    const EngineSettings previous = model_.Settings;
-    TakeOverControls();
-    model_.Params.ReadParams(model_.Settings);
-    if (!model_.Run.Running) {
-        return;
-    }
-    const Status check = CheckRunSettings(model_.Settings, model_.Params, model_.Profile, CurrentFieldSize());
-    if (!check) {
-        model_.Settings = previous;
-        RequestCancel();
-        model_.Messages.Show("The run was stopped: " + check.Message() + ". The picture traced so far is kept.");
-    }
-}
-
-void MainWindow::SSPChanged()
-{
-    Redraw();
-}
-
 void MainWindow::ComputeClicked()
 {
-    if (model_.Run.Running) {
-        RequestCancel();
-        return;
-    }
-    computeButton_->setText(QStringLiteral("Break"));
-    EnableControls(false);
-    TakeOverControls();
-    const Status prepared = PrepareRun(model_, CurrentFieldSize());
-    if (prepared) {
-        try {
-            simulation_.Simulate(CurrentFieldSize());
-        } catch (const std::bad_alloc&) {
-            // Only the new field's allocation can fail, before any beam.
-            model_.Run.Running = false;
-            ClearCancel();
-            // Asked for by a click: said again even at a size already reported.
-            memoryReported_ = QSize();
-            ReportMemory(CurrentFieldSize());
-        }
-    } else {
-        ReportFailure(prepared);
-    }
-    if (ending_) {
-        return;
-    }
-    UpdateCaption();
-    computeButton_->setText(QStringLiteral("Compute"));
-    EnableControls(true);
+    session_.Compute();
 }
 
 void MainWindow::RefreshDisplay()
 {
-    ReadParams();
-    SetCaption("Refreshing ..");
-    ReshadeField(model_.Field, model_.Settings);
-    Redraw();
-    UpdateCaption();
+    session_.Refresh();
 }
 
 std::string MainWindow::GetFilename(
@@ -392,7 +290,7 @@ void MainWindow::SaveSettings()
     model_.Params.SettingsFileName = path;
     // Saved as a read would leave them: what the boxes hold is taken over.
     TakeOverControls();
-    ReportFailure(SaveSettingsFile(path, model_.Params, model_.Profile));
+    session_.ReportFailure(SaveSettingsFile(path, model_.Params, model_.Profile));
 }
 
 void MainWindow::LoadSettings()
@@ -403,26 +301,7 @@ void MainWindow::LoadSettings()
     }
     model_.Params.SettingsFileName = path;
     loadedSettingsPath_ = path;
-    // The field goes also after a failed read, as after any load.
-    ReportFailure(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
-    try {
-        model_.Field.ResetField(CurrentFieldSize());
-    } catch (const std::bad_alloc&) {
-        ReportMemory(CurrentFieldSize());
-    }
-    profileEditor_->FillList();
-    ReadParams();
-    Redraw();
-}
-
-void MainWindow::PictureMouseMoved(double x, double y)
-{
-    if (model_.Run.Running) {
-        return;
-    }
-    const float pointerX = static_cast<float>(x);
-    const float pointerY = static_cast<float>(y);
-    SetCaption(ReadoutCaption(model_.Field, model_.Settings, model_.Params.Numbers(), model_.TLReference, pointerX, pointerY));
+    session_.SettingsLoaded(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
 }
 
 } // namespace varnok

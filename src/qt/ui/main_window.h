@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/run_control.h"
-#include "engine/simulation.h"
+#include "engine/run_session.h"
+#include "engine/run_session_view.h"
 #include "picture/picture_image.h"
-#include "platform/clock.h"
 #include "ui/file_name_dialog.h"
 
-#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -23,15 +21,15 @@ class FigureWindows;
 class Model;
 class ParamBinding;
 class PictureBox;
-class Status;
 class QtTextBox;
 class OptionsWindow;
 class ProfileEditor;
 
 // The main window: the picture on the left, the column of commands and the
 // three parameter boxes on the right. Its caption is the status line. A run
-// executes inside the Compute click and lets events in at every pause.
-class MainWindow final : public QWidget, public RunControl {
+// executes inside the Compute click and lets events in at every pause; what
+// the commands do to a run its RunSession decides.
+class MainWindow final : public QWidget, private RunSessionView {
     Q_OBJECT
 public:
     // Runs the start-up: profile, parameters (and the settings file named by
@@ -43,17 +41,9 @@ public:
     std::string GetFilename(const std::string& mode, const std::string& title, const std::string& initFilename, const std::string& defaultExt, const std::string& extDescription);
     void SetFileNameDialog(FileNameDialog dialog) { fileNameDialog_ = std::move(dialog); }
 
-    // RunControl: progress in the caption, the redraw at every pause.
-    void ReportProgress(const std::string& text) override { SetCaption(text); }
-    double ClockSeconds() override { return clock_.Seconds(); }
-    void Pause() override { Redraw(); }
-
     // The field's size for the window as it is now.
-    FieldSize CurrentFieldSize();
-    void Redraw();
-    void SetCaption(const std::string& text);
+    FieldSize CurrentFieldSize() override;
 
-    void UpdateCaption();
     void EnableControls(bool state);
 
     const PictureImage& Picture() const { return picture_; }
@@ -85,31 +75,25 @@ public:
     void Layout(int w, int h);
 
 private:
-    // Says once per size that the field or picture of this size does not
-    // fit in memory; what is shown stays.
-    void ReportMemory(const FieldSize& size);
-    void PictureMouseMoved(double x, double y);
+    // RunSessionView.
+    void TakeOverControls() override;
+    void ShowCaption(const std::string& text) override;
+    void ShowRunning(bool running) override;
+    bool ResizePicture(int width, int height) override;
+    void ShowPicture() override;
+    void LetEventsIn() override;
+    void ProfileReplaced() override;
+
     void EndProgram();
-    // Takes over what every bound box and row holds into its parameter.
-    void TakeOverControls();
-    // Takes over the controls and copies the parameters into the engine.
-    void ReadParams();
-    // The message of a failed status, in a box.
-    void ReportFailure(const Status& status);
-    void OptionsChanged();
-    void SSPChanged();
     QPushButton* MakeButton(const char* name, const char* caption, const char* toolTip);
     QLabel* MakeLabel(const char* name, const char* caption);
     QLineEdit* MakeEdit(const char* name);
 
     Model& model_;
     PictureImage picture_;
-    Simulation simulation_;
-    SteadyClock clock_;
+    RunSession session_;
     FileNameDialog fileNameDialog_;
     FileNameDialogContext fileNameDialogContext_;
-    QSize memoryReported_;
-    bool ending_ = false;
     std::unique_ptr<ProfileEditor> profileEditor_;
     std::unique_ptr<OptionsWindow> options_;
     // The settings file loaded last, for the figures' titles; "" for none.
