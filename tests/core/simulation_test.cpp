@@ -73,34 +73,40 @@ protected:
     Model model{messages};
 };
 
-TEST_F(SimulationTest, FanOfTenDegreesByHalfDegreeHasFortyOneBeamsWithPercentagesFromZeroToHundred)
+// A fan runs from -Angle range to +Angle range by Delta angle; after every
+// beam its caption gives the share of the fan traced.
+TEST_F(SimulationTest, FanTracesItsBeamsWithPercentagesFromZeroToHundred)
 {
-    Set(ParamId::AngleRange, 10);
-    Set(ParamId::DeltaAngle, 0.5);
-    const FieldSize fieldSize = WindowFieldSize(300, 200);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    ASSERT_EQ(host.Captions.size(), 41u);
-    EXPECT_EQ(host.Captions.front(), "Rendering phase 1 of 1 0%");
-    EXPECT_EQ(host.Captions[20], "Rendering phase 1 of 1 50%");
-    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
-    EXPECT_FALSE(model.Run.Running);
-    EXPECT_FALSE(model.Run.BreakRequested);
-    EXPECT_GE(host.Redraws, 1);
-}
-
-TEST_F(SimulationTest, DefaultFanHasSixteenHundredAndOneBeams)
-{
-    Set(ParamId::DistanceScale, 2);
-    const FieldSize fieldSize = WindowFieldSize(120, 40);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    EXPECT_EQ(host.Captions.size(), 1601u);
-    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<ParamId, double>> settings;
+        FieldSize size;
+        std::size_t beams;
+        std::vector<std::pair<std::size_t, std::string>> captions; // beam number from 0, caption
+    };
+    const Case cases[] = {
+        {"10 degrees by half a degree", {{ParamId::AngleRange, 10}, {ParamId::DeltaAngle, 0.5}}, WindowFieldSize(300, 200), 41,
+            {{0, "Rendering phase 1 of 1 0%"}, {20, "Rendering phase 1 of 1 50%"}, {40, "Rendering phase 1 of 1 100%"}}},
+        {"the default fan", {{ParamId::DistanceScale, 2}}, WindowFieldSize(120, 200), 1601,
+            {{0, "Rendering phase 1 of 1 0%"}, {800, "Rendering phase 1 of 1 50%"}, {1600, "Rendering phase 1 of 1 100%"}}},
+        {"angle range 0: one beam", {{ParamId::AngleRange, 0}}, WindowFieldSize(200, 200), 1, {{0, "Rendering phase 1 of 1 100%"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartScene(c.settings, {});
+        FakeRunHost host(model.Run.BreakRequested);
+        Simulation simulation(model, host);
+        ASSERT_TRUE(PrepareRun(model));
+        simulation.Simulate(c.size);
+        ASSERT_EQ(host.Captions.size(), c.beams);
+        for (const auto& [beam, caption] : c.captions) {
+            EXPECT_EQ(host.Captions[beam], caption) << "beam " << beam;
+        }
+        EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
+        EXPECT_FALSE(model.Run.Running);
+        EXPECT_FALSE(model.Run.BreakRequested);
+        EXPECT_GE(host.Redraws, 1);
+    }
 }
 
 TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
@@ -127,47 +133,36 @@ TEST_F(SimulationTest, FanCoversTheWedgeBetweenTheOuterEdgeAngles)
     EXPECT_EQ(model.Field.Phase(x, static_cast<int>(std::ceil(lower)) + 2), 0);
 }
 
-TEST_F(SimulationTest, AngleRangeZeroTracesOneBeamAndShowsHundredPercent)
+// Several phases add up in the sum grid, the phase grid emptied after each;
+// one phase stays in the phase grid and the sum grid is not used.
+TEST_F(SimulationTest, PhasesAccumulateIntoTheSumGridOnlyWhenThereAreSeveral)
 {
-    Set(ParamId::AngleRange, 0);
-    const FieldSize fieldSize = WindowFieldSize(200, 200);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    ASSERT_EQ(host.Captions.size(), 1u);
-    EXPECT_EQ(host.Captions[0], "Rendering phase 1 of 1 100%");
-    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
-}
-
-TEST_F(SimulationTest, TwoPhasesAccumulateIntoTheSumGrid)
-{
-    Set(ParamId::AngleRange, 5);
-    Set(ParamId::DeltaAngle, 1);
-    Set(ParamId::PhaseCount, 2);
-    Set(ParamId::Frequency, 50);
-    const FieldSize fieldSize = WindowFieldSize(200, 200);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    EXPECT_EQ(CountPrefix(host, "Rendering phase 1 of 2 "), 11);
-    EXPECT_EQ(CountPrefix(host, "Rendering phase 2 of 2 "), 11);
-    EXPECT_EQ(FieldSum(model.Field.PhaseGrid), 0);
-    EXPECT_GT(FieldSum(model.Field.SumGrid), 0);
-}
-
-TEST_F(SimulationTest, OnePhaseLeavesTheSumGridEmpty)
-{
-    Set(ParamId::AngleRange, 5);
-    Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = WindowFieldSize(200, 200);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
-    EXPECT_EQ(FieldSum(model.Field.SumGrid), 0);
+    struct Case {
+        const char* what;
+        int phases;
+        double frequency;
+        bool phaseGridLit;
+        bool sumGridLit;
+    };
+    const Case cases[] = {
+        {"one phase", 1, 0, true, false},
+        {"two phases", 2, 50, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartScene({{ParamId::AngleRange, 5}, {ParamId::DeltaAngle, 1}, {ParamId::PhaseCount, c.phases}, {ParamId::Frequency, c.frequency}}, {});
+        const FieldSize fieldSize = WindowFieldSize(200, 200);
+        FakeRunHost host(model.Run.BreakRequested);
+        Simulation simulation(model, host);
+        ASSERT_TRUE(PrepareRun(model));
+        simulation.Simulate(fieldSize);
+        for (int phase = 1; phase <= c.phases; ++phase) {
+            EXPECT_EQ(CountPrefix(host, "Rendering phase " + std::to_string(phase) + " of " + std::to_string(c.phases) + " "), 11) << "phase " << phase;
+        }
+        EXPECT_EQ(host.Captions.size(), static_cast<std::size_t>(11 * c.phases));
+        EXPECT_EQ(FieldSum(model.Field.PhaseGrid) > 0, c.phaseGridLit);
+        EXPECT_EQ(FieldSum(model.Field.SumGrid) > 0, c.sumGridLit);
+    }
 }
 
 TEST_F(SimulationTest, BreakInPhaseTwoOfThreeKeepsPhaseOneSummedAndPhaseTwoTraced)
@@ -257,66 +252,61 @@ TEST_F(SimulationTest, AHostWithoutAPictureHasNoRedrawAtTheStart)
     }
 }
 
-TEST_F(SimulationTest, FieldRebuiltDuringARunTakesTheRestOfTheDeposits)
+// The window's events run in the redraw, while no beam is traced: a field
+// rebuilt there takes the rest of the beams, and a break there ends the run
+// at once with its flags cleared, on one thread and on several.
+TEST_F(SimulationTest, EventsInTheRedrawRebuildTheFieldOrBreakTheRun)
 {
-    Set(ParamId::SourceDepth, 50);
-    Set(ParamId::AngleRange, 10);
-    Set(ParamId::DeltaAngle, 0.5);
-    const FieldSize fieldSize = WindowFieldSize(300, 200);
-    FakeRunHost host(model.Run.BreakRequested);
-    host.Tick = 0.05;
-    bool rebuilt = false;
-    host.OnRedraw = [&] {
-        if (model.Run.Running && !rebuilt && host.Captions.size() > 10) {
-            model.Field.ResetField(WindowFieldSize(150, 100));
-            rebuilt = true;
-        }
+    struct Case {
+        const char* what;
+        int threads;
+        int breakAtRedraw; // 0: no break
     };
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    ASSERT_TRUE(rebuilt);
-    EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
-    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
-}
-
-// On several threads the window's events, in the redraw, run while no
-// worker traces: a field rebuilt there takes the rest of the beams, a break
-// there ends the run at once with its flags cleared.
-TEST_F(SimulationTest, OnFourThreadsEventsInTheRedrawRebuildTheFieldOrBreakTheRun)
-{
-    Set(ParamId::SourceDepth, 50);
-    Set(ParamId::AngleRange, 40);
-    Set(ParamId::DeltaAngle, 0.05);
-    const FieldSize fieldSize = WindowFieldSize(300, 200);
-    FakeRunHost host(model.Run.BreakRequested);
-    // Every reading is a second later: the redraw is due after every batch.
-    host.Tick = 1;
-    int redrawsInRun = 0;
-    host.OnRedraw = [&] {
-        if (!model.Run.Running) {
-            return;
-        }
-        ++redrawsInRun;
-        if (redrawsInRun == 3) {
-            model.Field.ResetField(WindowFieldSize(150, 100));
-        }
-        if (redrawsInRun == 6) {
-            model.Run.BreakRequested = true;
-        }
+    const Case cases[] = {
+        {"one thread, field rebuilt", 1, 0},
+        {"one thread, field rebuilt, then a break", 1, 6},
+        {"four threads, field rebuilt", 4, 0},
+        {"four threads, field rebuilt, then a break", 4, 6},
     };
-    Simulation simulation(model, host);
-    simulation.SetThreads(4);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
-    EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
-    // The redraw of the break, then none.
-    EXPECT_EQ(redrawsInRun, 7);
-    ASSERT_FALSE(host.Captions.empty());
-    EXPECT_NE(host.Captions.back(), "Rendering phase 1 of 1 100%");
-    EXPECT_FALSE(model.Run.Running);
-    EXPECT_FALSE(model.Run.BreakRequested);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartScene({{ParamId::SourceDepth, 50}, {ParamId::AngleRange, 40}, {ParamId::DeltaAngle, 0.05}}, {});
+        const FieldSize fieldSize = WindowFieldSize(300, 200);
+        FakeRunHost host(model.Run.BreakRequested);
+        // Every reading is a second later: the redraw is due at every step on
+        // one thread and after every batch on several.
+        host.Tick = 1;
+        int redrawsInRun = 0;
+        host.OnRedraw = [&] {
+            if (!model.Run.Running) {
+                return;
+            }
+            ++redrawsInRun;
+            if (redrawsInRun == 3) {
+                model.Field.ResetField(WindowFieldSize(150, 100));
+            }
+            if (redrawsInRun == c.breakAtRedraw) {
+                model.Run.BreakRequested = true;
+            }
+        };
+        Simulation simulation(model, host);
+        simulation.SetThreads(c.threads);
+        ASSERT_TRUE(PrepareRun(model));
+        simulation.Simulate(fieldSize);
+        ASSERT_GE(redrawsInRun, 3) << "the field was never rebuilt";
+        EXPECT_EQ(model.Field.PictureMaxX, 150 - 96 - 1);
+        EXPECT_GT(FieldSum(model.Field.PhaseGrid), 0);
+        ASSERT_FALSE(host.Captions.empty());
+        if (c.breakAtRedraw > 0) {
+            // The redraw of the break, then none.
+            EXPECT_EQ(redrawsInRun, c.breakAtRedraw + 1);
+            EXPECT_NE(host.Captions.back(), "Rendering phase 1 of 1 100%");
+        } else {
+            EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
+        }
+        EXPECT_FALSE(model.Run.Running);
+        EXPECT_FALSE(model.Run.BreakRequested);
+    }
 }
 
 // Beams that split into hundreds record more chunks of polygons than a small
@@ -558,42 +548,33 @@ TEST(RunWorkEstimateTest, DefaultRunAndCountsInWords)
     }
 }
 
-// Defence in depth behind the profile check: a speed that is positive but
-// next to nothing holds the rays, and their beam ends instead of the run
-// going on for ever.
-TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressEnds)
+// Defence in depth behind the profile check: rays held by a speed that is
+// positive but next to nothing, or turned to infinities and NaN by a speed
+// past the largest double, end their beam instead of the run going on for
+// ever.
+TEST_F(SimulationTest, BeamWhoseRaysMakeNoProgressOrLoseTheirNumbersEnds)
 {
-    model.Profile.Count = 0;
-    model.Profile.Append(0, 1500);
-    model.Profile.Append(100, 1e-5);
-    Set(ParamId::SmoothSSP, 0);
-    Set(ParamId::SourceDepth, 150);
-    Set(ParamId::AngleRange, 2);
-    Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = WindowFieldSize(300, 300);
-    FakeRunHost host(model.Run.BreakRequested);
-    ASSERT_TRUE(PrepareRun(model, fieldSize));
-    Simulation simulation(model, host);
-    simulation.Simulate(fieldSize);
-    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
-}
-
-TEST_F(SimulationTest, RaysThatBecomeNumberlessEndTheirBeam)
-{
-    // A speed past the largest double below the source: the rays' state
-    // turns to infinities and NaN on the way down, and the run still ends.
-    model.Profile.Count = 0;
-    model.Profile.Append(0, 1500);
-    model.Profile.Append(200, 1e308);
-    Set(ParamId::SmoothSSP, 0);
-    Set(ParamId::AngleRange, 10);
-    Set(ParamId::DeltaAngle, 1);
-    const FieldSize fieldSize = WindowFieldSize(300, 300);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    ASSERT_TRUE(PrepareRun(model));
-    simulation.Simulate(fieldSize);
-    EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::vector<std::pair<ParamId, double>> settings;
+        Points profile;
+    } cases[] = {
+        {"speed next to nothing above the source", {{ParamId::SmoothSSP, 0}, {ParamId::SourceDepth, 150}, {ParamId::AngleRange, 2}, {ParamId::DeltaAngle, 1}},
+            {{0, 1500}, {100, 1e-5}}},
+        {"speed past the largest double below the source", {{ParamId::SmoothSSP, 0}, {ParamId::AngleRange, 10}, {ParamId::DeltaAngle, 1}}, {{0, 1500}, {200, 1e308}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartScene(c.settings, c.profile);
+        const FieldSize fieldSize = WindowFieldSize(300, 300);
+        FakeRunHost host(model.Run.BreakRequested);
+        ASSERT_TRUE(PrepareRun(model, fieldSize));
+        Simulation simulation(model, host);
+        simulation.Simulate(fieldSize);
+        ASSERT_FALSE(host.Captions.empty());
+        EXPECT_EQ(host.Captions.back(), "Rendering phase 1 of 1 100%");
+    }
 }
 
 TEST_F(SimulationTest, PreparationClampsBeforeTheCheck)
@@ -664,42 +645,42 @@ protected:
     }
 };
 
-TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApart)
+// At distance scale 0.5 px/m and depth scale 1 px/m, rays 8 m apart in range
+// and 3 m in depth are 5 px apart, not more than the threshold of 5 px.
+TEST_F(TraceBeamTest, SplitsOnlyWhenTheRaysAreMoreThanTheThresholdApartAndSplitsAreAllowed)
 {
     struct Case {
-        double DDepth;
-        bool Splits;
+        const char* what;
+        double splitLimit;
+        double dRange;
+        double dDepth;
+        bool splits;
     };
-    for (const Case c : {Case{3, false}, Case{3.5, true}}) {
+    const Case cases[] = {
+        {"5 px apart", 1, 8, 3, false},
+        {"5.3 px apart", 1, 8, 3.5, true},
+        {"far apart with Split limit 0", 0, 80, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(ParamId::SplitLimit, c.splitLimit);
         FakeRunHost host(model.Run.BreakRequested);
         Simulation simulation(model, host);
         RayState first;
         RayState second;
-        Launch(first, second, 8, c.DDepth);
-        const double before = first.Energy + second.Energy;
+        Launch(first, second, c.dRange, c.dDepth);
+        const double firstBefore = first.Energy;
+        const double secondBefore = second.Energy;
         simulation.TraceBeam(first, second, 0, 1);
-        EXPECT_EQ(second.Depth - first.Depth, c.DDepth);
-        if (c.Splits) {
-            EXPECT_EQ(first.Energy, before / 4) << c.DDepth;
-            EXPECT_EQ(second.Energy, before / 4) << c.DDepth;
+        EXPECT_EQ(second.Depth - first.Depth, c.dDepth);
+        if (c.splits) {
+            EXPECT_EQ(first.Energy, (firstBefore + secondBefore) / 4);
+            EXPECT_EQ(second.Energy, (firstBefore + secondBefore) / 4);
         } else {
-            EXPECT_EQ(first.Energy + second.Energy, before) << c.DDepth;
+            EXPECT_EQ(first.Energy, firstBefore);
+            EXPECT_EQ(second.Energy, secondBefore);
         }
     }
-}
-
-TEST_F(TraceBeamTest, SplitLimitZeroNeverSplits)
-{
-    Set(ParamId::SplitLimit, 0);
-    model.Params.ReadParams(model.Settings);
-    FakeRunHost host(model.Run.BreakRequested);
-    Simulation simulation(model, host);
-    RayState first;
-    RayState second;
-    Launch(first, second, 80, 300);
-    const double before = first.Energy;
-    simulation.TraceBeam(first, second, 0, 1);
-    EXPECT_EQ(first.Energy, before);
 }
 
 TEST_F(TraceBeamTest, EndsWhenTheFirstRayHasTravelledTheMaximumRange)
