@@ -17,8 +17,10 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace varnok {
@@ -38,9 +40,28 @@ struct stat StatOf(const std::string& path)
     return info;
 }
 
+void AddNames(const fs::path& root, const fs::path& folder, std::vector<std::string>& names)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const fs::file_type kind = entry.symlink_status().type();
+        const std::string name = entry.path().lexically_relative(root).string();
+        if (kind == fs::file_type::directory) {
+            names.push_back(name + "/");
+            AddNames(root, entry.path(), names);
+        } else {
+            names.push_back(kind == fs::file_type::symlink ? name + " ->" : name);
+        }
+    }
+}
+
+// Everything in the folder, at every depth, each with its kind (links not
+// followed), sorted: a folder replaced by a file, or a file left inside a
+// folder, changes it.
 std::vector<std::string> SortedNames(const TempFolder& folder)
 {
-    std::vector<std::string> names = folder.Names();
+    const fs::path root = folder.File("");
+    std::vector<std::string> names;
+    AddNames(root, root, names);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -283,6 +304,21 @@ TEST(OutputFileProtected, RefusedTargetsStayAsTheyWere)
                 return f.File("folder");
             },
             Reason(EISDIR), writeNew},
+        {"socket in the way",
+            [](TempFolder& f) {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const std::string path = f.File("socket");
+                const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (socket < 0 || path.size() >= sizeof address.sun_path) {
+                    return std::string();
+                }
+                path.copy(address.sun_path, path.size());
+                const bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+                ::close(socket);
+                return bound ? path : std::string();
+            },
+            "it is neither a regular file nor a device", writeNew},
         {"missing folder", [](TempFolder& f) { return f.File("missing/out.txt"); }, Reason(ENOENT), writeNew},
         {"file in the way of a folder", [](TempFolder& f) { return f.File("kept.txt/out.txt"); }, Reason(ENOTDIR), writeNew},
         {"links in a circle",
@@ -328,7 +364,7 @@ TEST(OutputFileProtected, RefusedTargetsStayAsTheyWere)
         ::chmod(folder.File("kept.txt").c_str(), 0644);
         EXPECT_EQ(ReadBytes(folder.File("kept.txt")), "old\r\n");
         EXPECT_EQ(StatOf(folder.File("kept.txt")).st_ino, old.st_ino);
-        EXPECT_EQ(SortedNames(folder), before) << "a temporary file was left behind";
+        EXPECT_EQ(SortedNames(folder), before) << "a temporary file was left behind or the target replaced";
     }
 }
 

@@ -299,16 +299,21 @@ TEST(SettingsFile, LoadingTellsTheObserverOfEveryValueSet)
     setup.table[ParamId::Brightness].SetObserver(nullptr);
 }
 
-// The ways a save fails are the output file's (output_file_test); the
-// settings file adds the message that names it.
-TEST(SettingsFile, SaveFailureNamesTheFileAndTheReason)
+// The ways a save fails are the output writer's (output_file_test). A file
+// without write permission is refused by the writer alone, also for root, so
+// this failure shows that the save goes through it; the settings file adds
+// the message that names the file and what was kept.
+TEST(SettingsFile, SaveFailureOfTheOutputWriterNamesTheFileAndKeepsIt)
 {
     TempFolder folder;
-    const std::string path = folder.File("missing/Settings.vnk");
+    const std::string path = folder.File("Settings.vnk");
+    WriteBytes(path, "Brightness:1\r\n");
+    fs::permissions(path, fs::perms::owner_read);
     Program setup;
     const Status saved = SaveSettingsFile(path, setup.table, setup.profile);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.Message(), "Could not save the settings to " + path + ": " + std::generic_category().message(ENOENT) + ". The file was not changed.");
+    EXPECT_EQ(saved.Message(), "Could not save the settings to " + path + ": the existing file is not writable. The file was not changed.");
+    EXPECT_EQ(ReadBytes(path), "Brightness:1\r\n");
     EXPECT_TRUE(setup.messages.Messages.empty());
 }
 

@@ -390,15 +390,20 @@ TEST(SspFile, SavingAnEmptyProfileGivesAnEmptyFile)
     EXPECT_EQ(loaded.Count, 0);
 }
 
-// The ways a save fails are the output file's (output_file_test); the
-// profile file adds the message that names it.
-TEST(SspFile, SaveFailureNamesTheFileAndTheReason)
+// The ways a save fails are the output writer's (output_file_test). A file
+// without write permission is refused by the writer alone, also for root, so
+// this failure shows that the save goes through it; the profile file adds
+// the message that names the file and what was kept.
+TEST(SspFile, SaveFailureOfTheOutputWriterNamesTheFileAndKeepsIt)
 {
     TempFolder folder;
-    const std::string path = folder.File("missing/SSP.txt");
-    const Status saved = SaveSSPFile(path, ProfileOf({{0, 1550}}), NumberText('.'));
+    const std::string path = folder.File("SSP.txt");
+    WriteBytes(path, "0:1550\r\n");
+    fs::permissions(path, fs::perms::owner_read);
+    const Status saved = SaveSSPFile(path, ProfileOf({{5, 1500}}), NumberText('.'));
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.Message(), "Could not save the profile to " + path + ": " + std::generic_category().message(ENOENT) + ". The file was not changed.");
+    EXPECT_EQ(saved.Message(), "Could not save the profile to " + path + ": the existing file is not writable. The file was not changed.");
+    EXPECT_EQ(ReadBytes(path), "0:1550\r\n");
 }
 
 TEST(SspFile, LoadFailureKeepsTheProfile)
