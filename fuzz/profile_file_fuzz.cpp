@@ -49,8 +49,8 @@ void LoadAndCheck(const std::string& text, char separator)
     varnok::FuzzCheck(Saved(reloaded, numbers) == first, "a saved profile reads back to the same file");
 
     varnok::SortProfile(profile);
-    for (int i = 2; i <= profile.Count; ++i) {
-        varnok::FuzzCheck(profile.Points[static_cast<std::size_t>(i - 1)].Depth <= profile.Points[static_cast<std::size_t>(i)].Depth, "sorted by depth");
+    for (int i = 1; i < profile.Count; ++i) {
+        varnok::FuzzCheck(profile.At(i - 1).Depth <= profile.At(i).Depth, "sorted by depth");
     }
     for (const double depth : {-1e9, -1.5, -0.5, 0.0, 0.5, 1.0, 10.0, 120.0, 1000.0, 1e9}) {
         for (const bool smooth : {false, true}) {

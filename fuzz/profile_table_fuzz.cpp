@@ -29,7 +29,7 @@ void CheckImport(const varnok::ImportedProfile& imported)
     profile.SetSinglePoint(0, 1550);
     const varnok::Status applied = varnok::ApplyProfilePoints(imported.Points, profile);
     varnok::FuzzCheck(applied.IsOk() == imported.HasPoints(), "a profile takes every import with points");
-    varnok::FuzzCheck(applied.IsOk() || (profile.Count == 1 && profile.Points[1].Speed == 1550), "a failed import keeps the profile");
+    varnok::FuzzCheck(applied.IsOk() || (profile.Count == 1 && profile.At(0).Speed == 1550), "a failed import keeps the profile");
     for (const std::string& message : imported.Messages) {
         varnok::CheckMessage(message);
         varnok::CheckNumbersAreShort(message);

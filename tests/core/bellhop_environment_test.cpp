@@ -235,9 +235,9 @@ BellhopEnvironment Made(const EngineSettings& settings, const SoundSpeedProfile&
 // one, as SoundSpeedAt's intervals go.
 bool SpeedChangesBelow(const SoundSpeedProfile& profile, double depth)
 {
-    for (int k = 2; k <= profile.Count; ++k) {
-        const SSPPoint& a = profile.Points[static_cast<std::size_t>(k - 1)];
-        const SSPPoint& b = profile.Points[static_cast<std::size_t>(k)];
+    for (int k = 1; k < profile.Count; ++k) {
+        const SSPPoint& a = profile.At(k - 1);
+        const SSPPoint& b = profile.At(k);
         if (a.Depth <= depth && depth < b.Depth) {
             return a.Speed != b.Speed;
         }
@@ -289,8 +289,7 @@ TEST(BellhopEnvironment, SmoothedProfileIsWrittenEveryHalfMetreBetweenItsPoints)
                 EXPECT_LE(gap, kBellhopProfileSpacing + 1e-9) << c.name << " at " << points[i].Depth;
             }
         }
-        for (int k = 1; k <= c.profile.Count; ++k) {
-            const SSPPoint& point = c.profile.Points[static_cast<std::size_t>(k)];
+        for (const SSPPoint& point : c.profile) {
             if (point.Depth > written.Environment.BottomDepth) {
                 continue;
             }
@@ -381,8 +380,7 @@ TEST(BellhopEnvironment, LinearProfileIsTheProfilesOwnPoints)
     const SoundSpeedProfile profile = MunkExampleProfile();
     const Written written = Write(settings, profile);
     std::string expected;
-    for (int k = 1; k <= profile.Count; ++k) {
-        const SSPPoint& point = profile.Points[static_cast<std::size_t>(k)];
+    for (const SSPPoint& point : profile) {
         std::ostringstream line;
         line << point.Depth << ' ' << point.Speed << " /\n";
         expected += line.str();

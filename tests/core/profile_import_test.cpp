@@ -501,8 +501,8 @@ TEST(ProfileImport, AppliesAListToAProfile)
     EXPECT_EQ(profile.Count, 1);
     EXPECT_TRUE(ApplyProfilePoints({{0, 1500}, {100, 1490}}, profile).IsOk());
     ASSERT_EQ(profile.Count, 2);
-    EXPECT_EQ(profile.Points[2].Depth, 100);
-    EXPECT_EQ(profile.Points[2].Speed, 1490);
+    EXPECT_EQ(profile.At(1).Depth, 100);
+    EXPECT_EQ(profile.At(1).Speed, 1490);
 }
 
 } // namespace

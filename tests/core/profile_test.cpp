@@ -152,20 +152,27 @@ TEST(ProfileLookup, PointsOutOfOrderSelectNoInterval)
     }
 }
 
-TEST(ProfileLookup, SlotsAboveCountAreNotRead)
+TEST(ProfileLookup, SlotsFromCountOnAreNotRead)
 {
     SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}});
-    profile.Points[3] = SSPPoint{9999, 200};
+    profile.Points[2] = SSPPoint{9999, 200};
     EXPECT_EQ(SoundSpeedAt(profile, false, 150), 1520);
-    profile.Points[0] = SSPPoint{7777, -50};
+    profile.Points.back() = SSPPoint{7777, -50};
     EXPECT_EQ(SoundSpeedAt(profile, false, -0.5), 1500);
+    int interval = 0;
+    EXPECT_EQ(SoundSpeedAtAscending(profile, false, 150, interval), 1520);
+}
+
+std::uint64_t Bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
 }
 
 std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
 {
     std::vector<std::pair<double, double>> points;
-    for (int i = 1; i <= profile.Count; ++i) {
-        points.emplace_back(profile.Points[static_cast<std::size_t>(i)].Depth, profile.Points[static_cast<std::size_t>(i)].Speed);
+    for (const SSPPoint& point : profile) {
+        points.emplace_back(point.Depth, point.Speed);
     }
     return points;
 }
@@ -205,17 +212,42 @@ TEST(ProfileSort, EqualDepthOrderDecidesTheSpeedThere)
     EXPECT_EQ(SoundSpeedAt(profile, false, 7.5), 1502.5);
 }
 
-TEST(ProfileSort, LeavesSlotsAboveCountAlone)
+TEST(ProfileSort, LeavesSlotsFromCountOnAlone)
 {
     SoundSpeedProfile profile = MakeProfile({{30, 1}, {20, 2}});
-    profile.Points[3] = SSPPoint{3, 10};
-    profile.Points[0] = SSPPoint{4, 0};
+    profile.Points[2] = SSPPoint{3, 10};
+    profile.Points.back() = SSPPoint{4, 0};
     SortProfile(profile);
     EXPECT_EQ(profile.Count, 2);
-    EXPECT_EQ(profile.Points[3].Depth, 10);
-    EXPECT_EQ(profile.Points[3].Speed, 3);
-    EXPECT_EQ(profile.Points[0].Depth, 0);
-    EXPECT_EQ(profile.Points[0].Speed, 4);
+    EXPECT_EQ(profile.Points[2].Depth, 10);
+    EXPECT_EQ(profile.Points[2].Speed, 3);
+    EXPECT_EQ(profile.Points.back().Depth, 0);
+    EXPECT_EQ(profile.Points.back().Speed, 4);
+}
+
+// The profile editor sorts after every edit and again when it lists the
+// profile: a second sort must move nothing, equal depths, NaN depths and
+// signed zeros included.
+TEST(ProfileSort, ASortedProfileStaysAsItIs)
+{
+    std::mt19937_64 random(5);
+    const double depths[] = {0.0, -0.0, 10.0, 10.0, -5.0, std::nan(""), 1e300, 3.5};
+    for (int trial = 0; trial < 500; ++trial) {
+        SoundSpeedProfile profile;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            profile.Append(depths[random() % std::size(depths)], 1400 + i);
+        }
+        SortProfile(profile);
+        const std::vector<std::pair<double, double>> once = PointsOf(profile);
+        SortProfile(profile);
+        const std::vector<std::pair<double, double>> twice = PointsOf(profile);
+        ASSERT_EQ(twice.size(), once.size());
+        for (std::size_t i = 0; i < once.size(); ++i) {
+            EXPECT_EQ(Bits(twice[i].first), Bits(once[i].first)) << "trial " << trial << " point " << i;
+            EXPECT_EQ(twice[i].second, once[i].second) << "trial " << trial << " point " << i;
+        }
+    }
 }
 
 // The depths where intervals begin and end are where a search can go wrong:
@@ -223,8 +255,8 @@ TEST(ProfileSort, LeavesSlotsAboveCountAlone)
 std::vector<double> DepthsToProbe(const SoundSpeedProfile& profile, std::mt19937_64& random)
 {
     std::vector<double> depths = {0.0, -0.0, -0.5, -1.0, -1e-300, 1e300, -1e300, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")};
-    for (int k = 1; k <= profile.Count; ++k) {
-        const double at = profile.Points[static_cast<std::size_t>(k)].Depth;
+    for (const SSPPoint& point : profile) {
+        const double at = point.Depth;
         for (const double d : {at, std::nextafter(at, -INFINITY), std::nextafter(at, INFINITY), at - 0.5, at + 0.5}) {
             depths.push_back(d);
             depths.push_back(-1 - d);
@@ -256,11 +288,6 @@ SoundSpeedProfile AscendingProfile(std::mt19937_64& random)
     return profile;
 }
 
-std::uint64_t Bits(double value)
-{
-    return std::bit_cast<std::uint64_t>(value);
-}
-
 TEST(ProfileLookup, SearchInAscendingProfileFindsTheScansIntervalForEveryDepth)
 {
     std::mt19937_64 random(17);
@@ -275,7 +302,7 @@ TEST(ProfileLookup, SearchInAscendingProfileFindsTheScansIntervalForEveryDepth)
             for (const double d : depths) {
                 const double scanned = SoundSpeedAt(profile, smooth, d);
                 EXPECT_EQ(Bits(SoundSpeedAtAscending(profile, smooth, d, carried)), Bits(scanned)) << "depth " << d << " trial " << trial;
-                for (int wild : {0, 1, 2, profile.Count, profile.Count + 1, static_cast<int>(random() % 70), -3}) {
+                for (int wild : {-1, 0, 1, 2, profile.Count - 1, profile.Count, profile.Count + 1, static_cast<int>(random() % 70), -3}) {
                     EXPECT_EQ(Bits(SoundSpeedAtAscending(profile, smooth, d, wild)), Bits(scanned)) << "depth " << d << " trial " << trial;
                 }
             }
@@ -324,9 +351,28 @@ TEST(ProfileStorage, AppendRefusesThe101stPoint)
     EXPECT_EQ(profile.Count, 100);
     EXPECT_FALSE(profile.Append(101, 9999));
     EXPECT_EQ(profile.Count, 100);
-    EXPECT_EQ(profile.Points[100].Depth, 100);
-    EXPECT_EQ(profile.Points[100].Speed, 1500);
+    EXPECT_TRUE(profile.IsFull());
+    EXPECT_EQ(profile.At(99).Depth, 100);
+    EXPECT_EQ(profile.At(99).Speed, 1500);
     EXPECT_EQ(SoundSpeedAt(profile, false, 1000), 1500);
+}
+
+TEST(ProfileStorage, ThePointsInUseRunFromIndex0ToCount)
+{
+    SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}, {200, 1480}});
+    profile.Points[3] = SSPPoint{9999, 300};
+    EXPECT_EQ(PointsOf(profile), (std::vector<std::pair<double, double>>{{0, 1500}, {100, 1520}, {200, 1480}}));
+    struct Case {
+        int index;
+        bool held;
+    };
+    for (const Case& c : {Case{-1, false}, Case{0, true}, Case{2, true}, Case{3, false}, Case{SoundSpeedProfile::kCapacity, false}}) {
+        EXPECT_EQ(profile.Holds(c.index), c.held) << c.index;
+    }
+    EXPECT_FALSE(profile.IsFull());
+    profile.Count = 0;
+    EXPECT_TRUE(PointsOf(profile).empty());
+    EXPECT_FALSE(profile.Holds(0));
 }
 
 TEST(ProfileStorage, SetSinglePointReplacesTheProfile)
@@ -334,8 +380,8 @@ TEST(ProfileStorage, SetSinglePointReplacesTheProfile)
     SoundSpeedProfile profile = MakeProfile({{0, 1500}, {100, 1520}, {200, 1480}});
     profile.SetSinglePoint(0, 1550);
     EXPECT_EQ(profile.Count, 1);
-    EXPECT_EQ(profile.Points[1].Depth, 0);
-    EXPECT_EQ(profile.Points[1].Speed, 1550);
+    EXPECT_EQ(profile.At(0).Depth, 0);
+    EXPECT_EQ(profile.At(0).Speed, 1550);
     EXPECT_EQ(SoundSpeedAt(profile, true, 150), 1550);
 }
 

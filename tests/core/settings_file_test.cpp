@@ -61,7 +61,7 @@ std::string Joined(const std::vector<std::string>& lines, const std::vector<std:
 std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
 {
     std::vector<std::pair<double, double>> points;
-    for (int i = 1; i <= profile.Count; ++i) {
+    for (int i = 0; i < profile.Count; ++i) {
         points.emplace_back(profile.Points[static_cast<std::size_t>(i)].Depth, profile.Points[static_cast<std::size_t>(i)].Speed);
     }
     return points;
@@ -162,10 +162,10 @@ TEST(SettingsFile, SaveThenLoadRestoresEverythingTo15Digits)
             EXPECT_NEAR(values[i], awkward[i], std::abs(awkward[i]) * 1e-14) << loaded.table.All()[i].Name;
         }
         ASSERT_EQ(loaded.profile.Count, 2);
-        EXPECT_NEAR(loaded.profile.Points[1].Depth, 1.0 / 3, 1e-15);
-        EXPECT_NEAR(loaded.profile.Points[1].Speed, 1500.0 / 7, 1500.0 / 7 * 1e-14);
-        EXPECT_NEAR(loaded.profile.Points[2].Depth, 123456.789, 123456.789 * 1e-14);
-        EXPECT_NEAR(loaded.profile.Points[2].Speed, 1e-7, 1e-21);
+        EXPECT_NEAR(loaded.profile.Points[0].Depth, 1.0 / 3, 1e-15);
+        EXPECT_NEAR(loaded.profile.Points[0].Speed, 1500.0 / 7, 1500.0 / 7 * 1e-14);
+        EXPECT_NEAR(loaded.profile.Points[1].Depth, 123456.789, 123456.789 * 1e-14);
+        EXPECT_NEAR(loaded.profile.Points[1].Speed, 1e-7, 1e-21);
     }
 }
 
@@ -280,7 +280,7 @@ TEST(SettingsFile, TooManyPointsGiveOneMessageAndEndTheFile)
     Program setup;
     setup.Load(text);
     EXPECT_EQ(setup.profile.Count, 100);
-    EXPECT_EQ(setup.profile.Points[100].Depth, 100);
+    EXPECT_EQ(setup.profile.Points[99].Depth, 100);
     EXPECT_EQ(setup.Value("Brightness"), 300);
     EXPECT_EQ(setup.messages.Messages, std::vector<std::string>{"test.vnk: the profile holds at most 100 points; the first 100 were loaded and the rest of the file was ignored."});
 }

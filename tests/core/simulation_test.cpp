@@ -604,9 +604,9 @@ TEST_F(SimulationTest, PreparationSortsTheProfileAndRoundsTheSwitches)
     Set(ParamId::SplitLimit, 2.5);
     Set(ParamId::Exponent, 0.1 + 0.2);
     ASSERT_TRUE(PrepareRun(model));
-    EXPECT_EQ(model.Profile.Points[1].Depth, 0);
-    EXPECT_EQ(model.Profile.Points[2].Depth, 50);
-    EXPECT_EQ(model.Profile.Points[3].Depth, 100);
+    EXPECT_EQ(model.Profile.Points[0].Depth, 0);
+    EXPECT_EQ(model.Profile.Points[1].Depth, 50);
+    EXPECT_EQ(model.Profile.Points[2].Depth, 100);
     EXPECT_EQ(model.Settings.SurfaceBounce, 1);
     EXPECT_EQ(model.Settings.SmoothSSP, 0);
     EXPECT_EQ(model.Settings.SplitLimit, 2) << "Split limit is a number, not a switch: 2.5 stays and rounds to even";

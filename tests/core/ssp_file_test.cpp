@@ -48,7 +48,7 @@ SoundSpeedProfile ProfileOf(const std::vector<std::pair<double, double>>& points
 std::vector<std::pair<double, double>> PointsOf(const SoundSpeedProfile& profile)
 {
     std::vector<std::pair<double, double>> points;
-    for (int i = 1; i <= profile.Count; ++i) {
+    for (int i = 0; i < profile.Count; ++i) {
         points.emplace_back(profile.Points[static_cast<std::size_t>(i)].Depth, profile.Points[static_cast<std::size_t>(i)].Speed);
     }
     return points;
@@ -303,9 +303,9 @@ TEST(SspFile, KeepsTheFirstHundredPointsAndSaysSoOnlyWhenMoreCome)
         SSPFromText(in, profile, NumberText('.'), messages, "big.txt");
 
         ASSERT_EQ(profile.Count, 100);
-        EXPECT_EQ(profile.Points[1].Depth, 1);
-        EXPECT_EQ(profile.Points[100].Depth, 100);
-        EXPECT_EQ(profile.Points[100].Speed, 1500);
+        EXPECT_EQ(profile.Points[0].Depth, 1);
+        EXPECT_EQ(profile.Points[99].Depth, 100);
+        EXPECT_EQ(profile.Points[99].Speed, 1500);
         EXPECT_EQ(messages.Messages, c.messages);
         std::string rest;
         EXPECT_FALSE(ReadTextLine(in, rest)) << "the rest of the file must be consumed";
@@ -369,7 +369,7 @@ TEST(SspFile, SaveThenLoadGivesTheProfileTo15Digits)
         ASSERT_TRUE(LoadSSPFile(path, loaded, numbers, messages));
         EXPECT_TRUE(messages.Messages.empty());
         ASSERT_EQ(loaded.Count, saved.Count);
-        for (int i = 1; i <= saved.Count; ++i) {
+        for (int i = 0; i < saved.Count; ++i) {
             const SSPPoint& a = saved.Points[static_cast<std::size_t>(i)];
             const SSPPoint& b = loaded.Points[static_cast<std::size_t>(i)];
             EXPECT_NEAR(b.Depth, a.Depth, std::abs(a.Depth) * 1e-14) << "point " << i;

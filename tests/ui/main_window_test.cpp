@@ -388,8 +388,8 @@ private slots:
         QCOMPARE(headless.Settings.SmoothSSP, 0.0);
         QCOMPARE(headless.Settings.SplitLimit, model_->Settings.SplitLimit);
         QCOMPARE(headless.Profile.Count, model_->Profile.Count);
-        for (int i = 1; i <= headless.Profile.Count; ++i) {
-            QCOMPARE(headless.Profile.Points[static_cast<std::size_t>(i)].Depth, model_->Profile.Points[static_cast<std::size_t>(i)].Depth);
+        for (int i = 0; i < headless.Profile.Count; ++i) {
+            QCOMPARE(headless.Profile.At(i).Depth, model_->Profile.At(i).Depth);
         }
         QVERIFY(headless.Field.PhaseGrid == model_->Field.PhaseGrid);
         QVERIFY(headless.Field.SumGrid == model_->Field.SumGrid);

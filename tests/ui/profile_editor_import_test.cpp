@@ -152,8 +152,8 @@ private slots:
         QCOMPARE(questions_[0].ColumnCount, 3);
         QCOMPARE(questions_[0].Source, path);
         QCOMPARE(profile_.Count, 2);
-        QCOMPARE(profile_.Points[2].Depth, DepthFromPressure(1000, 30));
-        QCOMPARE(profile_.Points[2].Speed, MackenzieSoundSpeed(4, 35, DepthFromPressure(1000, 30)));
+        QCOMPARE(profile_.At(1).Depth, DepthFromPressure(1000, 30));
+        QCOMPARE(profile_.At(1).Speed, MackenzieSoundSpeed(4, 35, DepthFromPressure(1000, 30)));
         QCOMPARE(changed_->count(), 1);
     }
 
@@ -200,8 +200,8 @@ private slots:
         }
         Import(WriteFile("long.tsv", cast));
         QCOMPARE(profile_.Count, 100);
-        QCOMPARE(profile_.Points[1].Depth, 0.0);
-        QCOMPARE(profile_.Points[100].Depth, 1000.0);
+        QCOMPARE(profile_.At(0).Depth, 0.0);
+        QCOMPARE(profile_.At(99).Depth, 1000.0);
         QCOMPARE(messages_->Messages.size(), std::size_t(1));
         QVERIFY(messages_->Messages[0].find("the 1001 points were reduced to 100") != std::string::npos);
         QCOMPARE(changed_->count(), 2);
@@ -271,7 +271,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("depth,speed\n0,1510\n"));
         QTest::mouseClick(plain.findChild<QPushButton*>(QStringLiteral("cmdPaste")), Qt::LeftButton);
         QCOMPARE(profile_.Count, 1);
-        QCOMPARE(profile_.Points[1].Speed, 1510.0);
+        QCOMPARE(profile_.At(0).Speed, 1510.0);
     }
 };
 

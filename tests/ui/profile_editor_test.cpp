@@ -271,8 +271,8 @@ private slots:
     {
         SetPoints({{100, 1500}, {0, 1550}, {50, 1490}});
         QCOMPARE(Entries(), (QStringList{"   0 : 1550", "  50 : 1490", " 100 : 1500"}));
-        QCOMPARE(profile_.Points[1].Depth, 0.0);
-        QCOMPARE(profile_.Points[3].Depth, 100.0);
+        QCOMPARE(profile_.At(0).Depth, 0.0);
+        QCOMPARE(profile_.At(2).Depth, 100.0);
         QCOMPARE(List()->currentRow(), -1);
         QCOMPARE(changed_->count(), 0);
     }
@@ -474,8 +474,8 @@ private slots:
         QTest::keyClicks(DepthBox(), QStringLiteral("12,5"));
         SpeedBox()->setFocus();
         QTest::keyClick(SpeedBox(), Qt::Key_Enter);
-        QCOMPARE(profile_.Points[1].Depth, 12.5);
-        QCOMPARE(profile_.Points[1].Speed, 1550.0);
+        QCOMPARE(profile_.At(0).Depth, 12.5);
+        QCOMPARE(profile_.At(0).Speed, 1550.0);
         QCOMPARE(Entries(), QStringList{QStringLiteral("12.5 : 1550")});
         QCOMPARE(DepthBox()->text(), QStringLiteral("12.5"));
         QCOMPARE(changed_->count(), 1);
@@ -486,8 +486,8 @@ private slots:
         Type(QStringLiteral("40"), QStringLiteral("1500"));
         PressEnter();
         QCOMPARE(profile_.Count, 1);
-        QCOMPARE(profile_.Points[1].Depth, 0.0);
-        QCOMPARE(profile_.Points[1].Speed, 1550.0);
+        QCOMPARE(profile_.At(0).Depth, 0.0);
+        QCOMPARE(profile_.At(0).Speed, 1550.0);
         QCOMPARE(changed_->count(), 0);
     }
 
@@ -498,13 +498,13 @@ private slots:
         Button("cmdRemove")->click();
         QCOMPARE(Editor().CurrentPoint(), 2);
         Type(QStringLiteral("70"), QStringLiteral("1450"));
-        profile_.Points[1].Depth = 5; // unlisted change: Enter must refill
+        profile_.At(0).Depth = 5; // unlisted change: Enter must refill
         PressEnter();
         QCOMPARE(profile_.Count, 1);
-        QCOMPARE(profile_.Points[1].Speed, 1550.0);
+        QCOMPARE(profile_.At(0).Speed, 1550.0);
         // The freed slot is not written either.
-        QCOMPARE(profile_.Points[2].Depth, 50.0);
-        QCOMPARE(profile_.Points[2].Speed, 1500.0);
+        QCOMPARE(profile_.At(1).Depth, 50.0);
+        QCOMPARE(profile_.At(1).Speed, 1500.0);
         QCOMPARE(Entries(), QStringList{QStringLiteral("   5 : 1550")});
         QCOMPARE(List()->currentRow(), -1);
         QCOMPARE(changed_->count(), 2);
@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(DepthBox()->text(), QStringLiteral("07"));
         PressEnter();
         QCOMPARE(returned.count(), 1);
-        QCOMPARE(profile_.Points[1].Depth, 7.0);
+        QCOMPARE(profile_.At(0).Depth, 7.0);
         QCOMPARE(changed_->count(), 1);
     }
 
@@ -604,7 +604,7 @@ private slots:
         QCOMPARE(QString::fromStdString(requests_[0].ExtDescription), QStringLiteral("Text files"));
         QCOMPARE(params_->SSPFileName, path);
         QCOMPARE(Entries(), (QStringList{"   0 : 1550", "12.5 : 1520", " 100 : 1500"}));
-        QCOMPARE(profile_.Points[3].Depth, 100.0);
+        QCOMPARE(profile_.At(2).Depth, 100.0);
         QCOMPARE(changed_->count(), 1);
     }
 
@@ -618,7 +618,7 @@ private slots:
         Button("cmdRemove")->click();
         Button("cmdLoad")->click();
         QCOMPARE(Entries(), saved);
-        QCOMPARE(profile_.Points[2].Speed, 1520.0625);
+        QCOMPARE(profile_.At(1).Speed, 1520.0625);
     }
 
     void cancelledDialogsWriteAndReadNothing_data()
@@ -660,8 +660,8 @@ private slots:
         // With every control locked the keys reach the window itself.
         QWidget* target = Editor().focusWidget() != nullptr ? Editor().focusWidget() : &Editor();
         QTest::keyClick(target, Qt::Key_Return);
-        QCOMPARE(profile_.Points[1].Depth, 5.0);
-        QCOMPARE(profile_.Points[1].Speed, 1540.0);
+        QCOMPARE(profile_.At(0).Depth, 5.0);
+        QCOMPARE(profile_.At(0).Speed, 1540.0);
         QCOMPARE(changed_->count(), 1);
         QTest::keyClick(target, Qt::Key_Down);
         QCOMPARE(List()->currentRow(), 1);
@@ -678,7 +678,7 @@ private slots:
     {
         Start('.', false);
         profile_.Append(40, 1490);
-        profile_.Points[1].Depth = 60;
+        profile_.At(0).Depth = 60;
         Editor().SetControlsEnabled(false);
         QVERIFY(!Editor().isVisible());
         QCOMPARE(Entries(), (QStringList{"  40 : 1490", "  60 : 1550"}));

@@ -12,28 +12,39 @@ struct SSPPoint {
     double Depth = 0;
 };
 
-// The sound speed profile: points 1 to Count of a fixed array of 100 slots,
-// numbered from 1 (slot 0 is never used).
+// The sound speed profile: points 0 to Count - 1 of a fixed array of 100
+// slots, so a profile is copied and looked up without allocating. The slots
+// from Count on keep whatever they last held and are never read.
 struct SoundSpeedProfile {
     static constexpr int kCapacity = 100;
 
-    std::array<SSPPoint, kCapacity + 1> Points{};
+    std::array<SSPPoint, kCapacity> Points{};
     int Count = 0;
+
+    bool Holds(int index) const { return index >= 0 && index < Count; }
+    bool IsFull() const { return Count >= kCapacity; }
+    const SSPPoint& At(int index) const { return Points[static_cast<std::size_t>(index)]; }
+    SSPPoint& At(int index) { return Points[static_cast<std::size_t>(index)]; }
+    // The points in use, from the first.
+    const SSPPoint* begin() const { return Points.data(); }
+    const SSPPoint* end() const { return Points.data() + Count; }
+    SSPPoint* begin() { return Points.data(); }
+    SSPPoint* end() { return Points.data() + Count; }
 
     // Replaces the profile by the single point (depth, speed).
     void SetSinglePoint(double depth, double speed)
     {
         Count = 1;
-        Points[1] = SSPPoint{speed, depth};
+        At(0) = SSPPoint{speed, depth};
     }
     // Appends a point; false (and nothing changed) when the profile is full.
     bool Append(double depth, double speed)
     {
-        if (Count >= kCapacity) {
+        if (IsFull()) {
             return false;
         }
+        At(Count) = SSPPoint{speed, depth};
         ++Count;
-        Points[static_cast<std::size_t>(Count)] = SSPPoint{speed, depth};
         return true;
     }
 };
@@ -57,14 +68,13 @@ inline double SpeedInInterval(const SSPPoint* p, int k, bool smooth, double d)
 // The speed where no interval holds the (mirrored) depth d.
 inline double SpeedOutsideIntervals(const SoundSpeedProfile& profile, double d)
 {
-    const SSPPoint* p = profile.Points.data();
     if (profile.Count <= 0) {
         return 1550;
     }
-    if (d < p[1].Depth) {
-        return p[1].Speed;
+    if (d < profile.At(0).Depth) {
+        return profile.At(0).Speed;
     }
-    return p[profile.Count].Speed;
+    return profile.At(profile.Count - 1).Speed;
 }
 
 // The speed of sound at a depth (metres, any sign). smooth selects the
@@ -76,7 +86,7 @@ inline double SoundSpeedAt(const SoundSpeedProfile& profile, bool smooth, double
     const double d = MirroredDepth(depth);
     const SSPPoint* p = profile.Points.data();
     const int count = profile.Count;
-    for (int k = 2; k <= count; ++k) {
+    for (int k = 1; k < count; ++k) {
         if (p[k - 1].Depth <= d && d < p[k].Depth) {
             return SpeedInInterval(p, k, smooth, d);
         }
@@ -89,7 +99,7 @@ inline double SoundSpeedAt(const SoundSpeedProfile& profile, bool smooth, double
 inline bool IsAscending(const SoundSpeedProfile& profile)
 {
     const SSPPoint* p = profile.Points.data();
-    for (int k = 2; k <= profile.Count; ++k) {
+    for (int k = 1; k < profile.Count; ++k) {
         if (!(p[k - 1].Depth <= p[k].Depth)) {
             return false;
         }
@@ -100,18 +110,18 @@ inline bool IsAscending(const SoundSpeedProfile& profile)
 // SoundSpeedAt for an ascending profile, without the scan from the top. In
 // ascending depths at most one interval holds d: the one that ends at the
 // first point deeper than d, unless that is the first point or there is
-// none. interval is the one the previous lookup found (0 for none yet): the
-// rays of a step mostly stay in it.
+// none. interval is the one the previous lookup found (0, which is no
+// interval, for none yet): the rays of a step mostly stay in it.
 inline double SoundSpeedAtAscending(const SoundSpeedProfile& profile, bool smooth, double depth, int& interval)
 {
     const double d = MirroredDepth(depth);
     const SSPPoint* p = profile.Points.data();
     const int count = profile.Count;
     int k = interval;
-    if (!(k >= 2 && k <= count && p[k - 1].Depth <= d && d < p[k].Depth)) {
-        // The first point deeper than d, in 1..count + 1.
-        int low = 1;
-        int high = count + 1;
+    if (!(k >= 1 && k < count && p[k - 1].Depth <= d && d < p[k].Depth)) {
+        // The first point deeper than d, in 0..count.
+        int low = 0;
+        int high = count;
         while (low < high) {
             const int middle = low + (high - low) / 2;
             if (d < p[middle].Depth) {
@@ -120,7 +130,7 @@ inline double SoundSpeedAtAscending(const SoundSpeedProfile& profile, bool smoot
                 low = middle + 1;
             }
         }
-        if (low < 2 || low > count) {
+        if (low < 1 || low >= count) {
             return SpeedOutsideIntervals(profile, d);
         }
         k = low;

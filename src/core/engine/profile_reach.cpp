@@ -22,9 +22,9 @@ bool Usable(const SSPPoint& point)
 
 bool SortedByDepth(const SoundSpeedProfile& profile)
 {
-    for (int k = 1; k <= profile.Count; ++k) {
-        const double depth = profile.Points[static_cast<std::size_t>(k)].Depth;
-        if (!std::isfinite(depth) || (k > 1 && depth < profile.Points[static_cast<std::size_t>(k - 1)].Depth)) {
+    for (int k = 0; k < profile.Count; ++k) {
+        const double depth = profile.At(k).Depth;
+        if (!std::isfinite(depth) || (k > 0 && depth < profile.At(k - 1).Depth)) {
             return false;
         }
     }
@@ -50,10 +50,9 @@ std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, bool
     if (count <= 0) {
         return std::nullopt;
     }
-    const auto& p = profile.Points;
     if (!SortedByDepth(profile)) {
-        for (int k = 1; k <= count; ++k) {
-            if (!Usable(p[static_cast<std::size_t>(k)])) {
+        for (int k = 0; k < count; ++k) {
+            if (!Usable(profile.At(k))) {
                 return k;
             }
         }
@@ -63,15 +62,16 @@ std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, bool
     // speed; between two points the speed runs monotonically from one to the
     // other (linearly or along the smooth curve), so over the part of an
     // interval inside the span its lowest value is at one end of that part.
-    if (span.Top < p[1].Depth && !Usable(p[1].Speed)) {
-        return 1;
+    const int deepest = count - 1;
+    if (span.Top < profile.At(0).Depth && !Usable(profile.At(0).Speed)) {
+        return 0;
     }
-    if (span.Bottom >= p[static_cast<std::size_t>(count)].Depth && !Usable(p[static_cast<std::size_t>(count)].Speed)) {
-        return count;
+    if (span.Bottom >= profile.At(deepest).Depth && !Usable(profile.At(deepest).Speed)) {
+        return deepest;
     }
-    for (int k = 2; k <= count; ++k) {
-        const SSPPoint& upper = p[static_cast<std::size_t>(k - 1)];
-        const SSPPoint& lower = p[static_cast<std::size_t>(k)];
+    for (int k = 1; k < count; ++k) {
+        const SSPPoint& upper = profile.At(k - 1);
+        const SSPPoint& lower = profile.At(k);
         const bool overlaps = upper.Depth < lower.Depth && upper.Depth <= span.Bottom && lower.Depth > span.Top;
         if (!overlaps) {
             continue;
@@ -100,8 +100,9 @@ Status CheckProfileReach(const EngineSettings& s, const ParamTable& params, cons
         return Status::Ok();
     }
     const NumberText& numbers = params.Numbers();
-    const SSPPoint& bad = profile.Points[static_cast<std::size_t>(*point)];
-    return Status::Error("the sound speed profile's point " + std::to_string(*point) + " (" + numbers.LocaleText(bad.Depth) + " m, " + numbers.LocaleText(bad.Speed)
+    const SSPPoint& bad = profile.At(*point);
+    // Users number the points from 1, as the profile editor lists them.
+    return Status::Error("the sound speed profile's point " + std::to_string(*point + 1) + " (" + numbers.LocaleText(bad.Depth) + " m, " + numbers.LocaleText(bad.Speed)
         + " m/s) cannot be used in the depths a run reaches (" + numbers.LocaleText(span.Top) + " m to " + numbers.LocaleText(span.Bottom)
         + " m): a run needs a positive, finite speed at every depth there, or its rays stop");
 }

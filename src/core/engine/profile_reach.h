@@ -22,10 +22,11 @@ struct DepthSpan {
 
 DepthSpan ReachableDepths(const EngineSettings& settings, const FieldSize& size);
 
-// The profile point (1-based) that gives a speed of 0 or below, or one that
-// is not finite (or whose depth is not finite), somewhere in span, interpolation between points and the
-// smooth curve (smooth) included; nothing when every speed there is
-// positive and finite. A profile out of depth order is judged by all its points.
+// The index (from 0) of the profile point that gives a speed of 0 or below,
+// or one that is not finite (or whose depth is not finite), somewhere in
+// span, interpolation between points and the smooth curve (smooth) included;
+// nothing when every speed there is positive and finite. A profile out of
+// depth order is judged by all its points.
 std::optional<int> PointWithUnusableSpeed(const SoundSpeedProfile& profile, bool smooth, const DepthSpan& span);
 
 // An error, naming the point, when the profile cannot be run at these

@@ -56,8 +56,8 @@ std::string KilometresText(double metres)
 std::vector<double> BreakDepths(const SoundSpeedProfile& profile, double bottom)
 {
     std::vector<double> depths{0, bottom};
-    for (int i = 1; i <= profile.Count; ++i) {
-        const double depth = profile.Points[static_cast<std::size_t>(i)].Depth;
+    for (const SSPPoint& point : profile) {
+        const double depth = point.Depth;
         if (depth > 0 && depth < bottom) {
             depths.push_back(depth);
         }
@@ -75,9 +75,9 @@ double SmoothedSpacing(const SoundSpeedProfile& profile, double top)
 {
     // The profile interval that holds the step: the last point at or above
     // its top and the first point below it.
-    for (int k = 2; k <= profile.Count; ++k) {
-        const SSPPoint& a = profile.Points[static_cast<std::size_t>(k - 1)];
-        const SSPPoint& b = profile.Points[static_cast<std::size_t>(k)];
+    for (int k = 1; k < profile.Count; ++k) {
+        const SSPPoint& a = profile.At(k - 1);
+        const SSPPoint& b = profile.At(k);
         if (a.Depth <= top && top < b.Depth) {
             const double change = std::abs(b.Speed - a.Speed);
             if (!(change > 0)) {

@@ -33,8 +33,7 @@ bool ParsePointLine(std::string_view line, const NumberText& numbers, double& de
 
 void SSPToText(std::ostream& out, const SoundSpeedProfile& profile, const NumberText& numbers)
 {
-    for (int i = 1; i <= profile.Count; ++i) {
-        const SSPPoint& point = profile.Points[static_cast<std::size_t>(i)];
+    for (const SSPPoint& point : profile) {
         out << numbers.NumberToText(point.Depth) << ':' << numbers.NumberToText(point.Speed) << "\r\n";
     }
 }

@@ -57,8 +57,7 @@ void DrawSSP(QPainter& painter, const SoundSpeedProfile& profile, const EngineSe
         curve[i] = QPoint(ClampedCoordinate(speed - 1700 + pictureMaxX), i);
     }
     painter.drawPolyline(curve);
-    for (int k = 1; k <= profile.Count; ++k) {
-        const SSPPoint& point = profile.Points[static_cast<std::size_t>(k)];
+    for (const SSPPoint& point : profile) {
         const QPoint centre(ClampedCoordinate(point.Speed - 1700 + pictureMaxX), ClampedCoordinate(settings.DepthScale * point.Depth));
         painter.drawEllipse(centre, 3, 3);
     }

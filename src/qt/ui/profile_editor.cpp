@@ -176,38 +176,37 @@ void ProfileEditor::FillList()
     SortProfile(profile_);
     const NumberText& numbers = params_.Numbers();
     pointList_->clear();
-    for (int i = 1; i <= profile_.Count; ++i) {
-        const SSPPoint& point = profile_.Points[static_cast<std::size_t>(i)];
+    for (const SSPPoint& point : profile_) {
         pointList_->addItem(QString::fromStdString(numbers.NumberToText(point.Depth, 4) + " : " + numbers.NumberToText(point.Speed, 4)));
     }
 }
 
 void ProfileEditor::ListClicked()
 {
-    const int i = pointList_->currentRow() + 1;
-    if (i < 1 || i > profile_.Count) {
+    const int row = pointList_->currentRow();
+    if (!profile_.Holds(row)) {
         return;
     }
-    const SSPPoint& point = profile_.Points[static_cast<std::size_t>(i)];
+    const SSPPoint& point = profile_.At(row);
     const NumberText& numbers = params_.Numbers();
     depthEdit_->setText(QString::fromStdString(numbers.NumberToText(point.Depth)));
     speedEdit_->setText(QString::fromStdString(numbers.NumberToText(point.Speed)));
-    currentPoint_ = i;
+    currentPoint_ = row + 1;
 }
 
 void ProfileEditor::SelectDepth(double depth)
 {
     // Every match is picked in turn, so the last point of that depth wins.
-    for (int i = 1; i <= profile_.Count; ++i) {
-        if (profile_.Points[static_cast<std::size_t>(i)].Depth == depth) {
-            pointList_->setCurrentRow(i - 1);
+    for (int row = 0; row < profile_.Count; ++row) {
+        if (profile_.At(row).Depth == depth) {
+            pointList_->setCurrentRow(row);
         }
     }
 }
 
 void ProfileEditor::AddClicked()
 {
-    if (profile_.Count >= SoundSpeedProfile::kCapacity) {
+    if (profile_.IsFull()) {
         messages_.Show("The profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the point was not added.");
         return;
     }
@@ -225,13 +224,12 @@ void ProfileEditor::AddClicked()
 
 void ProfileEditor::RemoveClicked()
 {
-    const int i = pointList_->currentRow() + 1;
-    if (i < 1 || i > profile_.Count) {
+    const int row = pointList_->currentRow();
+    if (!profile_.Holds(row)) {
         return;
     }
-    auto& points = profile_.Points;
-    for (int k = i; k < profile_.Count; ++k) {
-        points[static_cast<std::size_t>(k)] = points[static_cast<std::size_t>(k + 1)];
+    for (int k = row; k < profile_.Count - 1; ++k) {
+        profile_.At(k) = profile_.At(k + 1);
     }
     --profile_.Count;
     FillList();
@@ -318,8 +316,8 @@ void ProfileEditor::EnterPressed()
     const bool haveDepth = numbers.TextToNumber(BoxText(depthEdit_), depth);
     const bool haveSpeed = numbers.TextToNumber(BoxText(speedEdit_), speed);
     // The picked point may have been removed since.
-    if (currentPoint_ <= profile_.Count) {
-        SSPPoint& point = profile_.Points[static_cast<std::size_t>(currentPoint_)];
+    if (profile_.Holds(currentPoint_ - 1)) {
+        SSPPoint& point = profile_.At(currentPoint_ - 1);
         if (haveDepth) {
             point.Depth = depth;
         }
