@@ -1,5 +1,6 @@
 #include "ui/profile_editor.h"
 
+#include "engine/profile_edit.h"
 #include "files/profile_import.h"
 #include "files/ssp_file.h"
 #include "params/param_table.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -47,9 +49,14 @@ constexpr int kDepthUnitWidth = 14;
 constexpr int kSpeedUnitWidth = 28;
 constexpr int kListFontPoints = 9;
 
-std::string BoxText(const QLineEdit* edit)
+// What the box holds, when it holds a number.
+std::optional<double> BoxNumber(const QLineEdit* edit, const NumberText& numbers)
 {
-    return edit->text().toStdString();
+    double value = 0;
+    if (!numbers.TextToNumber(edit->text().toStdString(), value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -144,7 +151,7 @@ void ProfileEditor::EnsureLoaded()
     FillList();
     depthEdit_->clear();
     speedEdit_->clear();
-    currentPoint_ = 0;
+    picked_.reset();
 }
 
 void ProfileEditor::showEvent(QShowEvent* event)
@@ -191,32 +198,27 @@ void ProfileEditor::ListClicked()
     const NumberText& numbers = params_.Numbers();
     depthEdit_->setText(QString::fromStdString(numbers.NumberToText(point.Depth)));
     speedEdit_->setText(QString::fromStdString(numbers.NumberToText(point.Speed)));
-    currentPoint_ = row + 1;
+    picked_ = row;
 }
 
 void ProfileEditor::SelectDepth(double depth)
 {
-    // Every match is picked in turn, so the last point of that depth wins.
-    for (int row = 0; row < profile_.Count; ++row) {
-        if (profile_.At(row).Depth == depth) {
-            pointList_->setCurrentRow(row);
-        }
+    // The list's rows are the profile's points, in its order.
+    if (const std::optional<int> last = LastProfilePointAtDepth(profile_, depth)) {
+        pointList_->setCurrentRow(*last);
     }
 }
 
 void ProfileEditor::AddClicked()
 {
-    if (profile_.IsFull()) {
-        messages_.Show("The profile holds at most " + std::to_string(SoundSpeedProfile::kCapacity) + " points; the point was not added.");
-        return;
-    }
     // A box that holds no number gives the new point 0 there.
     const NumberText& numbers = params_.Numbers();
-    double depth = 0;
-    double speed = 0;
-    numbers.TextToNumber(BoxText(depthEdit_), depth);
-    numbers.TextToNumber(BoxText(speedEdit_), speed);
-    profile_.Append(depth, speed);
+    const double depth = BoxNumber(depthEdit_, numbers).value_or(0);
+    const double speed = BoxNumber(speedEdit_, numbers).value_or(0);
+    if (const Status added = AddProfilePoint(profile_, depth, speed); !added) {
+        messages_.Show(added.Message());
+        return;
+    }
     FillList();
     SelectDepth(depth);
     emit SSPChanged();
@@ -224,14 +226,9 @@ void ProfileEditor::AddClicked()
 
 void ProfileEditor::RemoveClicked()
 {
-    const int row = pointList_->currentRow();
-    if (!profile_.Holds(row)) {
+    if (!RemoveProfilePoint(profile_, pointList_->currentRow())) {
         return;
     }
-    for (int k = row; k < profile_.Count - 1; ++k) {
-        profile_.At(k) = profile_.At(k + 1);
-    }
-    --profile_.Count;
     FillList();
     emit SSPChanged();
 }
@@ -306,27 +303,18 @@ void ProfileEditor::PasteClicked()
 
 void ProfileEditor::EnterPressed()
 {
-    if (currentPoint_ <= 0) {
+    if (!picked_) {
         return;
     }
     // A box that holds no number leaves that coordinate as it was.
     const NumberText& numbers = params_.Numbers();
-    double depth = 0;
-    double speed = 0;
-    const bool haveDepth = numbers.TextToNumber(BoxText(depthEdit_), depth);
-    const bool haveSpeed = numbers.TextToNumber(BoxText(speedEdit_), speed);
-    // The picked point may have been removed since.
-    if (profile_.Holds(currentPoint_ - 1)) {
-        SSPPoint& point = profile_.At(currentPoint_ - 1);
-        if (haveDepth) {
-            point.Depth = depth;
-        }
-        if (haveSpeed) {
-            point.Speed = speed;
-        }
-    }
+    const PointChange change{BoxNumber(depthEdit_, numbers), BoxNumber(speedEdit_, numbers)};
+    // The picked point may have been removed since; the list is refreshed and
+    // the profile announced all the same.
+    static_cast<void>(ChangeProfilePoint(profile_, *picked_, change));
     FillList();
-    SelectDepth(depth);
+    // Without a typed depth the pick goes to the depth 0.
+    SelectDepth(change.Depth.value_or(0));
     emit SSPChanged();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,11 +21,11 @@ class Status;
 
 // The profile editor: a list of the points (depth : speed), two boxes for
 // the picked point with their units (m, m/s), four commands, and Import and
-// Paste of a measured profile. It edits the shared profile in place, keeps it
-// sorted by depth and announces every change so that the picture's profile
-// curve follows. The window watches every key before the focused control
-// gets it: Enter writes the boxes into the picked point, Up and Down walk the
-// list.
+// Paste of a measured profile. It edits the shared profile in place with the
+// point edits of engine/profile_edit, which keep it sorted by depth, and
+// announces every change so that the picture's profile curve follows. The
+// window watches every key before the focused control gets it: Enter writes
+// the boxes into the picked point, Up and Down walk the list.
 class ProfileEditor final : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +44,7 @@ public:
     void SetControlsEnabled(bool state);
 
     // The 1-based number of the point last picked in the list, 0 for none.
-    int CurrentPoint() const { return currentPoint_; }
+    int CurrentPoint() const { return picked_ ? *picked_ + 1 : 0; }
 
     // Where Paste takes its text and how Import and Paste ask which column
     // is which (the system clipboard and a dialog unless a test says).
@@ -82,7 +84,8 @@ private:
     ColumnQuestion askColumns_;
     std::string importFileName_;
     bool loaded_ = false;
-    int currentPoint_ = 0;
+    // The index of the point last picked in the list.
+    std::optional<int> picked_;
 
     QListWidget* pointList_;
     QLabel* depthLabel_;
