@@ -62,6 +62,14 @@ const ExpectedParam kExpected[] = {
     {"Source depth", "m", 120, 0, 1000, false, ""},
     {"Brightness", "ratio", 300, 0, 1000000, false, "Controls brightness of the display."},
     {"Exponent", "ratio", 0.3, 0, 10, false, "Controls how fast brightness fall down for weaker signals. Use low values to brighten the dark areas."},
+    // The sea floor and the absorption; their help texts are only checked to
+    // be there.
+    {"Bottom depth", "m", 0, 0, 12000, false, nullptr},
+    {"Bottom speed", "m/s", 1600, 1, 20000, false, nullptr},
+    {"Bottom density", "g/cm3", 1.8, 0.001, 100, false, nullptr},
+    {"Bottom attenuation", "dB/wl", 0.8, 0, 100, false, nullptr},
+    {"Absorption frequency", "Hz", 0, 0, 1000000, false, nullptr},
+    {"Pressure-release surface", "", 0, 0, 1, true, nullptr},
 };
 
 class ParamTableTest : public testing::Test {
@@ -78,9 +86,9 @@ protected:
     ParamTable table;
 };
 
-TEST_F(ParamTableTest, CreatesTheEighteenParametersInOrder)
+TEST_F(ParamTableTest, CreatesTheParametersInOrder)
 {
-    ASSERT_EQ(table.All().size(), 18u);
+    ASSERT_EQ(table.All().size(), 24u);
     ASSERT_EQ(std::size(kExpected), kParamDefinitions.size());
     for (std::size_t i = 0; i < kParamDefinitions.size(); ++i) {
         const ExpectedParam& e = kExpected[i];
@@ -93,7 +101,14 @@ TEST_F(ParamTableTest, CreatesTheEighteenParametersInOrder)
         EXPECT_EQ(p.Min, e.min);
         EXPECT_EQ(p.Max, e.max);
         EXPECT_EQ(p.Kind != ParamKind::Number, e.isInteger);
-        EXPECT_EQ(p.Hint, e.hint);
+        if (e.hint != nullptr) {
+            EXPECT_EQ(p.Hint, e.hint);
+        } else {
+            EXPECT_FALSE(p.Hint.empty());
+        }
+        // The eighteen that every settings file has always held keep a line;
+        // the floor's and the absorption's have one only when set.
+        EXPECT_EQ(p.Line == SettingsLine::Always, i < 18);
         EXPECT_EQ(p.Value(), e.defaultValue);
         EXPECT_EQ(p.Observer(), nullptr);
     }
@@ -104,7 +119,7 @@ TEST_F(ParamTableTest, CreatesTheEighteenParametersInOrder)
     EXPECT_EQ(table.DecimalSeparator(), '.');
 }
 
-TEST_F(ParamTableTest, FourSwitchesAreOnOff)
+TEST_F(ParamTableTest, FiveSwitchesAreOnOff)
 {
     std::vector<std::string> switches;
     for (const Param& param : table.All()) {
@@ -112,7 +127,7 @@ TEST_F(ParamTableTest, FourSwitchesAreOnOff)
             switches.push_back(param.Name);
         }
     }
-    EXPECT_EQ(switches, (std::vector<std::string>{"Surface bounce", "Old method", "Nice pixels", "Smooth SSP"}));
+    EXPECT_EQ(switches, (std::vector<std::string>{"Surface bounce", "Old method", "Nice pixels", "Smooth SSP", "Pressure-release surface"}));
 }
 
 TEST_F(ParamTableTest, HelpTextNamesTheBounds)

@@ -137,10 +137,51 @@ TEST(SettingsFile, GlobalLocaleDoesNotChangeTheText)
     EXPECT_EQ(reloaded.Value("Brightness"), 1234567.5);
 }
 
+// The floor's and the absorption's parameters have a line only when set, so
+// a file of a run without them is the file that never had them; a settings
+// file that leaves them out means them off, but a file with nothing usable
+// changes nothing.
+TEST(SettingsFile, FloorParametersHaveLinesOnlyWhenSet)
+{
+    Program floored;
+    floored.table[ParamId::BottomDepth].SetValue(2000);
+    floored.table[ParamId::PressureReleaseSurface].SetValue(1);
+    std::vector<std::string> lines = kDefaultLines;
+    lines.insert(lines.begin() + 18, {"Bottom depth:2000", "Pressure-release surface:1"});
+    const std::string flooredText = floored.Save();
+    EXPECT_EQ(flooredText, Joined(lines, {"\r\n"}));
+
+    Program reloaded;
+    (void)reloaded.Load(flooredText);
+    EXPECT_EQ(reloaded.Value("Bottom depth"), 2000);
+    EXPECT_EQ(reloaded.Value("Pressure-release surface"), 1);
+
+    const struct {
+        const char* name;
+        std::string text;
+        double bottomDepthAfter;
+    } cases[] = {
+        {"a file without the floor", Joined(kDefaultLines, {"\r\n"}), 0},
+        {"parameter lines alone", "Brightness:20\r\n", 0},
+        {"a file that names the floor", "Bottom depth:30\r\n", 30},
+        {"nothing usable", "no settings here\r\n", 2000},
+        {"nothing at all", "", 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program setup;
+        setup.table[ParamId::BottomDepth].SetValue(2000);
+        setup.table[ParamId::PressureReleaseSurface].SetValue(1);
+        (void)setup.Load(c.text);
+        EXPECT_EQ(setup.Value("Bottom depth"), c.bottomDepthAfter);
+        EXPECT_EQ(setup.Value("Pressure-release surface"), c.bottomDepthAfter == 2000 ? 1 : 0);
+    }
+}
+
 TEST(SettingsFile, SaveThenLoadRestoresEverythingTo15Digits)
 {
-    const std::vector<double> awkward
-        = {1.0 / 3, 1e-7, 123456.789, -2.5e20, 0.1, 2.0 / 3, 1e-4, 999999999999999, 4.9e-5, 1e15, -1.0 / 7, 3, 0.25, 7e-300, 1e300, 5000, -0.5, 12.345678901234567};
+    const std::vector<double> awkward = {1.0 / 3, 1e-7, 123456.789, -2.5e20, 0.1, 2.0 / 3, 1e-4, 999999999999999, 4.9e-5, 1e15, -1.0 / 7, 3, 0.25, 7e-300, 1e300, 5000, -0.5,
+        12.345678901234567, 4321.5, 1.0 / 9, 2.25, 1e-3, 20000, 1};
     for (const char separator : {'.', ','}) {
         SCOPED_TRACE(std::string("separator ") + separator);
         TempFolder folder;
@@ -484,7 +525,7 @@ TEST(SettingsFile, BinaryJunkNeverBreaksTheTable)
         Program setup;
         (void)setup.Load(junk);
         EXPECT_LE(setup.messages.Messages.size(), static_cast<std::size_t>(kMaxLineMessages + 2));
-        EXPECT_EQ(setup.table.All().size(), 18u);
+        EXPECT_EQ(setup.table.All().size(), static_cast<std::size_t>(kParamCount));
         EXPECT_GE(setup.profile.Count, 0);
         EXPECT_LE(setup.profile.Count, SoundSpeedProfile::kCapacity);
     }

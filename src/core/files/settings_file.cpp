@@ -6,6 +6,7 @@
 #include "files/text_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <string_view>
 
@@ -15,13 +16,16 @@ void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeed
 {
     const NumberText& numbers = table.Numbers();
     for (const Param& param : table.All()) {
+        if (!param.HasSettingsLine()) {
+            continue;
+        }
         out << param.Name << ':' << numbers.NumberToText(param.Value()) << "\r\n";
     }
     out << kSSPMarker << "\r\n";
     SSPToText(out, profile, numbers);
 }
 
-bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages)
+bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages, Param** set)
 {
     double value = 0;
     if (!table.Numbers().TextToNumber(valueText, value)) {
@@ -34,6 +38,9 @@ bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view
         return false;
     }
     param->SetValue(value);
+    if (set != nullptr) {
+        *set = param;
+    }
     return true;
 }
 
@@ -67,6 +74,32 @@ private:
     SettingsReadSummary& summary_;
 };
 
+// A settings file without a line for a parameter that has one only when set
+// was written with that parameter at its default.
+class UnwrittenDefaults {
+public:
+    void Note(const Param* param)
+    {
+        if (param != nullptr) {
+            given_[IndexOf(param->Id)] = true;
+        }
+    }
+    void Apply(ParamTable& table, const SettingsReadSummary& summary) const
+    {
+        if (!summary.AnythingUsable()) {
+            return;
+        }
+        for (Param& param : table.All()) {
+            if (param.Line == SettingsLine::UnlessDefault && !given_[IndexOf(param.Id)]) {
+                param.SetValue(param.Default);
+            }
+        }
+    }
+
+private:
+    std::array<bool, kParamCount> given_{};
+};
+
 } // namespace
 
 SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundSpeedProfile& profile, MessageSink& messages, const std::string& fileName)
@@ -79,6 +112,7 @@ SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundS
     }
     SkipByteOrderMark(in);
     LineMessages lineMessages(messages, summary);
+    UnwrittenDefaults defaults;
     TextLineReader lines(in);
     std::string line;
     while (lines.Next(line)) {
@@ -87,19 +121,23 @@ SettingsReadSummary SettingsFromText(std::istream& in, ParamTable& table, SoundS
         const bool oneColon = colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
         const std::string_view name = text.substr(0, colon);
         if (oneColon) {
-            if (SetParamFromText(table, name, text.substr(colon + 1), lineMessages)) {
+            Param* set = nullptr;
+            if (SetParamFromText(table, name, text.substr(colon + 1), lineMessages, &set)) {
                 ++summary.ParametersSet;
+                defaults.Note(set);
             }
         } else if (name == kSSPMarker) {
             SSPFromLines(lines, profile, table.Numbers(), messages, fileName);
             summary.ProfileRead = true;
             lineMessages.Finish(shownName);
+            defaults.Apply(table, summary);
             return summary;
         } else {
             lineMessages.Show("Unknown line " + ShownText(line));
         }
     }
     lineMessages.Finish(shownName);
+    defaults.Apply(table, summary);
     const std::string applied = "; reading stopped there, and the lines before it were applied.";
     if (lines.Stop() == TextLinesEnd::LineTooLong) {
         messages.Show(shownName + ": line " + std::to_string(lines.LinesRead() + 1) + " is longer than " + MebibytesText(kMaxLineLength) + ", which no settings line is" + applied);

@@ -18,11 +18,13 @@ inline constexpr const char* kSSPMarker = "--- SSP ---";
 // A parameter line's work: the value text as a number, stored in the
 // parameter of that name (any letter case) as given, without clamping.
 // False, after "Could not parse value of <name>" or "Parameter <name> not
-// found" (control characters in the name escaped), when either fails.
-bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages);
+// found" (control characters in the name escaped), when either fails. set,
+// if given, gets the parameter.
+bool SetParamFromText(ParamTable& table, std::string_view name, std::string_view valueText, MessageSink& messages, Param** set = nullptr);
 
-// Every parameter as name ":" value in table order, the marker line, then
-// the profile; each line ends CR LF. The stored values are written: a window
+// Every parameter as name ":" value in table order (those that have a line
+// only when set, only when not at their default), the marker line, then the
+// profile; each line ends CR LF. The stored values are written: a window
 // takes over what its controls hold first.
 void SettingsToText(std::ostream& out, const ParamTable& table, const SoundSpeedProfile& profile);
 
@@ -45,7 +47,9 @@ inline constexpr int kMaxLineMessages = 10;
 
 // Applies the lines from the stream's position to its end: parameter lines
 // store their value as given in the parameter named (letter case aside), and
-// from the marker line on the lines are the profile. Bad lines are reported
+// from the marker line on the lines are the profile. A file that set
+// anything puts the parameters that have a line only when set and that it
+// does not name at their default. Bad lines are reported
 // through messages (the first kMaxLineMessages one by one, with control
 // characters escaped) and skipped. A UTF-8 byte-order mark at the start is
 // skipped; UTF-16 text and a line longer than kMaxLineLength stop the

@@ -25,6 +25,12 @@ struct EngineSettings {
     double SourceDepth = 0;
     double Brightness = 0;
     double Exponent = 0;
+    double BottomDepth = 0;
+    double BottomSpeed = 0;
+    double BottomDensity = 0;
+    double BottomAttenuation = 0;
+    double AbsorptionFrequency = 0;
+    double PressureReleaseSurface = 0;
     double RedrawInterval = 0;
 
     // The on/off settings hold 0 or 1 after a read, but a hand-edited value
@@ -38,6 +44,8 @@ struct EngineSettings {
     bool UsesLineFill() const { return OldMethod > 0; }
     bool SplitsLineSamples() const { return NicePixels > 0; }
     bool SmoothsProfile() const { return SmoothSSP > 0; }
+    // A surface reflection turns the phase by half a wave.
+    bool ReleasesPressureAtSurface() const { return PressureReleaseSurface > 0; }
 };
 
 } // namespace varnok

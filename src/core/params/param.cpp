@@ -14,6 +14,7 @@ Param::Param(const ParamDefinition& definition)
     , Default(definition.Default)
     , Hint(definition.Hint)
     , Kind(definition.Kind)
+    , Line(definition.Line)
     , value_(definition.Default)
 {
 }

@@ -34,6 +34,7 @@ public:
     double Default = 0;
     std::string Hint;
     ParamKind Kind = ParamKind::Number;
+    SettingsLine Line = SettingsLine::Always;
 
     double Value() const { return value_; }
     // Stores newValue exactly as passed and tells the observer.
@@ -44,6 +45,8 @@ public:
     ParamObserver* Observer() const { return observer_; }
 
     bool IsOnOff() const { return Kind == ParamKind::OnOff; }
+    // Whether a settings file holds a line for the value as it is now.
+    bool HasSettingsLine() const { return Line == SettingsLine::Always || value_ != Default; }
 
     // candidate clamped to Min and Max; a value that is not at least Min
     // (NaN among them) becomes Min.

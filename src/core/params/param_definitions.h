@@ -10,8 +10,9 @@
 
 namespace varnok {
 
-// The eighteen parameters, in the order of the table: the order of the
-// settings file's lines and of the options rows.
+// The parameters, in the order of the table: the order of the settings
+// file's lines and of the options rows. The sea floor's and the volume
+// absorption's come after the eighteen that every settings file holds.
 enum class ParamId {
     DistanceScale,
     DepthScale,
@@ -31,9 +32,15 @@ enum class ParamId {
     SourceDepth,
     Brightness,
     Exponent,
+    BottomDepth,
+    BottomSpeed,
+    BottomDensity,
+    BottomAttenuation,
+    AbsorptionFrequency,
+    PressureReleaseSurface,
 };
 
-inline constexpr int kParamCount = 18;
+inline constexpr int kParamCount = 24;
 // The leading parameters that get a row in the options window; the rest are
 // edited in the main window.
 inline constexpr int kOptionsParamCount = 15;
@@ -53,6 +60,11 @@ enum class RunNeed { Finite, Positive };
 // The engine setting a parameter fills; Split limit is the one whole number.
 using SettingsField = std::variant<double EngineSettings::*, std::int32_t EngineSettings::*>;
 
+// When a settings file has a line for a parameter: always, or only when its
+// value is not the default, so that a file of a run without a floor or
+// absorption is the file that had no such parameters.
+enum class SettingsLine { Always, UnlessDefault };
+
 // One row of the parameter table. Name is the display name: the caption of
 // its options row, its key in the settings file and its name in messages.
 struct ParamDefinition {
@@ -65,6 +77,7 @@ struct ParamDefinition {
     ParamKind Kind;
     RunNeed Need;
     SettingsField Field;
+    SettingsLine Line;
     std::string_view Hint;
 };
 
