@@ -11,7 +11,7 @@ double ThorpAbsorption(double frequency)
     }
     const double kilohertz = frequency / 1000;
     const double squared = kilohertz * kilohertz;
-    return 3.3e-3 + 0.11 * squared / (1 + squared) + 44 * squared / (4100 + squared) + 3e-4 * squared;
+    return 0.11 * squared / (1 + squared) + 44 * squared / (4100 + squared) + 2.75e-4 * squared + 0.003;
 }
 
 double AbsorptionFactor(double absorption, double pathLength)

@@ -2,17 +2,14 @@
 
 namespace varnok {
 
-// Thorp's absorption of sea water in dB per km at a frequency in Hz, in the
-// form BELLHOP adds for the volume attenuation option 'T' (CRCI in the
-// Acoustics Toolbox's AttenMod.f90, bellhopcxx's module/atten.cpp): the
-// update of Jensen, Kuperman, Porter and Schmidt, Computational Ocean
-// Acoustics, eq. 1.34, with f in kHz,
-//     α = 3.3e-3 + 0.11 f² / (1 + f²) + 44 f² / (4100 + f²) + 3e-4 f²  dB/km.
-// It is in dB per kilometre as it stands; BELLHOP divides it by 8685.8896 for
-// nepers per metre. Thorp's own 1967 formula, 0.1 f² / (1 + f²) +
-// 40 f² / (4100 + f²) in dB per kiloyard, is only in its comments. The form
-// often quoted with 2.75e-4 f² + 0.003 for the last two terms is in dB per
-// km too, and gives a little less (1.187 against 1.190 dB/km at 10 kHz).
+// Thorp's absorption of sea water in dB per km at a frequency in Hz, with
+// f in kHz:
+//     a = 0.11 f^2 / (1 + f^2) + 44 f^2 / (4100 + f^2) + 2.75e-4 f^2 + 0.003
+// (Thorp's boric acid and magnesium sulphate relaxations, pure water's
+// viscosity and a low-frequency floor). BELLHOP's 'T' option adds the update
+// of Jensen, Kuperman, Porter and Schmidt, Computational Ocean Acoustics,
+// eq. 1.34, whose last terms are 3e-4 f^2 + 3.3e-3: 0.0003 dB/km more at
+// 1 kHz, 0.03 dB over 100 km, well inside the agreement of the two models.
 // A frequency of 0 or less, a run without a frequency, absorbs nothing.
 double ThorpAbsorption(double frequency);
 
