@@ -58,14 +58,14 @@ struct RecordingSink {
 
 // The steps of the ray launched at angle (radians, positive downward) until
 // its path is maxPath metres long or it ends at the surface.
-std::vector<RayState> TraceRay(const EngineSettings& s, const SoundSpeedProfile& profile, double angle, double maxPath)
+std::vector<RayState> TraceRay(const EngineSettings& s, const SoundSpeedProfile& profile, double angle, double maxPath, const SeaFloor& floor = SeaFloor{})
 {
     RunState run;
     run.MaxRange = maxPath;
     FakeRunHost control(run.BreakRequested);
     RecordingSink sink;
-    BeamTracer<RecordingSink> tracer(s, profile, run, control, false, sink);
-    tracer.NoteProfile();
+    BeamTracer<RecordingSink> tracer(s, profile, floor, run, control, false, sink);
+    tracer.NoteEnvironment();
     RayContext context{s, profile, 1.0};
     context.NoteProfile();
     RayState first;

@@ -73,6 +73,12 @@ TEST(SceneRun, SettingsComeBackFromTheScene)
     s.Brightness = 4;
     s.Exponent = 0.3;
     s.RedrawInterval = 0.5;
+    s.BottomDepth = 3000;
+    s.BottomSpeed = 1650;
+    s.BottomDensity = 1.5;
+    s.BottomAttenuation = 0.25;
+    s.AbsorptionFrequency = 1000;
+    s.PressureReleaseSurface = 1;
     SoundSpeedProfile profile;
     profile.Append(0, 1500);
     profile.Append(100, 1490);
@@ -95,11 +101,14 @@ TEST(SceneRun, SettingsComeBackFromTheScene)
         display.Brightness = 4;
         display.Exponent = 0.3;
         display.RedrawInterval = 0.5;
-        const EngineSettings back = SettingsOfScene(SceneOfRun(original, profile, size), display);
+        const Scene there = SceneOfRun(original, profile, size);
+        EXPECT_TRUE(there.Environment.Floor.Exists());
+        EXPECT_TRUE(FloorPointsOfScene(there).empty());
+        const EngineSettings back = SettingsOfScene(there, display);
         const auto numbers = [](const EngineSettings& e) {
             return std::vector<double>{e.DistanceScale, e.DepthScale, e.SurfaceBounce, e.DisplayStep, e.SimulationStep, e.DeltaAngle, e.AngleRange, e.Frequency, e.PhaseCount,
                 e.OldMethod, e.Scatter, e.NicePixels, e.SmoothSSP, e.SplitBeamThreshold, static_cast<double>(e.SplitLimit), e.SourceDepth, e.Brightness, e.Exponent,
-                e.RedrawInterval};
+                e.RedrawInterval, e.BottomDepth, e.BottomSpeed, e.BottomDensity, e.BottomAttenuation, e.AbsorptionFrequency, e.PressureReleaseSurface};
         };
         EXPECT_EQ(numbers(back), numbers(original)) << "line fill " << lineFill;
     }

@@ -5,9 +5,12 @@
 #include "engine/ray.h"
 #include "engine/run_control.h"
 #include "engine/run_state.h"
+#include "engine/sea_floor.h"
+#include "engine/volume_absorption.h"
 #include "params/engine_settings.h"
 
 #include <cmath>
+#include <complex>
 
 namespace varnok {
 
@@ -20,7 +23,8 @@ namespace varnok {
 //     ray's travel time when a frequency is set;
 //   int LastColumn() const, int LastRow() const
 //     the receiver grid's last column and row in pixels: a beam whose two
-//     rays are both past either has left it;
+//     rays are both past either has left it (past the last row only in a
+//     sea without a floor, as a floor below the grid sends sound back);
 //   void BeforePause()
 //     what was deposited is to be shown, at the run control's pause.
 // The tracer itself decides the steps, the splits and where a beam ends.
@@ -29,10 +33,19 @@ namespace varnok {
 // to the sink, a beam split in two where it widens past the threshold,
 // every beam ended once the run's control asks to cancel. A tracer that
 // pauses also comes to the control's pause when the redraw time has come.
+//
+// At the surface and at a floor a ray that has crossed goes on through the
+// water mirrored about it until the other ray has crossed too; then both
+// reflect. A floor reflection keeps |R|² of each ray's energy and adds the
+// phase of R (engine/bottom_reflection.h). With a floor a beam ends at the
+// grid's right or left edge, at a shore (a floor at the surface), once its
+// rays keep less than kFloorEnergyFraction of their launch energy, or after
+// kFloorPathFactor times the maximum range of path.
 template <class Sink> class BeamTracer {
 public:
-    BeamTracer(const EngineSettings& settings, const SoundSpeedProfile& profile, RunState& run, RunControl& control, bool pauses, Sink& sink)
+    BeamTracer(const EngineSettings& settings, const SoundSpeedProfile& profile, const SeaFloor& floor, RunState& run, RunControl& control, bool pauses, Sink& sink)
         : settings_(settings)
+        , floor_(floor)
         , run_(run)
         , control_(control)
         , pauses_(pauses)
@@ -51,12 +64,17 @@ public:
             PauseWhenDue();
             const double value = StepValue(first, second, phaseOffset);
             const double pathBefore = first.PathLength;
-            StepRayPair(rays_, first, second);
+            const double secondPathBefore = second.PathLength;
+            Step(first, second);
             // No progress: the first ray's path, whose length ends the beam at
             // the range limit, grew by less than a millionth of a display step
             // (a ray held where the speed is next to nothing).
             if (!(first.PathLength - pathBefore >= settings_.DisplayStep / settings_.DistanceScale * 1e-6)) {
                 return;
+            }
+            if (absorbs_) {
+                Absorb(first, pathBefore);
+                Absorb(second, secondPathBefore);
             }
             sink_.Deposit(first, second, value);
             if (level <= settings_.SplitLimit && Widened(first, second)) {
@@ -64,6 +82,9 @@ public:
                 return;
             }
             if (LeftTheGrid(first, second) || EndsAtSurface(first, second)) {
+                return;
+            }
+            if (hasFloor_ && EndsAtFloor(first, second)) {
                 return;
             }
         }
@@ -80,16 +101,51 @@ public:
         TraceBeam(first, second, phaseOffset, 1);
     }
 
-    // To be called when the profile may have changed since the last beam.
-    void NoteProfile() { rays_.NoteProfile(); }
+    // To be called when the profile, the floor or the settings may have
+    // changed since the last beam.
+    void NoteEnvironment()
+    {
+        rays_.NoteProfile();
+        hasFloor_ = floor_.Exists();
+        pathFactor_ = hasFloor_ ? kFloorPathFactor : 1.0;
+        launchEnergy_ = (settings_.DeltaAngle * 100) / settings_.PhaseCount;
+        const double absorption = ThorpAbsorption(settings_.AbsorptionFrequency);
+        absorbs_ = absorption > 0;
+        // The intensity falls by 10^(-a s / 10) over s metres at a dB/km.
+        absorptionPerMetre_ = -absorption / 1000 / 10 * std::log(10.0);
+    }
+
+    // A beam on a floor that reflects it keeps going until it leaves the
+    // grid at a side; this many times the maximum range of path is more
+    // than any beam of the fan needs for that (one at 80 degrees between a
+    // flat surface and floor travels 5.8 metres of path a metre of range),
+    // so only a beam that bounces in place meets it.
+    static constexpr double kFloorPathFactor = 20;
+    // A beam whose rays keep less than this part of their launch energy
+    // ends: 100 dB below its start, it adds less than a thousandth to the
+    // gray level of any cell it crosses (the level grows with the intensity
+    // to the Exponent, 0.3 by default), and under 1e-10 of the loss.
+    static constexpr double kFloorEnergyFraction = 1e-10;
 
 private:
     bool Stopped(const RayState& first) const
     {
         // Written as "not below" so that a ray whose state has become NaN (an
         // infinite speed in a hand-edited profile) ends its beam too.
-        return !(first.PathLength < run_.MaxRange) || control_.CancelRequested();
+        return !(first.PathLength < run_.MaxRange * pathFactor_) || control_.CancelRequested();
     }
+
+    void Step(RayState& first, RayState& second)
+    {
+        if (!hasFloor_) {
+            StepRayPair(rays_, first, second);
+            return;
+        }
+        const SeaFloor& floor = floor_;
+        StepRayPairWith(rays_, first, second, [&floor](double range, double depth, int& interval) { return floor.MirroredDepth(range, depth, interval); });
+    }
+
+    void Absorb(RayState& ray, double pathBefore) const { ray.Energy *= std::exp(absorptionPerMetre_ * (ray.PathLength - pathBefore)); }
 
     void PauseWhenDue()
     {
@@ -105,8 +161,9 @@ private:
         if (static_cast<float>(control_.ClockSeconds()) > run_.NextRedrawTime) {
             sink_.BeforePause();
             control_.Pause();
-            // A settings file loaded at the pause brings a new profile.
-            rays_.NoteProfile();
+            // A settings file loaded at the pause brings a new profile and
+            // floor.
+            NoteEnvironment();
             run_.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + settings_.RedrawInterval);
         }
     }
@@ -117,7 +174,7 @@ private:
     {
         double value = (second.Energy + first.Energy) / (second.PathLength + first.PathLength);
         if (settings_.Frequency > 0) {
-            value = std::sin((settings_.Frequency * first.TravelTime + phaseOffset) * 2 * kPi) * value;
+            value = std::sin((settings_.Frequency * first.TravelTime + phaseOffset + first.Phase) * 2 * kPi) * value;
         }
         return value;
     }
@@ -146,6 +203,7 @@ private:
         middle.VelRange = (first.VelRange + second.VelRange) / 2;
         middle.VelDepth = (first.VelDepth + second.VelDepth) / 2;
         middle.TravelTime = (first.TravelTime + second.TravelTime) / 2;
+        middle.Phase = (first.Phase + second.Phase) / 2;
         // The second half starts from the state at the split, while the
         // first half steps its middle ray in place.
         RayState middleCopy = middle;
@@ -155,12 +213,18 @@ private:
         TraceBeam(middleCopy, second, phaseOffset, level + 1);
     }
 
-    // Both rays below the last row, or both right of the last column.
+    // Both rays below the last row (without a floor), left of the source
+    // (with one, after a steep slope sent them back), or both right of the
+    // last column.
     bool LeftTheGrid(const RayState& first, const RayState& second) const
     {
         const EngineSettings& s = settings_;
-        const int lastRow = sink_.LastRow();
-        if (first.Depth * s.DepthScale > lastRow && second.Depth * s.DepthScale > lastRow) {
+        if (!hasFloor_) {
+            const int lastRow = sink_.LastRow();
+            if (first.Depth * s.DepthScale > lastRow && second.Depth * s.DepthScale > lastRow) {
+                return true;
+            }
+        } else if (first.Range < 0 && second.Range < 0) {
             return true;
         }
         const int lastColumn = sink_.LastColumn();
@@ -174,18 +238,69 @@ private:
         if (!(first.Depth < 0 && second.Depth < 0)) {
             return false;
         }
-        return !ReflectAtSurface(settings_, first) || !ReflectAtSurface(settings_, second);
+        if (!ReflectAtSurface(settings_, first) || !ReflectAtSurface(settings_, second)) {
+            return true;
+        }
+        if (settings_.ReleasesPressureAtSurface()) {
+            first.Phase += 0.5;
+            second.Phase += 0.5;
+        }
+        return false;
+    }
+
+    // Once both rays are below the floor they reflect about it; the beam
+    // ends at a shore, or when the floor has taken nearly all its energy.
+    bool EndsAtFloor(RayState& first, RayState& second)
+    {
+        const double firstFloor = floor_.Shape.DepthAt(first.Range, floorInterval_);
+        const double secondFloor = floor_.Shape.DepthAt(second.Range, floorInterval_);
+        if (!(firstFloor > 0) || !(secondFloor > 0)) {
+            return true;
+        }
+        if (!(first.Depth > firstFloor && second.Depth > secondFloor)) {
+            return false;
+        }
+        ReflectAtFloor(first, firstFloor);
+        ReflectAtFloor(second, secondFloor);
+        const double least = launchEnergy_ * kFloorEnergyFraction;
+        return !(first.Energy >= least) && !(second.Energy >= least);
+    }
+
+    // Mirrors the ray about the floor's line at its range and keeps |R|² of
+    // its energy, at the angle it met the floor with.
+    void ReflectAtFloor(RayState& ray, double floorDepth)
+    {
+        const FloorNormal n = floor_.Shape.NormalAt(ray.Range, floorInterval_);
+        const double speed = std::hypot(ray.VelRange, ray.VelDepth);
+        const double along = ray.VelRange * n.Range + ray.VelDepth * n.Depth;
+        const double grazing = std::asin(std::fmin(1.0, std::fabs(along) / speed));
+        const double waterSpeed = rays_.SpeedAt(floorDepth);
+        const std::complex<double> r = ReflectionCoefficient(waterSpeed, 1.0, floor_.Bottom, grazing);
+        ray.Energy *= std::norm(r);
+        ray.Phase -= std::arg(r) / (2 * kPi);
+        ray.VelRange -= 2 * along * n.Range;
+        ray.VelDepth -= 2 * along * n.Depth;
+        const double below = (ray.Depth - floorDepth) * n.Depth;
+        ray.Range -= 2 * below * n.Range;
+        ray.Depth -= 2 * below * n.Depth;
     }
 
     static constexpr int kStepsPerClockReading = 8;
 
     const EngineSettings& settings_;
+    const SeaFloor& floor_;
     RunState& run_;
     RunControl& control_;
     bool pauses_;
     Sink& sink_;
     RayContext rays_;
     int stepsSinceClockReading_ = kStepsPerClockReading - 1;
+    bool hasFloor_ = false;
+    bool absorbs_ = false;
+    double pathFactor_ = 1.0;
+    double launchEnergy_ = 0;
+    double absorptionPerMetre_ = 0;
+    int floorInterval_ = 0;
 };
 
 } // namespace varnok

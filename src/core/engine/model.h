@@ -2,6 +2,7 @@
 
 #include "engine/profile.h"
 #include "engine/run_state.h"
+#include "engine/sea_floor.h"
 #include "field/field.h"
 #include "field/readout.h"
 #include "params/engine_settings.h"
@@ -38,6 +39,12 @@ public:
     ParamTable Params;
     EngineSettings Settings;
     SoundSpeedProfile Profile;
+    // The floor's points, range and depth in metres; none for a flat floor
+    // at Bottom depth or no floor.
+    std::vector<BathymetryPoint> BathymetryPoints;
+    // The floor of the run, made from the settings and the points when it
+    // starts.
+    SeaFloor Floor;
     // Qualified: the member's name is its type's.
     varnok::Field Field;
     RunState Run;

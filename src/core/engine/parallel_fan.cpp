@@ -30,8 +30,8 @@ constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
 ParallelFan::Worker::Worker(Model& model, RunControl& control, StepChunkSource& source)
     : Cells(model.Field, model.Settings, Shading::Stamped)
     , Recorder(source, Cells)
-    , Deposit(model.Field, model.Settings, Recorder)
-    , Tracer(model.Settings, model.Profile, model.Run, control, false, Deposit)
+    , Deposit(model.Field, model.Settings, model.Floor, Recorder)
+    , Tracer(model.Settings, model.Profile, model.Floor, model.Run, control, false, Deposit)
 {
 }
 
@@ -68,7 +68,7 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     for (const std::unique_ptr<Worker>& worker : workers_) {
         // A settings file loaded while the run showed the picture may have
         // brought a new profile.
-        worker->Tracer.NoteProfile();
+        worker->Tracer.NoteEnvironment();
     }
     pool_.Run([this](int worker) { Work(worker); });
     const bool timeUp = std::chrono::steady_clock::now() > deadline_;

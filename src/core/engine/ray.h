@@ -22,6 +22,10 @@ struct RayState {
     double PathLength = 0;
     double Energy = 0;
     double TravelTime = 0;
+    // Cycles the reflections added to the phase of the travel time: half a
+    // cycle at a pressure-release surface, the phase of the reflection
+    // coefficient at the floor.
+    double Phase = 0;
 };
 
 // What the ray operations read: the settings, the profile and the engine's
@@ -114,8 +118,11 @@ inline RayPair SquareRoots(RayPair value)
 
 // StepRay on the two rays of a beam at once: each ray's operations are the
 // same as StepRay's, in the same order, two at a time in a 2-wide vector
-// (whose square root and division are as exact as one at a time).
-inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
+// (whose square root and division are as exact as one at a time). The speed
+// of a ray at (range, depth) is looked up at speedDepth(range, depth,
+// interval), each ray with an interval of its own: the depth itself, or
+// below a floor its mirror image.
+template <class SpeedDepth> inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, SpeedDepth speedDepth)
 {
     using Pair = RayPair;
     const EngineSettings& s = context.Settings;
@@ -140,14 +147,18 @@ inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
     Pair pathLength = {first.PathLength, second.PathLength};
     int firstInterval = 0;
     int secondInterval = 0;
+    int firstFloorInterval = 0;
+    int secondFloorInterval = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         travelTime += hh;
         const Pair l = SquareRoots(velRange * velRange + velDepth * velDepth);
         const Pair uRange = velRange / l;
         const Pair uDepth = velDepth / l;
-        const Pair c0 = {context.SpeedAt(depth[0], firstInterval), context.SpeedAt(depth[1], secondInterval)};
+        const Pair c0 = {context.SpeedAt(speedDepth(range[0], depth[0], firstFloorInterval), firstInterval),
+            context.SpeedAt(speedDepth(range[1], depth[1], secondFloorInterval), secondInterval)};
         const Pair normalDepth = depth + steps * (-uRange);
-        const Pair c1 = {context.SpeedAt(normalDepth[0], firstInterval), context.SpeedAt(normalDepth[1], secondInterval)};
+        const Pair c1 = {context.SpeedAt(speedDepth(range[0], normalDepth[0], firstFloorInterval), firstInterval),
+            context.SpeedAt(speedDepth(range[1], normalDepth[1], secondFloorInterval), secondInterval)};
         const Pair g = (c0 - c1) / steps;
         const Pair vRange = velRange + c0 * uDepth * g * hh;
         const Pair vDepth = velDepth + c0 * (-uRange) * g * hh;
@@ -170,6 +181,12 @@ inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
     second.Depth = depth[1];
     first.PathLength = pathLength[0];
     second.PathLength = pathLength[1];
+}
+
+// The rays of a sea without a floor: the speed at each ray's own depth.
+inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
+{
+    StepRayPairWith(context, first, second, [](double, double depth, int&) { return depth; });
 }
 
 // Mirrors the ray at the surface; true when the beam may go on (surface

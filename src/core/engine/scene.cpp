@@ -2,12 +2,15 @@
 
 namespace varnok {
 
-Scene SceneOfRun(const EngineSettings& s, const SoundSpeedProfile& profile, const FieldSize& size)
+Scene SceneOfRun(const EngineSettings& s, const SoundSpeedProfile& profile, const FieldSize& size, const std::vector<BathymetryPoint>& floorPoints)
 {
     Scene scene;
     scene.Environment.Profile = profile;
     scene.Environment.SmoothProfile = s.SmoothsProfile();
     scene.Environment.SurfaceBounce = s.SurfaceBounce;
+    scene.Environment.PressureReleaseSurface = s.ReleasesPressureAtSurface();
+    scene.Environment.Floor = FloorOfSettings(s, floorPoints);
+    scene.Environment.AbsorptionFrequency = s.AbsorptionFrequency;
     scene.SourceDepth = s.SourceDepth;
     scene.Fan = SceneFan{s.AngleRange, s.DeltaAngle, s.PhaseCount, s.Frequency};
     scene.Numerics = SceneNumerics{s.SimulationStep, s.DisplayStep, s.SplitBeamThreshold, s.SplitLimit, s.UsesLineFill(), s.Scatter, s.SplitsLineSamples()};
@@ -34,7 +37,19 @@ EngineSettings SettingsOfScene(const Scene& scene, const EngineSettings& display
     s.SplitBeamThreshold = scene.Numerics.SplitBeamThreshold;
     s.SplitLimit = scene.Numerics.SplitLimit;
     s.SourceDepth = scene.SourceDepth;
+    const SeaFloor& floor = scene.Environment.Floor;
+    s.BottomDepth = floor.Exists() && floor.Shape.IsFlat() ? floor.Shape.DepthAt(0) : 0;
+    s.BottomSpeed = floor.Bottom.Speed;
+    s.BottomDensity = floor.Bottom.Density;
+    s.BottomAttenuation = floor.Bottom.Attenuation;
+    s.AbsorptionFrequency = scene.Environment.AbsorptionFrequency;
+    s.PressureReleaseSurface = scene.Environment.PressureReleaseSurface ? 1 : 0;
     return s;
+}
+
+std::vector<BathymetryPoint> FloorPointsOfScene(const Scene& scene)
+{
+    return scene.Environment.Floor.Shape.Points();
 }
 
 } // namespace varnok

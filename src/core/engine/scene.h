@@ -1,14 +1,17 @@
 #pragma once
 
 #include "engine/profile.h"
+#include "engine/sea_floor.h"
 #include "field/field.h"
 #include "params/engine_settings.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace varnok {
 
-// The water: the profile (depths in metres, speeds in m/s) and the surface.
+// The water: the profile (depths in metres, speeds in m/s), the surface, the
+// floor and the absorption.
 struct SceneEnvironment {
     SoundSpeedProfile Profile;
     // Speeds between the profile's points follow a half sine, not a line.
@@ -17,6 +20,13 @@ struct SceneEnvironment {
     // mirrored back into the water, and above 0 the part of a step above the
     // surface is folded into the water too.
     double SurfaceBounce = 1;
+    // With a frequency set, a surface reflection turns the phase by half a
+    // wave, as at the sea's pressure-release surface.
+    bool PressureReleaseSurface = false;
+    // None by default: beams leave the water at the grid's lower edge.
+    SeaFloor Floor;
+    // Thorp's volume absorption at this frequency (Hz); 0: none.
+    double AbsorptionFrequency = 0;
 };
 
 // The beams: one every DeltaAngle degrees from -AngleRange to AngleRange
@@ -77,13 +87,18 @@ struct Scene {
 };
 
 // The scene a run with these settings (as PrepareRun leaves them), this
-// profile and a field of this size traces.
-Scene SceneOfRun(const EngineSettings& settings, const SoundSpeedProfile& profile, const FieldSize& size);
+// profile, these floor points (none: the flat Bottom depth, or no floor)
+// and a field of this size traces.
+Scene SceneOfRun(const EngineSettings& settings, const SoundSpeedProfile& profile, const FieldSize& size, const std::vector<BathymetryPoint>& floorPoints = {});
 
 // The engine settings of the scene, on top of display settings (the
 // brightness, the exponent and the redraw interval, which change only the
 // screen bitmap and when it is shown), with every number as SceneOfRun
 // found it.
 EngineSettings SettingsOfScene(const Scene& scene, const EngineSettings& display);
+
+// The floor points of the scene as the settings' run takes them beside
+// SettingsOfScene: none for a flat floor or none at all.
+std::vector<BathymetryPoint> FloorPointsOfScene(const Scene& scene);
 
 } // namespace varnok

@@ -27,6 +27,7 @@ Status RunScene(const Scene& scene, int threads, RunControl& control, Field& fie
     model.StartUp('.');
     model.Settings = SettingsOfScene(scene, model.Settings);
     model.Profile = scene.Environment.Profile;
+    model.BathymetryPoints = FloorPointsOfScene(scene);
     if (const Status check = CheckRunSettings(model.Settings, model.Params, model.Profile, scene.Size()); !check) {
         return Status::Error("Cannot compute: " + check.Message());
     }

@@ -16,8 +16,8 @@ Simulation::Simulation(Model& model, RunControl& control)
     : model_(model)
     , control_(control)
     , rays_{model.Settings, model.Profile, 1.0}
-    , deposit_(model.Field, model.Settings, model.Random)
-    , tracer_(model.Settings, model.Profile, model.Run, control, true, deposit_)
+    , deposit_(model.Field, model.Settings, model.Floor, model.Random)
+    , tracer_(model.Settings, model.Profile, model.Floor, model.Run, control, true, deposit_)
 {
     caption_.reserve(64);
 }
@@ -95,7 +95,8 @@ void Simulation::BeginRun(const FieldSize& size)
     const double firstRedrawDelay = control_.LooksAtPauses() ? 0.0 : s.RedrawInterval;
     run.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + firstRedrawDelay);
     run.MaxRange = model_.Field.GridMaxX / s.DistanceScale;
-    tracer_.NoteProfile();
+    model_.Floor = FloorOfSettings(s, model_.BathymetryPoints);
+    tracer_.NoteEnvironment();
 }
 
 bool Simulation::TracePhase(int phase)
