@@ -36,7 +36,7 @@ const Model& DeepOcean()
     if (!model) {
         model = std::make_unique<Model>(messages);
         model->StartUp('.');
-        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->Params, model->Profile, messages) || !PrepareRun(*model)) {
+        if (!LoadSettingsFile(std::string(VARNOK_EXAMPLES_DIR) + "/deep-ocean-munk.vnk", model->Params, model->BathymetryPoints, model->Profile, messages) || !PrepareRun(*model)) {
             std::cerr << "the deep-ocean example could not be loaded\n";
             return *model;
         }

@@ -30,7 +30,8 @@ void RunScene(benchmark::State& state, const SceneRun& scene)
     StreamMessageSink messages(std::cerr);
     Model model(messages);
     model.StartUp('.');
-    if (!scene.SettingsFile.empty() && !LoadSettingsFile(std::string(VARNOK_SOURCE_DIR) + "/" + scene.SettingsFile, model.Params, model.Profile, messages)) {
+    if (!scene.SettingsFile.empty()
+        && !LoadSettingsFile(std::string(VARNOK_SOURCE_DIR) + "/" + scene.SettingsFile, model.Params, model.BathymetryPoints, model.Profile, messages)) {
         state.SkipWithError("settings file not found");
         return;
     }

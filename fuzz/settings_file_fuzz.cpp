@@ -38,10 +38,10 @@ public:
     std::size_t Length = 0;
 };
 
-std::string Saved(varnok::ParamTable& table, const varnok::SoundSpeedProfile& profile)
+std::string Saved(varnok::ParamTable& table, const std::vector<varnok::BathymetryPoint>& floor, const varnok::SoundSpeedProfile& profile)
 {
     std::ostringstream out;
-    varnok::SettingsToText(out, table, profile);
+    varnok::SettingsToText(out, table, floor, profile);
     return out.str();
 }
 
@@ -52,9 +52,11 @@ void LoadAndCheck(const std::string& text, char separator)
     table.CreateParams(separator);
     varnok::SoundSpeedProfile profile;
     profile.SetSinglePoint(0, 1550);
+    std::vector<varnok::BathymetryPoint> floor;
     std::istringstream in(text);
-    varnok::SettingsFromText(in, table, profile, messages, "fuzz.vnk");
+    varnok::SettingsFromText(in, table, floor, profile, messages, "fuzz.vnk");
     varnok::FuzzCheck(profile.Count >= 0 && profile.Count <= varnok::SoundSpeedProfile::kCapacity, "profile count within its capacity");
+    varnok::FuzzCheck(floor.empty() || varnok::CheckBathymetryPoints(floor).IsOk(), "floor points read make a floor");
 
     varnok::EngineSettings settings;
     table.ReadParams(settings);
@@ -64,15 +66,16 @@ void LoadAndCheck(const std::string& text, char separator)
     (void)varnok::CheckRunSettings(settings, table, profile, kWindowFieldSize);
     (void)varnok::RunWorkWarning(settings, table, kWindowFieldSize);
 
-    const std::string first = Saved(table, profile);
+    const std::string first = Saved(table, floor, profile);
     CountingSink reloadMessages;
     varnok::ParamTable reloaded;
     reloaded.CreateParams(separator);
     varnok::SoundSpeedProfile reloadedProfile;
+    std::vector<varnok::BathymetryPoint> reloadedFloor;
     std::istringstream again(first);
-    varnok::SettingsFromText(again, reloaded, reloadedProfile, reloadMessages, "saved.vnk");
+    varnok::SettingsFromText(again, reloaded, reloadedFloor, reloadedProfile, reloadMessages, "saved.vnk");
     varnok::FuzzCheck(reloadMessages.Count == 0, "a saved settings file reads back without messages");
-    varnok::FuzzCheck(Saved(reloaded, reloadedProfile) == first, "a saved settings file reads back to the same file");
+    varnok::FuzzCheck(Saved(reloaded, reloadedFloor, reloadedProfile) == first, "a saved settings file reads back to the same file");
 }
 
 } // namespace

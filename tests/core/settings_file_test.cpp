@@ -87,17 +87,18 @@ struct Program {
     SettingsReadSummary Load(const std::string& text)
     {
         std::istringstream in(text);
-        return SettingsFromText(in, table, profile, messages, "test.vnk");
+        return SettingsFromText(in, table, floor, profile, messages, "test.vnk");
     }
     std::string Save()
     {
         std::ostringstream out;
-        SettingsToText(out, table, profile);
+        SettingsToText(out, table, floor, profile);
         return out.str();
     }
 
     RecordingMessageSink messages;
     ParamTable table;
+    std::vector<BathymetryPoint> floor;
     SoundSpeedProfile profile;
 };
 
@@ -178,6 +179,57 @@ TEST(SettingsFile, FloorParametersHaveLinesOnlyWhenSet)
     }
 }
 
+// The floor's points have a section before the profile's, written exactly,
+// only when there are points; a file without it leaves no points, and points
+// that make no floor are refused with what was wrong, the old ones kept.
+TEST(SettingsFile, FloorPointsHaveASectionBeforeTheProfile)
+{
+    Program floored;
+    floored.floor = {{0, 100}, {1.0 / 3, 100.25}, {10000, 400}};
+    std::vector<std::string> lines = kDefaultLines;
+    lines.insert(lines.begin() + 18, {"--- Bathymetry ---", "0:100", "0.3333333333333333:100.25", "10000:400"});
+    const std::string text = floored.Save();
+    EXPECT_EQ(text, Joined(lines, {"\r\n"}));
+
+    Program reloaded;
+    (void)reloaded.Load(text);
+    EXPECT_TRUE(reloaded.messages.Messages.empty());
+    ASSERT_EQ(reloaded.floor.size(), 3u);
+    EXPECT_EQ(reloaded.floor[1].Range, 1.0 / 3);
+    EXPECT_EQ(reloaded.floor[1].Depth, 100.25);
+    EXPECT_EQ(reloaded.Save(), text);
+
+    const std::string head = Joined(std::vector<std::string>(kDefaultLines.begin(), kDefaultLines.begin() + 18), {"\r\n"});
+    const std::string profile = "--- SSP ---\r\n0:1500\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t pointsAfter;
+        const char* message;
+    } cases[] = {
+        {"no section", head + profile, 0, nullptr},
+        {"an empty section", head + "--- Bathymetry ---\r\n" + profile, 0, nullptr},
+        {"ranges that go back", head + "--- Bathymetry ---\r\n0:50\r\n200:60\r\n100:70\r\n" + profile, 2, "point 3"},
+        {"a depth above the surface", head + "--- Bathymetry ---\r\n0:50\r\n200:-1\r\n" + profile, 2, "point 2"},
+        {"a line that is no point", head + "--- Bathymetry ---\r\n0:50\r\nshallow\r\n300:60\r\n" + profile, 2, "Floor point line shallow is not"},
+        {"a section at the end of the file", head + "--- Bathymetry ---\r\n0:50\r\n", 1, nullptr},
+        {"nothing usable", "no settings here\r\n", 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program setup;
+        setup.floor = {{0, 10}, {500, 20}};
+        (void)setup.Load(c.text);
+        EXPECT_EQ(setup.floor.size(), c.pointsAfter);
+        if (c.message != nullptr) {
+            ASSERT_EQ(setup.messages.Messages.size(), 1u);
+            EXPECT_NE(setup.messages.Messages[0].find(c.message), std::string::npos) << setup.messages.Messages[0];
+        } else if (std::string(c.name) != "nothing usable") {
+            EXPECT_TRUE(setup.messages.Messages.empty());
+        }
+    }
+}
+
 TEST(SettingsFile, SaveThenLoadRestoresEverythingTo15Digits)
 {
     const std::vector<double> awkward = {1.0 / 3, 1e-7, 123456.789, -2.5e20, 0.1, 2.0 / 3, 1e-4, 999999999999999, 4.9e-5, 1e15, -1.0 / 7, 3, 0.25, 7e-300, 1e300, 5000, -0.5,
@@ -193,10 +245,10 @@ TEST(SettingsFile, SaveThenLoadRestoresEverythingTo15Digits)
         }
         saved.profile.SetSinglePoint(1.0 / 3, 1500.0 / 7);
         saved.profile.Append(123456.789, 1e-7);
-        ASSERT_TRUE(SaveSettingsFile(path, saved.table, saved.profile));
+        ASSERT_TRUE(SaveSettingsFile(path, saved.table, saved.floor, saved.profile));
 
         Program loaded(separator);
-        ASSERT_TRUE(LoadSettingsFile(path, loaded.table, loaded.profile, loaded.messages));
+        ASSERT_TRUE(LoadSettingsFile(path, loaded.table, loaded.floor, loaded.profile, loaded.messages));
         EXPECT_TRUE(loaded.messages.Messages.empty());
         const std::vector<double> values = loaded.Values();
         for (std::size_t i = 0; i < awkward.size(); ++i) {
@@ -351,7 +403,7 @@ TEST(SettingsFile, SaveFailureOfTheOutputWriterNamesTheFileAndKeepsIt)
     WriteBytes(path, "Brightness:1\r\n");
     fs::permissions(path, fs::perms::owner_read);
     Program setup;
-    const Status saved = SaveSettingsFile(path, setup.table, setup.profile);
+    const Status saved = SaveSettingsFile(path, setup.table, setup.floor, setup.profile);
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.Message(), "Could not save the settings to " + path + ": the existing file is not writable. The file was not changed.");
     EXPECT_EQ(ReadBytes(path), "Brightness:1\r\n");
@@ -364,7 +416,7 @@ TEST(SettingsFile, SaveReplacesAnExistingFile)
     const std::string path = folder.File("Settings.vnk");
     WriteBytes(path, std::string(5000, 'x'));
     Program setup;
-    ASSERT_TRUE(SaveSettingsFile(path, setup.table, setup.profile));
+    ASSERT_TRUE(SaveSettingsFile(path, setup.table, setup.floor, setup.profile));
     EXPECT_EQ(ReadBytes(path), Joined(kDefaultLines, {"\r\n"}));
 }
 
@@ -384,7 +436,7 @@ TEST(SettingsFile, LoadFailureKeepsParametersAndProfile)
         setup.table[ParamId::Brightness].SetValue(42);
         setup.profile.Append(100, 1500);
         const std::vector<double> before = setup.Values();
-        const Status loaded = LoadSettingsFile(c.path, setup.table, setup.profile, setup.messages);
+        const Status loaded = LoadSettingsFile(c.path, setup.table, setup.floor, setup.profile, setup.messages);
         EXPECT_FALSE(loaded);
         EXPECT_EQ(setup.Values(), before);
         EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1550}, {100, 1500}}));
@@ -464,7 +516,7 @@ TEST(SettingsFile, InputWithoutAnEndStopsAtTheLimitWithTheLinesBeforeApplied)
         Program setup;
         RepeatingInput input(c.start, c.pattern);
         std::istream in(&input);
-        const SettingsReadSummary read = SettingsFromText(in, setup.table, setup.profile, setup.messages, "test.vnk");
+        const SettingsReadSummary read = SettingsFromText(in, setup.table, setup.floor, setup.profile, setup.messages, "test.vnk");
         EXPECT_EQ(read.ParametersSet, 1);
         EXPECT_EQ(setup.Value("Angle range"), 5);
         EXPECT_EQ(PointsOf(setup.profile), (std::vector<std::pair<double, double>>{{0, 1550}}));
@@ -503,7 +555,7 @@ TEST(SettingsFile, MessagesShowNamesAndLinesShortAndEscaped)
     utf16 += std::string("A\0", 2);
     std::istringstream in(utf16);
     Program wide;
-    (void)SettingsFromText(in, wide.table, wide.profile, wide.messages, "wide\x1B.vnk");
+    (void)SettingsFromText(in, wide.table, wide.floor, wide.profile, wide.messages, "wide\x1B.vnk");
     ASSERT_EQ(wide.messages.Messages.size(), 1u);
     EXPECT_EQ(wide.messages.Messages[0].rfind("wide\\x1B.vnk is UTF-16 text", 0), 0u) << wide.messages.Messages[0];
 }

@@ -44,7 +44,7 @@ Scene SceneOfSettingsFile(const std::string& path)
     StreamMessageSink messages(std::cerr);
     Model model(messages);
     model.StartUp('.');
-    EXPECT_TRUE(LoadSettingsFile(path, model.Params, model.Profile, messages).IsOk());
+    EXPECT_TRUE(LoadSettingsFile(path, model.Params, model.BathymetryPoints, model.Profile, messages).IsOk());
     EXPECT_TRUE(PrepareRun(model, kRendererFieldSize).IsOk());
     return SceneOfRun(model.Settings, model.Profile, kRendererFieldSize);
 }

@@ -89,7 +89,7 @@ private:
     {
         settingsPath_ = Path("quick.vnk");
         std::ofstream(settingsPath_, std::ios::binary) << lines;
-        QVERIFY(LoadSettingsFile(settingsPath_, model_->Params, model_->Profile, *messages_));
+        QVERIFY(LoadSettingsFile(settingsPath_, model_->Params, model_->BathymetryPoints, model_->Profile, *messages_));
     }
 
     // A run; afterRedraw runs after each of its redraws.

@@ -374,7 +374,7 @@ private slots:
 
         Model headless(*messages_);
         headless.StartUp('.');
-        QVERIFY(LoadSettingsFile(path, headless.Params, headless.Profile, headless.Messages));
+        QVERIFY(LoadSettingsFile(path, headless.Params, headless.BathymetryPoints, headless.Profile, headless.Messages));
         QVERIFY(PrepareRun(headless));
         FakeRunHost host(headless.Run.BreakRequested, 0);
         Simulation simulation(headless, host);

@@ -464,7 +464,7 @@ TEST(ParamBindings, SavingAfterTakingOverWritesTheTidyValues)
     bounceBinding.TakeOver();
 
     std::ostringstream out;
-    SettingsToText(out, table, profile);
+    SettingsToText(out, table, {}, profile);
     const std::string text = out.str();
     EXPECT_NE(text.find("\r\nSimulation step:1000\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nSurface bounce:0\r\n"), std::string::npos) << text;
@@ -480,7 +480,8 @@ TEST(ParamBindings, LoadingShowsValuesInBoundControls)
     FakeTextBox brightness;
     ParamBinding binding(table[ParamId::Brightness], table.Numbers(), brightness, ParamBinding::ToolTip::Hint);
     std::istringstream in("brightness:1234,5\r\n");
-    SettingsFromText(in, table, profile, messages, "test.vnk");
+    std::vector<BathymetryPoint> floor;
+    SettingsFromText(in, table, floor, profile, messages, "test.vnk");
     EXPECT_EQ(brightness.Text(), table.Numbers().LocaleText(1234.5));
     EXPECT_EQ(table[ParamId::Brightness].Value(), 1234.5);
     EXPECT_TRUE(messages.Messages.empty());

@@ -205,7 +205,7 @@ private:
             step_.Doing = "reading the settings file " + options_.SettingsPath;
             model_.Params.SettingsFileName = options_.SettingsPath;
             SettingsReadSummary read;
-            const Status loaded = LoadSettingsFile(options_.SettingsPath, model_.Params, model_.Profile, messages_, &read);
+            const Status loaded = LoadSettingsFile(options_.SettingsPath, model_.Params, model_.BathymetryPoints, model_.Profile, messages_, &read);
             if (!loaded) {
                 messages_.Show(loaded.Message());
                 return kExitFailure;
@@ -397,7 +397,7 @@ private:
         }
         if (!options_.WriteSettingsPath.empty()) {
             step_.Doing = "writing the settings " + options_.WriteSettingsPath;
-            const auto write = [this](std::ostream& file) { SettingsToText(file, model_.Params, model_.Profile); };
+            const auto write = [this](std::ostream& file) { SettingsToText(file, model_.Params, model_.BathymetryPoints, model_.Profile); };
             if (const int status = Added(outputs_.Add("settings", options_.WriteSettingsPath, write))) {
                 return status;
             }

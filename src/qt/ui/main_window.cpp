@@ -92,7 +92,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
         loadedSettingsPath_ = path;
-        session_.ReportFailure(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
+        session_.ReportFailure(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
     });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
@@ -290,7 +290,7 @@ void MainWindow::SaveSettings()
     model_.Params.SettingsFileName = path;
     // Saved as a read would leave them: what the boxes hold is taken over.
     TakeOverControls();
-    session_.ReportFailure(SaveSettingsFile(path, model_.Params, model_.Profile));
+    session_.ReportFailure(SaveSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile));
 }
 
 void MainWindow::LoadSettings()
@@ -301,7 +301,7 @@ void MainWindow::LoadSettings()
     }
     model_.Params.SettingsFileName = path;
     loadedSettingsPath_ = path;
-    session_.SettingsLoaded(LoadSettingsFile(path, model_.Params, model_.Profile, model_.Messages));
+    session_.SettingsLoaded(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
 }
 
 } // namespace varnok
