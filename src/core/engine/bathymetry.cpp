@@ -79,6 +79,10 @@ Status Bathymetry::SetPoints(std::vector<BathymetryPoint> points)
     Status checked = CheckBathymetryPoints(points);
     if (checked) {
         points_ = std::move(points);
+        steepestSlope_ = 0;
+        for (std::size_t i = 1; i < points_.size(); ++i) {
+            steepestSlope_ = std::max(steepestSlope_, std::abs(SlopeOfInterval(static_cast<int>(i))));
+        }
     }
     return checked;
 }

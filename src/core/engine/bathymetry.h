@@ -78,6 +78,9 @@ public:
     double SlopeAt(double range, int& interval) const { return SlopeOfInterval(IntervalAt(range, interval)); }
     FloorNormal NormalAt(double range) const { return NormalOfSlope(SlopeAt(range)); }
     FloorNormal NormalAt(double range, int& interval) const { return NormalOfSlope(SlopeAt(range, interval)); }
+    // No part of the floor within reach metres of range (in range) is
+    // shallower than this.
+    double ShallowestNear(double range, double reach, int& interval) const { return DepthAt(range, interval) - steepestSlope_ * reach; }
 
 private:
     int Count() const { return static_cast<int>(points_.size()); }
@@ -89,6 +92,8 @@ private:
 
     std::vector<BathymetryPoint> points_;
     double flatDepth_ = std::numeric_limits<double>::infinity();
+    // The largest |slope| of the segments between points.
+    double steepestSlope_ = 0;
 };
 
 inline int Bathymetry::IntervalAt(double range) const

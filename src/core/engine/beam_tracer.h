@@ -109,6 +109,13 @@ public:
         hasFloor_ = floor_.Exists();
         pathFactor_ = hasFloor_ ? kFloorPathFactor : 1.0;
         launchEnergy_ = (settings_.DeltaAngle * 100) / settings_.PhaseCount;
+        // The path of a step at the fastest speed of the profile (no speed
+        // between or beyond its points is faster), with room for rounding.
+        double fastest = SpeedOutsideIntervals(rays_.Profile, 0);
+        for (const SSPPoint& point : rays_.Profile) {
+            fastest = std::fmax(fastest, point.Speed);
+        }
+        stepReach_ = settings_.DisplayStep / settings_.DistanceScale * (fastest / kNominalSoundSpeed) * 1.01 + 1;
         const double absorption = ThorpAbsorption(settings_.AbsorptionFrequency);
         absorbs_ = absorption > 0;
         // The intensity falls by 10^(-a s / 10) over s metres at a dB/km.
@@ -122,10 +129,12 @@ public:
     // so only a beam that bounces in place meets it.
     static constexpr double kFloorPathFactor = 20;
     // A beam whose rays keep less than this part of their launch energy
-    // ends: 100 dB below its start, it adds less than a thousandth to the
-    // gray level of any cell it crosses (the level grows with the intensity
-    // to the Exponent, 0.3 by default), and under 1e-10 of the loss.
-    static constexpr double kFloorEnergyFraction = 1e-10;
+    // ends: 60 dB below its start, what it adds to a cell is a millionth of
+    // what it added there before the floor took the rest, far below the one
+    // part in a hundred or so that moves a gray level or the loss table's
+    // last digit (on the Munk scene over sediment a cut at 1e-10 instead
+    // changes no loss value and 3 of 1.6 million picture bytes by one level).
+    static constexpr double kFloorEnergyFraction = 1e-6;
 
 private:
     bool Stopped(const RayState& first) const
@@ -138,6 +147,14 @@ private:
     void Step(RayState& first, RayState& second)
     {
         if (!hasFloor_) {
+            StepRayPair(rays_, first, second);
+            return;
+        }
+        // A step takes a ray at most stepReach_ metres: one that stays
+        // clear of the floor by that much finds its speed at its own depth
+        // all through the step, as in a sea without a floor.
+        if (first.Depth + stepReach_ < floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_)
+            && second.Depth + stepReach_ < floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_)) {
             StepRayPair(rays_, first, second);
             return;
         }
@@ -300,6 +317,7 @@ private:
     double pathFactor_ = 1.0;
     double launchEnergy_ = 0;
     double absorptionPerMetre_ = 0;
+    double stepReach_ = 0;
     int floorInterval_ = 0;
 };
 
