@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace varnok {
@@ -78,7 +80,7 @@ TEST_F(SeaFloorRunTest, AFloorThatReflectsEverythingKeepsAllEnergyAsItsImageSour
     Set(ParamId::SourceDepth, 50);
     Set(ParamId::DepthScale, 1);
     Set(ParamId::DistanceScale, 0.1);
-    Run(WindowFieldSize(688, 220));
+    Run(WindowFieldSize(688, 220), 4);
     const EngineSettings& s = model.Settings;
     std::vector<double> differences;
     for (int depths = 1; depths <= 10; ++depths) {
@@ -172,6 +174,63 @@ TEST_F(SeaFloorRunTest, AbsorptionAddsThorpsLossAlongThePath)
         }
     }
     EXPECT_LE(worst, 0.05);
+}
+
+// The range at which the surface-reflected path is longer than the direct
+// one by difference metres, for a source and a receiver at these depths.
+double RangeOfPathDifference(double sourceDepth, double receiverDepth, double difference)
+{
+    double near = 1;
+    double far = 1e6;
+    for (int i = 0; i < 200; ++i) {
+        const double range = (near + far) / 2;
+        const double longer = std::hypot(range, receiverDepth + sourceDepth) - std::hypot(range, receiverDepth - sourceDepth);
+        (longer > difference ? near : far) = range;
+    }
+    return near;
+}
+
+// Lloyd's mirror: a pressure-release surface turns the reflected wave by
+// half a wave, so the direct and the reflected sound cancel where their
+// paths differ by whole wavelengths; a surface that reflects in phase puts
+// its nulls half a wavelength further.
+TEST_F(SeaFloorRunTest, APressureReleaseSurfacePutsLloydsMirrorsNullsWhereTheoryDoes)
+{
+    const double wavelength = 1500.0 / 50;
+    const struct {
+        bool release;
+        double receiverDepth;
+        double difference;
+    } cases[] = {
+        {true, 200, wavelength},
+        {true, 300, wavelength},
+        {false, 200, wavelength / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.release ? "pressure release, " : "in phase, ") + std::to_string(c.receiverDepth) + " m");
+        model.StartUp('.');
+        model.Profile.SetSinglePoint(0, 1500);
+        for (const auto& [id, value] : std::vector<std::pair<ParamId, double>>{{ParamId::DistanceScale, 0.25}, {ParamId::DeltaAngle, 0.05}, {ParamId::AngleRange, 60},
+                 {ParamId::Frequency, 50}, {ParamId::PhaseCount, 4}, {ParamId::SourceDepth, 60}, {ParamId::PressureReleaseSurface, c.release ? 1.0 : 0.0}}) {
+            Set(id, value);
+        }
+        Run(WindowFieldSize(600, 320), 4);
+        const EngineSettings& s = model.Settings;
+        const double expected = RangeOfPathDifference(s.SourceDepth, c.receiverDepth, c.difference);
+        const int y = static_cast<int>(c.receiverDepth * s.DepthScale);
+        int quietest = -1;
+        for (int x = static_cast<int>(0.8 * expected * s.DistanceScale); x <= static_cast<int>(1.2 * expected * s.DistanceScale); ++x) {
+            if (quietest < 0 || model.Field.Intensity(x, y) < model.Field.Intensity(quietest, y)) {
+                quietest = x;
+            }
+        }
+        EXPECT_NEAR(quietest / s.DistanceScale, expected, 0.02 * expected);
+        // A null, not the slope of the loss: 5 dB deeper than 10 % to
+        // either side.
+        const double null = Loss(quietest, y);
+        EXPECT_GT(null, Loss(static_cast<int>(quietest * 0.9), y) + 5);
+        EXPECT_GT(null, Loss(static_cast<int>(quietest * 1.1), y) + 5);
+    }
 }
 
 // One ray, as the tracer hands on its steps (both rays of the beam alike).
