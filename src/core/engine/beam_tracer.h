@@ -129,12 +129,14 @@ public:
     // so only a beam that bounces in place meets it.
     static constexpr double kFloorPathFactor = 20;
     // A beam whose rays keep less than this part of their launch energy
-    // ends: 60 dB below its start, what it adds to a cell is a millionth of
-    // what it added there before the floor took the rest, far below the one
-    // part in a hundred or so that moves a gray level or the loss table's
-    // last digit (on the Munk scene over sediment a cut at 1e-10 instead
-    // changes no loss value and 3 of 1.6 million picture bytes by one level).
-    static constexpr double kFloorEnergyFraction = 1e-6;
+    // ends: 30 dB below its start, what it adds to a cell is a thousandth of
+    // what it added there before the floor took the rest. On the Munk scene
+    // over sediment, a Pekeris waveguide and a downslope floor, ending beams
+    // at 1e-6 instead changes no loss by more than 0.012 dB (bar a few
+    // cells at 240 dB and more that the floor's line grazes), and a tenth of
+    // a percent of the picture's bytes by one gray level; the beams it ends
+    // are a third of a floor run's steps.
+    static constexpr double kFloorEnergyFraction = 1e-3;
 
 private:
     bool Stopped(const RayState& first) const
