@@ -80,6 +80,85 @@ TEST_F(PictureTest, ProfileCurveFollowsTheSpeedAtOnePixelPerMetrePerSecond)
     EXPECT_EQ(Pixel(591 - 200 + 3, 0), yellow);
 }
 
+// The rows of the floor's line at some picture columns.
+struct FloorRow {
+    int Column;
+    int Row;
+};
+
+// A flat floor at Bottom depth or the bathymetry points, which replace it,
+// drawn at DepthScale pixels a metre over the field; columns lie at
+// DistanceScale pixels a metre, and beyond the last point the floor is level.
+TEST_F(PictureTest, FloorIsAnOrangeLineAtItsDepthInEveryColumn)
+{
+    struct Case {
+        const char* name;
+        double bottomDepth;
+        std::vector<BathymetryPoint> points;
+        double distanceScale;
+        double depthScale;
+        std::vector<FloorRow> rows;
+    };
+    const std::vector<Case> cases{
+        {"flat", 300, {}, 0.1, 1, {{0, 300}, {120, 300}, {400, 300}, {591, 300}}},
+        {"flat, half a pixel a metre", 300, {}, 0.1, 0.5, {{0, 150}, {300, 150}, {591, 150}}},
+        // Depth 100 + 0.06 m a metre of range: 0.6 rows a column at 0.1 px/m.
+        {"sloping", 0, {{0, 100}, {5000, 400}}, 0.1, 1, {{0, 100}, {100, 160}, {250, 250}, {400, 340}, {500, 400}, {591, 400}}},
+        {"points replace the flat depth", 50, {{0, 100}, {5000, 400}}, 0.1, 1, {{0, 100}, {100, 160}}},
+        // A ridge at 2 km, 0.4 rows a metre of depth.
+        {"ridge", 0, {{1000, 350}, {2000, 150}, {4000, 450}}, 0.1, 0.4, {{0, 140}, {100, 140}, {150, 100}, {200, 60}, {300, 120}, {400, 180}, {500, 180}}},
+    };
+    const QColor orange(255, 120, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.Settings.BottomDepth = c.bottomDepth;
+        model.BathymetryPoints = c.points;
+        model.Settings.DistanceScale = c.distanceScale;
+        model.Settings.DepthScale = c.depthScale;
+        picture.Compose(model);
+        for (const FloorRow& at : c.rows) {
+            EXPECT_EQ(Pixel(at.Column, at.Row), orange) << at.Column << ", " << at.Row;
+            EXPECT_EQ(Pixel(at.Column, at.Row - 2), QColor(Qt::black)) << at.Column << ", " << at.Row - 2;
+            EXPECT_EQ(Pixel(at.Column, at.Row + 2), QColor(Qt::black)) << at.Column << ", " << at.Row + 2;
+        }
+        // One pixel a column: a line, not a band.
+        for (const FloorRow& at : c.rows) {
+            int lit = 0;
+            for (int y = 0; y < size.PictureHeight; ++y) {
+                lit += Pixel(at.Column, y) == orange ? 1 : 0;
+            }
+            EXPECT_EQ(lit, 1) << at.Column;
+        }
+    }
+    // The flat depth the points replace is not drawn.
+    EXPECT_NE(Pixel(300, 50), orange);
+}
+
+TEST_F(PictureTest, NoFloorDrawsNothingOverTheField)
+{
+    model.Settings.BottomDepth = 0;
+    model.BathymetryPoints.clear();
+    const auto orangePixels = [this] {
+        int count = 0;
+        for (int y = 0; y < picture.Image().height(); ++y) {
+            for (int x = 0; x < picture.Image().width(); ++x) {
+                count += Pixel(x, y) == QColor(255, 120, 0) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    picture.Compose(model);
+    const QImage withoutFloor = picture.Image().copy();
+    EXPECT_EQ(orangePixels(), 0);
+    // A floor below the picture's last row shows nowhere either.
+    model.Settings.BottomDepth = 1000;
+    picture.Compose(model);
+    EXPECT_EQ(picture.Image(), withoutFloor);
+    model.Settings.BottomDepth = 400;
+    picture.Compose(model);
+    EXPECT_GT(orangePixels(), 500);
+}
+
 TEST_F(PictureTest, InfoBlockSitsAtTheBottomLeftInWhiteWithABlackOutline)
 {
     ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no font installed: the info text cannot be checked";

@@ -1,6 +1,7 @@
 #include "picture/overlays.h"
 
 #include "engine/profile.h"
+#include "engine/sea_floor.h"
 #include "params/engine_settings.h"
 #include "params/number_text.h"
 #include "picture/info_text.h"
@@ -18,6 +19,9 @@ namespace varnok {
 namespace {
 
 const QColor kOverlayYellow(255, 255, 0);
+// A saturated orange: apart from the gray field at every level, from black
+// to white, by its hue, and from the profile's yellow.
+const QColor kFloorOrange(255, 120, 0);
 
 // Far enough outside any picture to be clipped, near enough for the raster
 // engine's fixed-point coordinates.
@@ -61,6 +65,25 @@ void DrawSSP(QPainter& painter, const SoundSpeedProfile& profile, const EngineSe
         const QPoint centre(ClampedCoordinate(point.Speed - 1700 + pictureMaxX), ClampedCoordinate(settings.DepthScale * point.Depth));
         painter.drawEllipse(centre, 3, 3);
     }
+}
+
+void DrawFloor(QPainter& painter, const SeaFloor& floor, const EngineSettings& settings, int pictureWidth)
+{
+    if (!floor.Exists()) {
+        return;
+    }
+    painter.setPen(QPen(kFloorOrange, 1));
+    painter.setBrush(Qt::NoBrush);
+    const int n = std::max(pictureWidth, 0);
+    QPolygon line(n + 1);
+    // The columns go forward, as a ray does: the floor's interval is kept
+    // from one to the next instead of searched for.
+    int interval = 0;
+    for (int x = 0; x <= n; ++x) {
+        const double depth = floor.Shape.DepthAt(x / settings.DistanceScale, interval);
+        line[x] = QPoint(x, ClampedCoordinate(depth * settings.DepthScale));
+    }
+    painter.drawPolyline(line);
 }
 
 OutlinedTextPrinter::OutlinedTextPrinter(QPainter& painter, const QFont& font)

@@ -75,6 +75,9 @@ void PictureImage::Compose(const Model& model)
     image_.fill(Qt::black);
     CopyScreenBitmap(image_, model.Field.ScreenBitmap);
     QPainter painter(&image_);
+    // The floor of the settings as they are now, as the profile is, so that
+    // a floor set before a run shows at once.
+    DrawFloor(painter, FloorOfSettings(model.Settings, model.BathymetryPoints), model.Settings, image_.width());
     DrawSSP(painter, model.Profile, model.Settings, model.Field.PictureMaxX, image_.height());
     DrawInfo(painter, model.Settings, model.Run.MaxRange, model.Params.Numbers(), image_.height(), font_);
 }

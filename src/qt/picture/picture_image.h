@@ -15,9 +15,9 @@ class PixelBuffer;
 
 enum class PictureFormat;
 
-// The picture area's persistent image: the shaded field with the profile
-// curve and the info text over it. This is what the window shows and what
-// "Save image" writes.
+// The picture area's persistent image: the shaded field with the sea floor
+// (when there is one), the profile curve and the info text over it. This is
+// what the window shows and what "Save image" writes.
 
 class PictureImage {
 public:
