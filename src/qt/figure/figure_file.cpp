@@ -257,6 +257,11 @@ Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, in
 
 Status WriteRequestedFigures(const FigureRequest& request)
 {
+    return WriteRequestedFiguresWithFloor(request, SeaFloor{});
+}
+
+Status WriteRequestedFiguresWithFloor(const FigureRequest& request, const SeaFloor& floor)
+{
     // The plots are widgets; without a widget application Qt would abort.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return Status::Error("A figure needs a widget application, and none was started. Nothing was written.");
@@ -270,7 +275,7 @@ Status WriteRequestedFigures(const FigureRequest& request)
         }
         QCustomPlot plot;
         try {
-            BuildLossFigure(plot, *request.Grid, LossFigureSettings{title, request.SourceDepth, request.ColourRange});
+            BuildLossFigure(plot, *request.Grid, LossFigureSettings{title, request.SourceDepth, request.ColourRange}, floor);
         } catch (const std::bad_alloc&) {
             return Status::Error("Could not draw the figure " + request.LossFigurePath + ": there was not enough memory for its colour map. Nothing was written.");
         }
@@ -284,7 +289,7 @@ Status WriteRequestedFigures(const FigureRequest& request)
                 + std::to_string(request.Slices->size()) + ". Nothing was written.");
         }
         QCustomPlot plot;
-        BuildSliceFigure(plot, *request.Slices, request.Grid->MaxRange(), title);
+        BuildSliceFigure(plot, *request.Slices, request.Grid->MaxRange(), title, floor);
         if (Status status = WriteFigureFile(plot, request.SliceFigurePath, request.Width, request.Height, title, &request); !status) {
             return status;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sea_floor.h"
 #include "files/figure_request.h"
 #include "platform/status.h"
 
@@ -43,6 +44,10 @@ Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, in
 // The figures of a request, as the renderer asks for them; needs a
 // QApplication (an error says so without one).
 Status WriteRequestedFigures(const FigureRequest& request);
+
+// The same figures over a sea floor: the loss figure fills the area below
+// it and the slices shade where they run below it.
+Status WriteRequestedFiguresWithFloor(const FigureRequest& request, const SeaFloor& floor);
 
 // Writes bytes already made through the output writer, or the request's
 // WriteBytes when it has one.

@@ -2,10 +2,13 @@
 
 #include "figure/cell_colour_map.h"
 #include "figure/figure_axes.h"
+#include "figure/floor_area.h"
 #include "figure/loss_colours.h"
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -65,6 +68,38 @@ void FillMap(QCPColorMap& map, const LossGrid& grid, const RangeUnit& unit)
     }
 }
 
+// The area below the floor across the map, as the map's axes show it. It
+// reaches beyond the axes to the sides and below, so that of its edge only
+// the floor's line shows; a floor below the map shows nothing.
+QVector<QPointF> FloorOutline(const QCustomPlot& plot, const SeaFloor& floor, const RangeUnit& unit)
+{
+    if (!floor.Exists()) {
+        return {};
+    }
+    const QCPRange ranges = plot.xAxis->range();
+    const QCPRange depths = plot.yAxis->range();
+    const double metres = unit.MetresPerUnit;
+    double shallowest = std::numeric_limits<double>::infinity();
+    for (const BathymetryPoint& point : FloorLine(floor.Shape, ranges.lower * metres, ranges.upper * metres)) {
+        shallowest = std::min(shallowest, point.Depth);
+    }
+    if (!(shallowest < depths.upper)) {
+        return {};
+    }
+    QVector<QPointF> outline;
+    const double first = ranges.lower - ranges.size();
+    const double last = ranges.upper + ranges.size();
+    double deepest = depths.upper;
+    for (const BathymetryPoint& point : FloorLine(floor.Shape, first * metres, last * metres)) {
+        outline.push_back(QPointF(point.Range / metres, point.Depth));
+        deepest = std::max(deepest, point.Depth);
+    }
+    const double bottom = deepest + depths.size();
+    outline.push_back(QPointF(last, bottom));
+    outline.push_back(QPointF(first, bottom));
+    return outline;
+}
+
 } // namespace
 
 LossRange FigureLossRange(const LossGrid& grid, const std::optional<LossRange>& given)
@@ -75,7 +110,7 @@ LossRange FigureLossRange(const LossGrid& grid, const std::optional<LossRange>& 
     return DefaultLossRange(grid).value_or(LossRange{kFallbackLow, kFallbackHigh});
 }
 
-QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings)
+QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings, const SeaFloor& floor)
 {
     const RangeUnit unit = RangeUnitFor(grid.IsEmpty() ? 0 : grid.MaxRange());
     QCPAxisRect* rect = plot.axisRect();
@@ -115,6 +150,11 @@ QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const Loss
     rect->setMarginGroup(QCP::msTop | QCP::msBottom, margins);
     scale->setMarginGroup(QCP::msTop | QCP::msBottom, margins);
 
+    // Over the map and under the source's marker.
+    auto* floorArea = new FloorArea(plot.xAxis, plot.yAxis, nullptr);
+    floorArea->setBrush(FloorColour());
+    floorArea->setPen(QPen(FloorEdgeColour(), 1.5));
+
     auto* source = new UnclippedGraph(plot.xAxis, plot.yAxis);
     source->setName(QStringLiteral("Source (%1 m)").arg(LengthText(settings.SourceDepth)));
     source->setLineStyle(QCPGraph::lsNone);
@@ -143,11 +183,11 @@ QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const Loss
     rect->setMarginGroup(QCP::msLeft, sides);
     plot.legend->setMarginGroup(QCP::msLeft, sides);
 
-    UpdateLossFigure(plot, *map, grid, settings);
+    UpdateLossFigure(plot, *map, grid, settings, floor);
     return map;
 }
 
-void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings)
+void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings, const SeaFloor& floor)
 {
     const RangeUnit unit = RangeUnitFor(grid.IsEmpty() ? 0 : grid.MaxRange());
     plot.xAxis->setLabel(unit.AxisLabel());
@@ -155,6 +195,10 @@ void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid,
     const LossRange range = FigureLossRange(grid, settings.ColourRange);
     map.setDataRange(QCPRange(range.Low, range.High));
     map.rescaleAxes();
+    for (FloorArea* area : FloorAreasOf(plot)) {
+        area->SetOutline(grid.IsEmpty() ? QVector<QPointF>{} : FloorOutline(plot, floor, unit));
+    }
+    ListFloorInLegend(plot);
 }
 
 } // namespace varnok

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sea_floor.h"
 #include "field/loss_grid.h"
 
 #include <QString>
@@ -26,14 +27,17 @@ LossRange FigureLossRange(const LossGrid& grid, const std::optional<LossRange>& 
 // Builds the loss figure on an empty plot: the loss of every cell as a
 // colour map (range across, depth growing downward), a colour bar
 // "Transmission loss (dB re 1 m)", the source marked, a legend with the
-// source and the cells no energy reached, and the title above. Returns the
+// source and the cells no energy reached, and the title above. With a floor,
+// the area below it is filled over the map in FloorColour, the floor's line
+// on top, with the legend entry "Sea floor" after the others. Returns the
 // map.
-QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings);
+QCPColorMap* BuildLossFigure(QCustomPlot& plot, const LossGrid& grid, const LossFigureSettings& settings, const SeaFloor& floor = SeaFloor{});
 
 // Replaces the map's cells with those of grid (of any size), keeping the
 // figure's colour range unless none was given, when it follows the new
-// field's default. Without the memory for the cells, throws std::bad_alloc
-// (as BuildLossFigure does).
-void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings);
+// field's default, and the floor with floor (shown, moved or taken away).
+// Without the memory for the cells, throws std::bad_alloc (as
+// BuildLossFigure does).
+void UpdateLossFigure(QCustomPlot& plot, QCPColorMap& map, const LossGrid& grid, const LossFigureSettings& settings, const SeaFloor& floor = SeaFloor{});
 
 } // namespace varnok

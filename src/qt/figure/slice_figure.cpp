@@ -2,9 +2,11 @@
 
 #include "field/loss_grid.h"
 #include "figure/figure_axes.h"
+#include "figure/floor_area.h"
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -131,6 +133,78 @@ void PlaceLegend(QCustomPlot& plot, QCPAxisRect& firstPanel)
     plot.legend->setMarginGroup(QCP::msLeft, sides);
 }
 
+// Several slices of a panel may shade the floor, each its own part: each lets
+// the others and the grid show through, and where they overlap the shade
+// deepens.
+constexpr int kFloorShadeAlpha = 110;
+
+// The part of a slice's panel below the floor, as its axes show it: at a
+// depth the ranges where the depth lies below the floor, at a range the
+// depths below the floor there, across every loss. The areas reach beyond
+// the loss axis, where the ranges' areas are joined into one outline and
+// the joins show nothing.
+QVector<QPointF> FloorOutline(const QCPGraph& curve, const LossSlice& slice, const SeaFloor& floor, const RangeUnit& unit)
+{
+    if (!floor.Exists() || slice.Along.empty()) {
+        return {};
+    }
+    const QCPRange keys = curve.keyAxis()->range();
+    const QCPRange losses = curve.valueAxis()->range();
+    const double low = losses.lower - losses.size();
+    const double high = losses.upper + losses.size();
+    QVector<QPointF> outline;
+    const auto addStretch = [&](double first, double last) { outline << QPointF(first, low) << QPointF(first, high) << QPointF(last, high) << QPointF(last, low); };
+    if (AtDepth(slice)) {
+        const double metres = unit.MetresPerUnit;
+        for (const RangeSpan& span : RangesBelowFloor(floor.Shape, slice.Position, keys.lower * metres, keys.upper * metres)) {
+            addStretch(span.First / metres, span.Last / metres);
+        }
+    } else if (const double floorDepth = floor.Shape.DepthAt(slice.Position); floorDepth < keys.upper) {
+        addStretch(floorDepth, keys.upper + keys.size());
+    }
+    return outline;
+}
+
+// The layer of the floor's shades: over the grid, under every curve.
+QCPLayer* FloorLayer(QCustomPlot& plot)
+{
+    const QString name = QStringLiteral("floor");
+    if (QCPLayer* layer = plot.layer(name)) {
+        return layer;
+    }
+    plot.addLayer(name, plot.layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    return plot.layer(name);
+}
+
+// The curve's floor shade, made when it first has something to show.
+FloorArea* ShadeOf(QCPGraph& curve, bool make)
+{
+    QCustomPlot& plot = *curve.parentPlot();
+    for (FloorArea* area : FloorAreasOf(plot)) {
+        if (area->Owner() == &curve) {
+            return area;
+        }
+    }
+    if (!make) {
+        return nullptr;
+    }
+    auto* area = new FloorArea(curve.keyAxis(), curve.valueAxis(), &curve);
+    QColor colour = FloorColour();
+    colour.setAlpha(kFloorShadeAlpha);
+    area->setBrush(colour);
+    area->setPen(Qt::NoPen);
+    area->setLayer(FloorLayer(plot));
+    return area;
+}
+
+void ShadeFloor(QCPGraph& curve, const LossSlice& slice, const SeaFloor& floor, const RangeUnit& unit)
+{
+    const QVector<QPointF> outline = FloorOutline(curve, slice, floor, unit);
+    if (FloorArea* area = ShadeOf(curve, !outline.isEmpty())) {
+        area->SetOutline(outline);
+    }
+}
+
 } // namespace
 
 QString SliceName(const LossSlice& slice, double maxRange)
@@ -142,7 +216,7 @@ QString SliceName(const LossSlice& slice, double maxRange)
     return QStringLiteral("Range %1 %2").arg(LengthText(slice.Position / unit.MetresPerUnit), unit.Name);
 }
 
-std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<LossSlice>& slices, double maxRange, const QString& title)
+std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<LossSlice>& slices, double maxRange, const QString& title, const SeaFloor& floor)
 {
     const RangeUnit unit = RangeUnitFor(maxRange);
     bool anyAtDepth = false;
@@ -191,11 +265,11 @@ std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<Los
         curve->setPen(CurvePen(colour++));
         curves.push_back(curve);
     }
-    UpdateSliceFigure(curves, slices, maxRange);
+    UpdateSliceFigure(curves, slices, maxRange, floor);
     return curves;
 }
 
-void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<LossSlice>& slices, double maxRange)
+void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<LossSlice>& slices, double maxRange, const SeaFloor& floor)
 {
     const RangeUnit unit = RangeUnitFor(maxRange);
     // Each panel's loss axis spans all its curves: worked out once a panel.
@@ -215,6 +289,13 @@ void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<L
             loss = LossAxisRange(slices, atDepth);
         }
         curve.valueAxis()->setRange(*loss);
+    }
+    // Once every axis has its range, which the shades reach beyond.
+    for (std::size_t i = 0; i < curves.size() && i < slices.size(); ++i) {
+        ShadeFloor(*curves[i], slices[i], floor, unit);
+    }
+    if (!curves.empty()) {
+        ListFloorInLegend(*curves.front()->parentPlot());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sea_floor.h"
 #include "field/loss_slice.h"
 
 #include <QString>
@@ -17,12 +18,16 @@ namespace varnok {
 // with a legend of them all above, loss growing downward and away from the
 // axis as acousticians draw it. Cells without energy leave gaps (NaN in the
 // curve's data breaks its line). maxRange (metres) picks the range unit.
-// Returns the curves in the order of slices.
-std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<LossSlice>& slices, double maxRange, const QString& title);
+// With a floor, each slice shades in translucent FloorColour, under the
+// curves, where it runs below the floor: a slice at a depth the ranges where
+// that depth lies below it, a slice at a range the depths below it there;
+// the legend then ends with one entry "Sea floor". Returns the curves in the
+// order of slices.
+std::vector<QCPGraph*> BuildSliceFigure(QCustomPlot& plot, const std::vector<LossSlice>& slices, double maxRange, const QString& title, const SeaFloor& floor = SeaFloor{});
 
 // Replaces the curves' points with those of slices (same count and kinds),
-// rescaling the axes.
-void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<LossSlice>& slices, double maxRange);
+// rescaling the axes, and their shading with that of floor.
+void UpdateSliceFigure(const std::vector<QCPGraph*>& curves, const std::vector<LossSlice>& slices, double maxRange, const SeaFloor& floor = SeaFloor{});
 
 // The legend name of a slice: "Depth 200 m", "Range 30 km".
 QString SliceName(const LossSlice& slice, double maxRange);

@@ -91,6 +91,8 @@ void LossFigureWindow::Refresh()
 {
     const QString title = SceneFigureTitle(settingsPath_(), model_.Settings);
     const double sourceDepth = model_.Settings.SourceDepth;
+    // The floor of the settings as they are now, as the picture draws it.
+    const SeaFloor floor = FloorOfSettings(model_.Settings, model_.BathymetryPoints);
     if (map_ == nullptr) {
         // Built without cells, so that the figure stands whatever the field's size.
         map_ = BuildLossFigure(*plot_, LossGrid{}, LossFigureSettings{title, sourceDepth, givenRange_});
@@ -100,7 +102,7 @@ void LossFigureWindow::Refresh()
         const LossGrid grid = MakeLossGrid(model_.Field, model_.Settings, model_.TLReference);
         // Kept for the automatic colours, so that the field need not be read again.
         automaticRange_ = FigureLossRange(grid, std::nullopt);
-        UpdateLossFigure(*plot_, *map_, grid, LossFigureSettings{title, sourceDepth, givenRange_.value_or(automaticRange_)});
+        UpdateLossFigure(*plot_, *map_, grid, LossFigureSettings{title, sourceDepth, givenRange_.value_or(automaticRange_)}, floor);
         lacksMemory_ = false;
     } catch (const std::bad_alloc&) {
         UpdateLossFigure(*plot_, *map_, LossGrid{}, LossFigureSettings{title, sourceDepth, givenRange_});

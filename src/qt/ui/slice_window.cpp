@@ -84,11 +84,13 @@ void SliceWindow::Refresh()
         slice_.Position = position_;
     }
     const QString title = SceneFigureTitle(settingsPath_(), model_.Settings);
+    // The floor of the settings as they are now, as the picture draws it.
+    const SeaFloor floor = FloorOfSettings(model_.Settings, model_.BathymetryPoints);
     if (curve_ == nullptr) {
-        curve_ = BuildSliceFigure(*plot_, {slice_}, maxRange_, title).front();
+        curve_ = BuildSliceFigure(*plot_, {slice_}, maxRange_, title, floor).front();
         title_ = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0));
     } else {
-        UpdateSliceFigure({curve_}, {slice_}, maxRange_);
+        UpdateSliceFigure({curve_}, {slice_}, maxRange_, floor);
         if (title_ != nullptr) {
             title_->setText(title);
         }
