@@ -333,9 +333,11 @@ TEST(FigureFile, DrawsTheRequestedFiguresOverTheFloor)
     };
     const auto isFill = [](QRgb colour) { return colour == Rgb(FloorColour()); };
     const auto isShade = [](QRgb colour) { return ShadeLayers(colour) > 0; };
-    ASSERT_TRUE(WriteRequestedFiguresWithFloor(request, SlopingFloor()).IsOk());
+    request.Floor = SlopingFloor();
+    ASSERT_TRUE(WriteRequestedFigures(request).IsOk());
     EXPECT_GT(countPixels(written["loss.png"], isFill), 10000);
     EXPECT_GT(countPixels(written["slices.png"], isShade), 10000);
+    request.Floor = SeaFloor{};
     ASSERT_TRUE(WriteRequestedFigures(request).IsOk());
     EXPECT_EQ(countPixels(written["loss.png"], isFill), 0);
     EXPECT_EQ(countPixels(written["slices.png"], isShade), 0);

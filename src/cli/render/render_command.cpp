@@ -465,6 +465,7 @@ private:
         request.Frequency = model_.Settings.Frequency;
         request.PhaseCount = model_.Settings.PhaseCount;
         request.SourceDepth = model_.Settings.SourceDepth;
+        request.Floor = model_.Floor;
         request.Grid = &*grid_;
         request.Slices = &slices_;
         // Each figure waits with the other outputs; the figure writer names

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sea_floor.h"
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "platform/status.h"
@@ -98,6 +99,9 @@ struct FigureRequest {
     double Frequency = 0;
     double PhaseCount = 1;
     double SourceDepth = 0;
+    // The floor of the run: the loss figure fills the area below it and the
+    // slices shade where they run below it. None by default.
+    SeaFloor Floor;
     const LossGrid* Grid = nullptr;
     const std::vector<LossSlice>* Slices = nullptr;
     // Where each figure's encoded bytes go; empty: straight to its file

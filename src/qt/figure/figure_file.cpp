@@ -257,11 +257,7 @@ Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, in
 
 Status WriteRequestedFigures(const FigureRequest& request)
 {
-    return WriteRequestedFiguresWithFloor(request, SeaFloor{});
-}
-
-Status WriteRequestedFiguresWithFloor(const FigureRequest& request, const SeaFloor& floor)
-{
+    const SeaFloor& floor = request.Floor;
     // The plots are widgets; without a widget application Qt would abort.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return Status::Error("A figure needs a widget application, and none was started. Nothing was written.");

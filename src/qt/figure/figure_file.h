@@ -41,13 +41,9 @@ Status DrawFigure(QCustomPlot& plot, QPaintDevice& device, const QSizeF& deviceS
 // The message names the file.
 Status WriteFigureFile(QCustomPlot& plot, const std::string& path, int width, int height, const QString& title, const FigureRequest* request = nullptr);
 
-// The figures of a request, as the renderer asks for them; needs a
-// QApplication (an error says so without one).
+// The figures of a request, as the renderer asks for them, over the
+// request's floor; needs a QApplication (an error says so without one).
 Status WriteRequestedFigures(const FigureRequest& request);
-
-// The same figures over a sea floor: the loss figure fills the area below
-// it and the slices shade where they run below it.
-Status WriteRequestedFiguresWithFloor(const FigureRequest& request, const SeaFloor& floor);
 
 // Writes bytes already made through the output writer, or the request's
 // WriteBytes when it has one.
