@@ -63,98 +63,139 @@ ImportedProfile Refused(const std::string& fileName, const std::string& why)
     return refused;
 }
 
+Status Refusal(const std::string& fileName, const std::string& why)
+{
+    return Status::Error(fileName + ": " + why + ".");
+}
+
 std::string LineText(const FortranListInput& input)
 {
     return "line " + std::to_string(input.LastLine());
 }
 
-// The profile of the first medium, as far as the input's lines go; fileName
-// as messages show it.
-ImportedProfile ReadFirstMedium(FortranListInput& input, const std::string& fileName)
+// The lines the options add: volume attenuation by Francois-Garrison its
+// line, a biological layer its count and lines; then the top half-space.
+Status ReadOptionLines(FortranListInput& input, const std::string& fileName, EnvironmentHeading& heading)
 {
-    const std::string notEnvironment = "this is not an Acoustics Toolbox environment file";
-    FortranListInput::Items text(1);
-    if (!input.Read(text) || !text[0]) {
-        return Refused(fileName, notEnvironment + " (it has no title)");
-    }
-    std::vector<double> frequency{0};
-    if (ReadNumbers(input, frequency) != ReadOutcome::Read) {
-        return Refused(fileName, notEnvironment + " (" + LineText(input) + " does not hold the frequency)");
-    }
-    std::vector<double> media{0};
-    if (ReadNumbers(input, media) != ReadOutcome::Read || media[0] < 1 || media[0] > kMostMedia || media[0] != std::floor(media[0])) {
-        return Refused(fileName, notEnvironment + " (" + LineText(input) + " does not hold the number of media)");
-    }
-    text.assign(1, std::nullopt);
-    if (!input.Read(text) || !text[0] || input.EndedEarly()) {
-        return Refused(fileName, notEnvironment + " (" + LineText(input) + " does not hold the options)");
-    }
-    std::string options = *text[0];
-    options.resize(std::max<std::size_t>(options.size(), 4), ' ');
-    const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(options[0])));
-    if (type != 'C' && type != 'N' && type != 'S' && type != 'P') {
-        return Refused(fileName, ProfileTypeRefusal(type));
-    }
-    // Volume attenuation by Francois-Garrison adds its line, a biological
-    // layer its count and lines.
+    const std::string& options = heading.Options;
     if (options[3] == 'F') {
         std::vector<double> francoisGarrison(4, 0);
         if (ReadNumbers(input, francoisGarrison) != ReadOutcome::Read) {
-            return Refused(fileName, LineText(input) + " does not hold the Francois-Garrison attenuation values");
+            return Refusal(fileName, LineText(input) + " does not hold the Francois-Garrison attenuation values");
         }
     } else if (options[3] == 'B') {
         std::vector<double> layers{0};
         if (ReadNumbers(input, layers) != ReadOutcome::Read || layers[0] < 0 || layers[0] > 1000 || layers[0] != std::floor(layers[0])) {
-            return Refused(fileName, LineText(input) + " does not hold the number of biological layers");
+            return Refusal(fileName, LineText(input) + " does not hold the number of biological layers");
         }
         for (int i = 0; i < static_cast<int>(layers[0]); ++i) {
             std::vector<double> layer(5, 0);
             if (ReadNumbers(input, layer) != ReadOutcome::Read) {
-                return Refused(fileName, LineText(input) + " does not hold a biological layer");
+                return Refusal(fileName, LineText(input) + " does not hold a biological layer");
             }
         }
     }
     if (options[1] == 'A') {
         std::vector<double> halfSpace(6, 0);
         if (ReadNumbers(input, halfSpace) != ReadOutcome::Read) {
-            return Refused(fileName, LineText(input) + " does not hold the top half-space (depth, speeds, density, attenuations)");
+            return Refusal(fileName, LineText(input) + " does not hold the top half-space (depth, speeds, density, attenuations)");
         }
+        heading.TopHalfSpace = halfSpace;
+    }
+    return Status::Ok();
+}
+
+// The title, the frequency, the number of media and the options line.
+Status ReadHeadingLines(FortranListInput& input, const std::string& fileName, SeparateProfile separate, EnvironmentHeading& heading)
+{
+    const std::string notEnvironment = "this is not an Acoustics Toolbox environment file";
+    FortranListInput::Items text(1);
+    if (!input.Read(text) || !text[0]) {
+        return Refusal(fileName, notEnvironment + " (it has no title)");
+    }
+    heading.Title = *text[0];
+    std::vector<double> frequency{0};
+    if (ReadNumbers(input, frequency) != ReadOutcome::Read) {
+        return Refusal(fileName, notEnvironment + " (" + LineText(input) + " does not hold the frequency)");
+    }
+    heading.Frequency = frequency[0];
+    std::vector<double> media{0};
+    if (ReadNumbers(input, media) != ReadOutcome::Read || media[0] < 1 || media[0] > kMostMedia || media[0] != std::floor(media[0])) {
+        return Refusal(fileName, notEnvironment + " (" + LineText(input) + " does not hold the number of media)");
+    }
+    heading.Media = static_cast<int>(media[0]);
+    text.assign(1, std::nullopt);
+    if (!input.Read(text) || !text[0] || input.EndedEarly()) {
+        return Refusal(fileName, notEnvironment + " (" + LineText(input) + " does not hold the options)");
+    }
+    heading.Options = *text[0];
+    heading.Options.resize(std::max<std::size_t>(heading.Options.size(), 6), ' ');
+    const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(heading.Options[0])));
+    const bool separateRead = separate == SeparateProfile::FilesOwn && (type == 'Q' || type == 'H');
+    if (type != 'C' && type != 'N' && type != 'S' && type != 'P' && !separateRead) {
+        return Refusal(fileName, ProfileTypeRefusal(type));
+    }
+    return ReadOptionLines(input, fileName, heading);
+}
+
+} // namespace
+
+Status ReadEnvironmentFirstMedium(FortranListInput& input, const std::string& fileName, SeparateProfile separate, EnvironmentHeading& heading, ReadPoints& points)
+{
+    if (Status read = ReadHeadingLines(input, fileName, separate, heading); !read) {
+        return read;
     }
     std::vector<double> mesh{0, 0, 0};
     if (ReadNumbers(input, mesh) != ReadOutcome::Read) {
-        return Refused(fileName, LineText(input) + " does not hold NMESH SIGMA Z");
+        return Refusal(fileName, LineText(input) + " does not hold NMESH SIGMA Z");
     }
-    const double bottom = mesh[2];
+    heading.Depth = mesh[2];
 
     // The values a profile line leaves out keep those of the line before;
     // before the first, the Acoustics Toolbox's own defaults.
     std::vector<double> values{0, 1500, 0, 1, 0, 0};
-    ReadPoints points;
-    std::vector<int> badLines;
-    std::vector<std::string> messages;
     for (;;) {
         const ReadOutcome outcome = ReadNumbers(input, values);
         if (outcome == ReadOutcome::NoLine) {
-            messages.push_back(fileName + ": the profile ends before the bottom depth of the water (" + MessageNumberText(bottom, 3) + " m); the points read were kept.");
+            heading.EndsBeforeDepth = true;
             break;
         }
         if (outcome == ReadOutcome::NotNumbers) {
             const std::vector<int> lines = input.LinesOfLastRead();
-            badLines.insert(badLines.end(), lines.begin(), lines.end());
+            heading.BadProfileLines.insert(heading.BadProfileLines.end(), lines.begin(), lines.end());
             continue;
         }
         points.push_back(ReadPoint{ProfilePoint{values[0], values[1]}, input.FirstLine()});
-        if (values[0] >= bottom - kBottomTolerance) {
+        if (values[0] >= heading.Depth - kBottomTolerance) {
             break;
         }
     }
-    if (!badLines.empty()) {
-        messages.insert(
-            messages.begin(), fileName + ": " + LineNumbersText(badLines) + " did not hold a profile point and " + (badLines.size() == 1 ? "was" : "were") + " skipped.");
+    return Status::Ok();
+}
+
+namespace {
+
+// The profile of the first medium, as far as the input's lines go; fileName
+// as messages show it.
+ImportedProfile ReadFirstMedium(FortranListInput& input, const std::string& fileName)
+{
+    EnvironmentHeading heading;
+    ReadPoints points;
+    if (const Status read = ReadEnvironmentFirstMedium(input, fileName, SeparateProfile::Refused, heading, points); !read) {
+        ImportedProfile refused;
+        refused.Messages.push_back(read.Message());
+        return refused;
     }
-    if (media[0] > 1 && !points.empty()) {
-        messages.push_back(
-            fileName + ": only the first of its " + std::to_string(static_cast<int>(media[0])) + " media (the water column) was read; the layers below it were left out.");
+    std::vector<std::string> messages;
+    if (!heading.BadProfileLines.empty()) {
+        const std::size_t count = heading.BadProfileLines.size();
+        messages.push_back(fileName + ": " + LineNumbersText(heading.BadProfileLines) + " did not hold a profile point and " + (count == 1 ? "was" : "were") + " skipped.");
+    }
+    if (heading.EndsBeforeDepth) {
+        messages.push_back(fileName + ": the profile ends before the bottom depth of the water (" + MessageNumberText(heading.Depth, 3) + " m); the points read were kept.");
+    }
+    if (heading.Media > 1 && !points.empty()) {
+        messages.push_back(fileName + ": only the first of its " + std::to_string(heading.Media) + " media (the water column) was read; the layers below it were left out.");
     }
     return FinishImport(std::move(points), std::move(messages), fileName);
 }
