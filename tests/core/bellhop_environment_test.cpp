@@ -480,5 +480,189 @@ TEST(BellhopEnvironment, FanOfAWholeNumberOfStepsAndOfOneBeam)
     EXPECT_EQ(environment.BeamCount, 1);
 }
 
+// The floor's settings, as a run copies them: a flat floor at depth over a
+// half-space of 1700 m/s, 1.5 g/cm3 and 0.5 dB per wavelength.
+EngineSettings FloorSettings(double depth)
+{
+    EngineSettings settings = DefaultSettings();
+    settings.SourceDepth = 50;
+    settings.BottomDepth = depth;
+    settings.BottomSpeed = 1700;
+    settings.BottomDensity = 1.5;
+    settings.BottomAttenuation = 0.5;
+    return settings;
+}
+
+Written WriteWithFloor(const EngineSettings& settings, const std::vector<BathymetryPoint>& points, int width = 592, int height = 557)
+{
+    Written written;
+    const Status status = MakeBellhopEnvironment(settings, ProfileOf({{0, 1500}, {40, 1490}}), points, width, height, "floor", written.Environment);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    std::ostringstream out;
+    WriteBellhopEnvironment(out, written.Environment);
+    written.Text = out.str();
+    return written;
+}
+
+// The numbers of the bottom option's line and of the half-space line after it.
+struct WrittenBottom {
+    std::string Option;
+    std::vector<double> HalfSpace;
+    double ProfileBottom = 0;
+};
+
+WrittenBottom BottomOf(const std::string& text)
+{
+    const std::vector<ProfilePoint> profile = WrittenProfile(text);
+    const std::size_t line = text.find("\n'A");
+    ParsedEnvironment rest(text.substr(line + 1));
+    WrittenBottom bottom;
+    bottom.Option = rest.Text();
+    bottom.HalfSpace = rest.Numbers(6);
+    bottom.ProfileBottom = profile.empty() ? 0 : profile.back().Depth;
+    return bottom;
+}
+
+TEST(BellhopEnvironment, FloorIsTheHalfSpaceBelowTheProfileThatReachesIt)
+{
+    const struct {
+        const char* name;
+        double depth;
+        std::vector<BathymetryPoint> points;
+        const char* option;
+        double deepest;
+        double boxDepth;
+    } cases[] = {
+        // The picture reaches 556 m: the box stays a row below it.
+        {"flat floor in the picture", 100, {}, "A", 100, 557},
+        // A floor below the picture: the profile and the box reach it.
+        {"flat floor below the picture", 800, {}, "A", 800, 801},
+        {"bathymetry", 0, {{0, 100}, {3000, 650}, {6000, 300}}, "A*", 650, 651},
+        {"bathymetry replacing a flat floor", 2000, {{0, 120}, {9000, 90}}, "A*", 120, 557},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Written written = WriteWithFloor(FloorSettings(c.depth), c.points);
+        const WrittenBottom bottom = BottomOf(written.Text);
+        EXPECT_EQ(bottom.Option, c.option);
+        EXPECT_EQ(bottom.HalfSpace, (std::vector<double>{c.deepest, 1700, 0, 1.5, 0.5, 0}));
+        EXPECT_EQ(bottom.ProfileBottom, c.deepest);
+        EXPECT_EQ(written.Environment.Profile.back().Speed, 1490);
+        EXPECT_EQ(written.Environment.BoxDepth, c.boxDepth);
+        EXPECT_EQ(written.Environment.Bathymetry.size(), c.points.size());
+        // Receivers at the picture's pixels, whatever the floor.
+        EXPECT_EQ(written.Environment.ReceiverDepths.size(), 557u);
+        EXPECT_EQ(written.Environment.ReceiverRanges.size(), 592u);
+    }
+}
+
+TEST(BellhopEnvironment, BathymetryIsWrittenToReadBackExactly)
+{
+    const std::vector<BathymetryPoint> points{{0, 100}, {5910, 333.3}, {12345.678, 0.1 + 0.2}, {0.1 + 0.7, 250}, {1e-7 + 1, 400}, {98765432.1, 12}};
+    std::vector<BathymetryPoint> sorted = points;
+    std::sort(sorted.begin(), sorted.end(), [](const BathymetryPoint& a, const BathymetryPoint& b) { return a.Range < b.Range; });
+    const Written written = WriteWithFloor(FloorSettings(0), sorted);
+    std::ostringstream out;
+    WriteBellhopBathymetry(out, written.Environment);
+    EXPECT_EQ(out.str().substr(0, 12), "'L'\n6\n0 100\n");
+    EXPECT_THAT(out.str(), HasSubstr("\n5.91 333.3\n12.345678 0.30000000000000004\n"));
+    // BELLHOP's reading, kilometres times 1000, gives back every range.
+    ParsedEnvironment file(out.str());
+    EXPECT_EQ(file.Text(), "L");
+    EXPECT_EQ(file.Number(), 6);
+    for (const BathymetryPoint& point : sorted) {
+        const std::vector<double> read = file.Numbers(2);
+        EXPECT_EQ(read[0] * 1000, point.Range) << point.Range;
+        EXPECT_EQ(read[1], point.Depth);
+    }
+}
+
+TEST(BellhopEnvironment, BathymetryFileIsNamedBesideTheEnvironment)
+{
+    EXPECT_EQ(BellhopBathymetryPath("runs/scene.env"), "runs/scene.bty");
+    EXPECT_EQ(BellhopBathymetryPath("scene"), "scene.bty");
+    // BELLHOP appends ".env" to the name it is given, in small letters.
+    EXPECT_EQ(BellhopBathymetryPath("SCENE.ENV"), "SCENE.ENV.bty");
+}
+
+TEST(BellhopEnvironment, AbsorptionIsThorpsAtTheFilesFrequency)
+{
+    const struct {
+        const char* name;
+        double frequency;
+        double absorption;
+        bool surfaceBounce;
+        const char* options;
+        double fileFrequency;
+        const char* warning;
+    } cases[] = {
+        {"absorption alone", 0, 1000, true, "CVWT", 1000, ""},
+        {"under a surface half-space", 0, 250, false, "CAWT", 250, ""},
+        {"with interference too", 50, 1000, true, "CVWT", 1000,
+            "Frequency is 50 Hz and Absorption frequency 1000 Hz, and the environment is BELLHOP's incoherent loss at 1000 Hz, the one frequency of the file, at which its Thorp "
+            "absorption is taken: not the picture's interference field"},
+        {"interference alone", 50, 0, true, "CVW", 50, "Frequency is 50 Hz, and the environment is BELLHOP's incoherent loss at 50 Hz: not the picture's interference field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSettings settings = DefaultSettings();
+        settings.Frequency = c.frequency;
+        settings.AbsorptionFrequency = c.absorption;
+        settings.SurfaceBounce = c.surfaceBounce ? 1 : 0;
+        const Written written = Write(settings, ProfileOf({{0, 1500}}));
+        ParsedEnvironment file(written.Text);
+        file.Text();
+        EXPECT_EQ(file.Number(), c.fileFrequency);
+        file.Number();
+        EXPECT_EQ(file.Text(), c.options);
+        const std::vector<std::string> warnings = BellhopEnvironmentWarnings(settings, written.Environment);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_THAT(warnings[0], HasSubstr(c.warning));
+        }
+    }
+}
+
+TEST(BellhopEnvironment, WarnsOfReceiversBelowTheFloor)
+{
+    EngineSettings settings = FloorSettings(100);
+    std::vector<std::string> warnings = BellhopEnvironmentWarnings(settings, WriteWithFloor(settings, {}).Environment);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0],
+        "the picture reaches 556 m deep, below the deepest floor at 100 m: BELLHOP moves the receivers below it up to it, so its rows there repeat the loss at the floor, where "
+        "the picture has none.");
+    settings = FloorSettings(556);
+    EXPECT_TRUE(BellhopEnvironmentWarnings(settings, WriteWithFloor(settings, {}).Environment).empty());
+}
+
+TEST(BellhopEnvironment, RefusesAFloorBellhopCannotTake)
+{
+    const struct {
+        const char* name;
+        void (*change)(EngineSettings&);
+        std::vector<BathymetryPoint> points;
+        const char* message;
+    } cases[] = {
+        {"source below the floor", [](EngineSettings& s) { s.SourceDepth = 150; }, {}, "The source at 150 m is below the floor, which lies at 100 m there."},
+        {"source below the floor at range 0", [](EngineSettings&) {}, {{0, 30}, {1000, 200}}, "The source at 50 m is below the floor, which lies at 30 m there."},
+        {"floor at the surface", [](EngineSettings&) {}, {{0, 0}, {1000, 0}}, "The floor lies at 0 m everywhere"},
+        {"bottom speed 0", [](EngineSettings& s) { s.BottomSpeed = 0; }, {}, "a bottom speed and a bottom density above 0"},
+        {"negative attenuation", [](EngineSettings& s) { s.BottomAttenuation = -1; }, {}, "a bottom attenuation of 0 or more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSettings settings = FloorSettings(100);
+        c.change(settings);
+        BellhopEnvironment environment;
+        environment.Title = "kept";
+        const Status status = MakeBellhopEnvironment(settings, ProfileOf({{0, 1500}}), c.points, 592, 557, "t", environment);
+        ASSERT_FALSE(status.IsOk());
+        EXPECT_THAT(status.Message(), HasSubstr(c.message));
+        EXPECT_EQ(environment.Title, "kept");
+    }
+}
+
 } // namespace
 } // namespace varnok

@@ -1,9 +1,13 @@
 #include "files/bellhop_environment.h"
 
+#include "engine/sea_floor.h"
 #include "platform/shortest_number.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace varnok {
 
@@ -195,10 +199,76 @@ void WriteList(std::ostream& out, const std::vector<double>& values, bool kilome
     }
 }
 
+// The metres of a range as BELLHOP reads kilometres back, times 1000.
+bool ReadsBackAs(const std::string& kilometres, double metres)
+{
+    double read = 0;
+    const auto result = std::from_chars(kilometres.data(), kilometres.data() + kilometres.size(), read);
+    return result.ec == std::errc() && read * 1000 == metres;
+}
+
+// The fewest digits of kilometres that read back as the metres: the decimal
+// point moved, else the shortest text of the nearest kilometres or of a
+// neighbour, whose product may round to the metres where the nearest's does
+// not.
+std::string BathymetryRangeText(double metres)
+{
+    std::vector<std::string> candidates{KilometresText(metres)};
+    const double kilometres = metres / 1000;
+    for (const double near :
+        {kilometres, std::nextafter(kilometres, -std::numeric_limits<double>::infinity()), std::nextafter(kilometres, std::numeric_limits<double>::infinity())}) {
+        candidates.push_back(ShortestNumberText(near));
+    }
+    for (const std::string& candidate : candidates) {
+        if (ReadsBackAs(candidate, metres)) {
+            return candidate;
+        }
+    }
+    return candidates[1];
+}
+
+// The floor as BELLHOP takes it: the deepest depth, which the profile must
+// reach, and the half-space below it.
+Status MakeFloor(const EngineSettings& settings, const std::vector<BathymetryPoint>& floorPoints, BellhopEnvironment& made)
+{
+    const SeaFloor floor = FloorOfSettings(settings, floorPoints);
+    if (!floor.Exists()) {
+        return Status::Ok();
+    }
+    const FluidHalfSpace& bottom = floor.Bottom;
+    if (!(bottom.Speed > 0) || !std::isfinite(bottom.Speed) || !(bottom.Density > 0) || !std::isfinite(bottom.Density) || !(bottom.Attenuation >= 0)
+        || !std::isfinite(bottom.Attenuation)) {
+        return Status::Error("The half-space below the floor needs a bottom speed and a bottom density above 0 and a bottom attenuation of 0 or more.");
+    }
+    made.HasFloor = true;
+    made.Bathymetry = floor.Shape.Points();
+    made.BottomDepth = floor.Shape.DepthAt(0);
+    for (const BathymetryPoint& point : made.Bathymetry) {
+        made.BottomDepth = std::max(made.BottomDepth, point.Depth);
+    }
+    if (!(made.BottomDepth > 0)) {
+        return Status::Error("The floor lies at 0 m everywhere, and BELLHOP needs water above it.");
+    }
+    if (settings.SourceDepth > floor.Shape.DepthAt(0)) {
+        return Status::Error(
+            "The source at " + MessageNumberText(settings.SourceDepth, 3) + " m is below the floor, which lies at " + MessageNumberText(floor.Shape.DepthAt(0), 3) + " m there.");
+    }
+    made.BottomSpeed = bottom.Speed;
+    made.BottomDensity = bottom.Density;
+    made.BottomAttenuation = bottom.Attenuation;
+    return Status::Ok();
+}
+
 } // namespace
 
 Status MakeBellhopEnvironment(
     const EngineSettings& settings, const SoundSpeedProfile& profile, int pictureWidth, int pictureHeight, const std::string& title, BellhopEnvironment& environment)
+{
+    return MakeBellhopEnvironment(settings, profile, {}, pictureWidth, pictureHeight, title, environment);
+}
+
+Status MakeBellhopEnvironment(const EngineSettings& settings, const SoundSpeedProfile& profile, const std::vector<BathymetryPoint>& floorPoints, int pictureWidth,
+    int pictureHeight, const std::string& title, BellhopEnvironment& environment)
 {
     if (pictureWidth < 1 || pictureHeight < 1) {
         return Status::Error("There is no picture to cover: the window is too small.");
@@ -211,10 +281,14 @@ Status MakeBellhopEnvironment(
     }
     const bool smooth = settings.SmoothSSP > 0;
     BellhopEnvironment made;
-    made.BottomDepth = (pictureHeight - 1) / settings.DepthScale;
-    if (settings.SourceDepth > made.BottomDepth || !(settings.SourceDepth >= 0)) {
+    const double lastRow = (pictureHeight - 1) / settings.DepthScale;
+    made.BottomDepth = lastRow;
+    if (settings.SourceDepth > lastRow || !(settings.SourceDepth >= 0)) {
         return Status::Error(
-            "The source at " + MessageNumberText(settings.SourceDepth, 3) + " m is not within the picture, which reaches " + MessageNumberText(made.BottomDepth, 3) + " m deep.");
+            "The source at " + MessageNumberText(settings.SourceDepth, 3) + " m is not within the picture, which reaches " + MessageNumberText(lastRow, 3) + " m deep.");
+    }
+    if (Status floor = MakeFloor(settings, floorPoints, made); !floor) {
+        return floor;
     }
     if (made.BottomDepth <= 0) {
         return Status::Error("The picture must be more than one row deep.");
@@ -235,10 +309,13 @@ Status MakeBellhopEnvironment(
     std::replace(made.Title.begin(), made.Title.end(), '\'', ' ');
     std::replace(made.Title.begin(), made.Title.end(), '\n', ' ');
     std::replace(made.Title.begin(), made.Title.end(), '\r', ' ');
-    made.Frequency = settings.Frequency > 0 ? settings.Frequency : kBellhopDefaultFrequency;
+    made.ThorpAbsorption = settings.AbsorptionFrequency > 0;
+    made.Frequency = made.ThorpAbsorption ? settings.AbsorptionFrequency : settings.Frequency > 0 ? settings.Frequency : kBellhopDefaultFrequency;
     made.VacuumSurface = settings.SurfaceBounce > 0;
     made.SurfaceSpeed = made.Profile.front().Speed;
-    made.BottomSpeed = made.Profile.back().Speed;
+    if (!made.HasFloor) {
+        made.BottomSpeed = made.Profile.back().Speed;
+    }
     made.SourceDepth = settings.SourceDepth;
     for (int y = 0; y < pictureHeight; ++y) {
         made.ReceiverDepths.push_back(y / settings.DepthScale);
@@ -253,11 +330,42 @@ Status MakeBellhopEnvironment(
     if (std::abs(made.LastAngle - settings.AngleRange) < 1e-9 * std::max(1.0, settings.AngleRange)) {
         made.LastAngle = settings.AngleRange;
     }
+    // BELLHOP ends a ray that leaves the box: one row below the last
+    // receiver, and below a deeper floor, off which every ray reflects.
     made.BoxDepth = pictureHeight / settings.DepthScale;
+    if (made.HasFloor) {
+        made.BoxDepth = std::max(made.BoxDepth, made.BottomDepth + 1 / settings.DepthScale);
+    }
     made.BoxRange = pictureWidth / settings.DistanceScale;
     environment = std::move(made);
     return Status::Ok();
 }
+
+namespace {
+
+// The bottom option and the half-space line: the floor's half-space, with
+// its depth along the range in the .bty file when it has points; without a
+// floor the water's, which lets the sound leave.
+void WriteBottom(std::ostream& out, const BellhopEnvironment& environment)
+{
+    if (!environment.HasFloor) {
+        out << "'A' 0 ! bottom: half-space, roughness\n";
+    } else if (environment.Bathymetry.empty()) {
+        out << "'A' 0 ! bottom: the floor's half-space, roughness\n";
+    } else {
+        out << "'A*' 0 ! bottom: the floor's half-space, the floor's depth along the range from the .bty file, roughness\n";
+    }
+    WriteShortestNumber(out, environment.BottomDepth);
+    out << ' ';
+    WriteShortestNumber(out, environment.BottomSpeed);
+    out << " 0 ";
+    WriteShortestNumber(out, environment.BottomDensity);
+    out << ' ';
+    WriteShortestNumber(out, environment.BottomAttenuation);
+    out << " 0 / ! bottom half-space: depth, speed, shear speed, density, attenuations\n";
+}
+
+} // namespace
 
 void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& environment)
 {
@@ -265,8 +373,9 @@ void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& enviro
     WriteShortestNumber(out, environment.Frequency);
     out << " ! FREQ (Hz)\n";
     out << "1 ! NMEDIA\n";
-    out << (environment.VacuumSurface ? "'CVW'" : "'CAW'") << " ! SSPOPT: C-linear; " << (environment.VacuumSurface ? "vacuum surface" : "surface half-space")
-        << "; attenuation in dB per wavelength\n";
+    const char* thorp = environment.ThorpAbsorption ? "T" : "";
+    out << (environment.VacuumSurface ? "'CVW" : "'CAW") << thorp << "' ! SSPOPT: C-linear; " << (environment.VacuumSurface ? "vacuum surface" : "surface half-space")
+        << "; attenuation in dB per wavelength" << (environment.ThorpAbsorption ? "; Thorp volume attenuation" : "") << "\n";
     if (!environment.VacuumSurface) {
         out << "0 ";
         WriteShortestNumber(out, environment.SurfaceSpeed);
@@ -281,11 +390,7 @@ void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& enviro
         WriteShortestNumber(out, point.Speed);
         out << " /\n";
     }
-    out << "'A' 0 ! bottom: half-space, roughness\n";
-    WriteShortestNumber(out, environment.BottomDepth);
-    out << ' ';
-    WriteShortestNumber(out, environment.BottomSpeed);
-    out << " 0 1 0 0 / ! bottom half-space: depth, speed, shear speed, density, attenuations\n";
+    WriteBottom(out, environment);
     out << "1 ! NSD\n";
     WriteShortestNumber(out, environment.SourceDepth);
     out << " / ! SD (m)\n";
@@ -304,6 +409,24 @@ void WriteBellhopEnvironment(std::ostream& out, const BellhopEnvironment& enviro
     out << ' ' << KilometresText(environment.BoxRange) << " ! STEP (m), ZBOX (m), RBOX (km)\n";
 }
 
+void WriteBellhopBathymetry(std::ostream& out, const BellhopEnvironment& environment)
+{
+    out << "'L'\n" << environment.Bathymetry.size() << '\n';
+    for (const BathymetryPoint& point : environment.Bathymetry) {
+        out << BathymetryRangeText(point.Range) << ' ';
+        WriteShortestNumber(out, point.Depth);
+        out << '\n';
+    }
+}
+
+std::string BellhopBathymetryPath(const std::string& environmentPath)
+{
+    constexpr std::string_view kEnvironment = ".env";
+    const bool named
+        = environmentPath.size() >= kEnvironment.size() && environmentPath.compare(environmentPath.size() - kEnvironment.size(), kEnvironment.size(), kEnvironment) == 0;
+    return (named ? environmentPath.substr(0, environmentPath.size() - kEnvironment.size()) : environmentPath) + ".bty";
+}
+
 std::vector<std::string> BellhopEnvironmentWarnings(const EngineSettings& settings, const BellhopEnvironment& environment)
 {
     std::vector<std::string> warnings;
@@ -316,10 +439,19 @@ std::vector<std::string> BellhopEnvironmentWarnings(const EngineSettings& settin
             + std::to_string(kAcousticsToolboxMostProfilePoints) + " (MaxSSP): it needs a build that reads more (bellhopcxx reads " + std::to_string(kBellhopMostProfilePoints)
             + "), or \"Smooth SSP\" off.");
     }
-    if (settings.Frequency > 0) {
+    const std::string notInterference = ": not the picture's interference field, which neither BELLHOP's incoherent nor its coherent run gives.";
+    if (settings.Frequency > 0 && environment.ThorpAbsorption) {
+        const std::string frequency = MessageNumberText(environment.Frequency, 3) + " Hz";
+        warnings.push_back("Frequency is " + MessageNumberText(settings.Frequency, 3) + " Hz and Absorption frequency " + frequency
+            + ", and the environment is BELLHOP's incoherent loss at " + frequency + ", the one frequency of the file, at which its Thorp absorption is taken" + notInterference);
+    } else if (settings.Frequency > 0) {
         const std::string frequency = MessageNumberText(settings.Frequency, 3) + " Hz";
-        warnings.push_back("Frequency is " + frequency + ", and the environment is BELLHOP's incoherent loss at " + frequency
-            + ": not the picture's interference field, which neither BELLHOP's incoherent nor its coherent run gives.");
+        warnings.push_back("Frequency is " + frequency + ", and the environment is BELLHOP's incoherent loss at " + frequency + notInterference);
+    }
+    const double lastRow = environment.ReceiverDepths.empty() ? 0 : environment.ReceiverDepths.back();
+    if (environment.HasFloor && lastRow > environment.BottomDepth) {
+        warnings.push_back("the picture reaches " + MessageNumberText(lastRow, 3) + " m deep, below the deepest floor at " + MessageNumberText(environment.BottomDepth, 3)
+            + " m: BELLHOP moves the receivers below it up to it, so its rows there repeat the loss at the floor, where the picture has none.");
     }
     if (settings.SplitLimit != 0) {
         warnings.push_back("Split limit is " + std::to_string(settings.SplitLimit) + ", but BELLHOP splits no beams.");
