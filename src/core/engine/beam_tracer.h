@@ -146,7 +146,7 @@ private:
         return !(first.PathLength < run_.MaxRange * pathFactor_) || control_.CancelRequested();
     }
 
-    void Step(RayState& first, RayState& second)
+    [[gnu::always_inline]] void Step(RayState& first, RayState& second)
     {
         if (!hasFloor_) {
             StepRayPair(rays_, first, second);

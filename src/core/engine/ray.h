@@ -122,7 +122,7 @@ inline RayPair SquareRoots(RayPair value)
 // of a ray at (range, depth) is looked up at speedDepth(range, depth,
 // interval), each ray with an interval of its own: the depth itself, or
 // below a floor its mirror image.
-template <class SpeedDepth> inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, SpeedDepth speedDepth)
+template <class SpeedDepth> [[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, SpeedDepth speedDepth)
 {
     using Pair = RayPair;
     const EngineSettings& s = context.Settings;
@@ -184,7 +184,7 @@ template <class SpeedDepth> inline void StepRayPairWith(RayContext& context, Ray
 }
 
 // The rays of a sea without a floor: the speed at each ray's own depth.
-inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
+[[gnu::always_inline]] inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
 {
     StepRayPairWith(context, first, second, [](double, double depth, int&) { return depth; });
 }
