@@ -70,13 +70,13 @@ private slots:
         params_.reset();
     }
 
-    void firstShowCreatesFifteenRowsOnce()
+    void firstShowCreatesTheRowsOnce()
     {
         QVERIFY(!options_->RowsCreated());
         Show();
         QVERIFY(options_->RowsCreated());
         QCOMPARE(options_->windowTitle(), QStringLiteral("Options"));
-        QCOMPARE(options_->size(), QSize(420, 310));
+        QCOMPARE(options_->size(), QSize(420, 466));
         int checkBoxes = 0;
         for (int i = 1; i <= 15; ++i) {
             const int top = 10 + 20 * (i - 1);
@@ -100,7 +100,110 @@ private slots:
         options_->close();
         QVERIFY(!options_->isVisible());
         Show();
-        QCOMPARE(options_->findChildren<QLineEdit*>().size(), 11);
+        QCOMPARE(options_->findChildren<QLineEdit*>().size(), 16);
+    }
+
+    // The sea floor's rows keep the rules of the first fifteen: the table's
+    // rows in order, 20 pixels apart, in the same columns, below a title
+    // that follows the first group, its Defaults button and its help.
+    void seaFloorRowsFollowTheFirstRowsRules()
+    {
+        Show();
+        const auto* title = Child<QLabel>(QStringLiteral("lblSeaFloor"));
+        QVERIFY(title != nullptr);
+        QCOMPARE(title->text(), QStringLiteral("Sea floor"));
+        const int lastRowBottom = Child<QLabel>(QStringLiteral("Label290"))->geometry().bottom();
+        QVERIFY(title->geometry().top() > qMax(lastRowBottom, Child<QPushButton>(QStringLiteral("cmdDefaults"))->geometry().bottom()));
+        QVERIFY(title->geometry().top() > Child<QLabel>(QStringLiteral("lblHelp"))->geometry().bottom());
+        const ParamId seaFloor[]
+            = {ParamId::BottomDepth, ParamId::BottomSpeed, ParamId::BottomDensity, ParamId::BottomAttenuation, ParamId::AbsorptionFrequency, ParamId::PressureReleaseSurface};
+        const int firstTop = 338;
+        QVERIFY(firstTop > title->geometry().bottom());
+        int top = firstTop;
+        for (const ParamId id : seaFloor) {
+            const Param& param = (*params_)[id];
+            auto* label = Child<QLabel>(QStringLiteral("Label%1").arg(top));
+            QVERIFY2(label != nullptr, param.Name.c_str());
+            QCOMPARE(label->toolTip().toStdString(), param.Name);
+            QCOMPARE(label->geometry(), QRect(0, top + 2, 94, 20));
+            if (param.IsOnOff()) {
+                QCOMPARE(Child<QCheckBox>(QStringLiteral("checkbox%1").arg(top))->geometry(), QRect(98, top, 19, 20));
+            } else {
+                QCOMPARE(Edit(top)->geometry(), QRect(98, top, 57, 20));
+                auto* unit = Child<QLabel>(QStringLiteral("UnitLabel%1").arg(top));
+                QCOMPARE(unit->geometry(), QRect(157, top + 2, 28, 20));
+                QCOMPARE(unit->text().toStdString(), param.Unit);
+                QVERIFY(Edit(top)->toolTip().isEmpty());
+            }
+            top += 20;
+        }
+        QVERIFY(options_->rect().contains(Child<QLabel>(QStringLiteral("Label%1").arg(top - 20))->geometry()));
+        QCOMPARE(Edit(338)->text(), QStringLiteral("0"));
+        QCOMPARE(Edit(358)->text(), QStringLiteral("1600"));
+        QCOMPARE(Child<QCheckBox>(QStringLiteral("checkbox438"))->checkState(), Qt::Unchecked);
+    }
+
+    // Whatever the rows are, no two controls share a pixel, every one lies
+    // inside the window, each name shows whole (drawn narrower if it must),
+    // and the three parameters of the main window have no row here.
+    void noControlOverlapsAnotherOrIsCutOff()
+    {
+        Show();
+        const QList<QWidget*> controls = options_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(controls.size() > 40);
+        for (const QWidget* control : controls) {
+            const QRect here = control->geometry();
+            QVERIFY2(options_->rect().contains(here), qPrintable(control->objectName() + " is inside the window"));
+            for (const QWidget* other : controls) {
+                QVERIFY2(other == control || !here.intersects(other->geometry()), qPrintable(control->objectName() + " overlaps " + other->objectName()));
+            }
+            if (const auto* label = qobject_cast<const QLabel*>(control); label != nullptr && !label->wordWrap()) {
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName() + "'s text is cut off"));
+                QVERIFY2(!label->text().endsWith(QChar(0x2026)), qPrintable(label->objectName() + "'s text is shortened"));
+            }
+            if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), qPrintable(button->objectName() + "'s caption is cut off"));
+            }
+        }
+        for (const ParamId id : {ParamId::SourceDepth, ParamId::Brightness, ParamId::Exponent}) {
+            for (const QLabel* label : options_->findChildren<QLabel*>()) {
+                QVERIFY2(label->toolTip().toStdString() != (*params_)[id].Name, qPrintable(label->objectName()));
+            }
+        }
+    }
+
+    void seaFloorRowsReachTheSettings()
+    {
+        Show();
+        Edit(338)->setText(QStringLiteral("250"));
+        LeaveBox(Edit(338));
+        QCOMPARE(settings_.BottomDepth, 250.0);
+        Edit(378)->setText(QStringLiteral("500"));
+        LeaveBox(Edit(378));
+        QCOMPARE(Edit(378)->text(), QStringLiteral("100"));
+        QCOMPARE(settings_.BottomDensity, 100.0);
+        auto* pressureRelease = Child<QCheckBox>(QStringLiteral("checkbox438"));
+        QTest::mouseClick(pressureRelease, Qt::LeftButton, {}, QPoint(8, pressureRelease->height() / 2));
+        QCOMPARE(settings_.PressureReleaseSurface, 1.0);
+        QTest::mouseClick(Child<QLabel>(QStringLiteral("Label418")), Qt::LeftButton);
+        QVERIFY(Child<QLabel>(QStringLiteral("lblHelp"))->text().startsWith(QStringLiteral("Absorption frequency\n\nFrequency in Hz for the volume absorption")));
+        (*params_)[ParamId::BottomSpeed].SetValue(1700);
+        QCOMPARE(Edit(358)->text(), QStringLiteral("1700"));
+    }
+
+    void theBathymetryButtonAsksForTheEditorAndLocksWithTheRows()
+    {
+        Show();
+        QSignalSpy requested(options_.get(), &OptionsWindow::BathymetryRequested);
+        auto* button = Child<QPushButton>(QStringLiteral("cmdBathymetry"));
+        QCOMPARE(button->text(), QStringLiteral("Bathymetry\u2026"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(requested.count(), 1);
+        options_->Enable(false);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!Edit(338)->isEnabled());
+        options_->Enable(true);
+        QVERIFY(button->isEnabled());
     }
 
     void typedValuesColourTheBoxAndTakeEffectWhenTheBoxIsLeft()

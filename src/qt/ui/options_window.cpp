@@ -9,16 +9,44 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cstddef>
 
 namespace varnok {
 
 namespace {
 
 constexpr int kHelpLeft = 192;
+constexpr int kWindowWidth = 420;
+constexpr double kRowHeight = 20;
+
+// The rows stand in groups, each a run of the parameter table in its order:
+// the numerics, then the sea floor below them. The main window's three boxes
+// (Source depth, Brightness, Exponent) lie between the two runs and get no
+// row here.
+struct RowGroup {
+    // The table's rows from First up to (not including) End.
+    std::size_t First;
+    std::size_t End;
+    // The top of the group's first row.
+    double Top;
+};
+constexpr std::size_t kSeaFloorFirst = IndexOf(ParamId::BottomDepth);
+static_assert(IndexOf(ParamId::SourceDepth) == kOptionsParamCount && IndexOf(ParamId::Exponent) + 1 == kSeaFloorFirst,
+    "the main window's three parameters lie between the two groups of rows");
+// The sea floor's group starts below the first one and its Defaults button,
+// under a title line.
+constexpr int kSeaFloorTitleTop = 314;
+constexpr double kSeaFloorTop = 338;
+constexpr RowGroup kRowGroups[] = {{0, kOptionsParamCount, 10}, {kSeaFloorFirst, kParamCount, kSeaFloorTop}};
+constexpr int kWindowHeight = static_cast<int>(kSeaFloorTop + (kParamCount - kSeaFloorFirst) * kRowHeight) + 8;
 
 // A row's name label: a click on it shows the parameter's help.
 class HelpLabel final : public QLabel {
@@ -42,6 +70,28 @@ private:
     ControlEvents* events_ = nullptr;
 };
 
+// A name or unit wider than its label is drawn narrower, down to three
+// quarters of its width, and only if that is not enough cut short with an
+// ellipsis; the row's tool tip and help keep the whole text.
+void FitTextToWidth(QLabel* label)
+{
+    constexpr int kNarrowestStretch = 75;
+    const int available = label->width();
+    const QString text = label->text();
+    QFont font = label->font();
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    if (natural <= available) {
+        return;
+    }
+    const int stretch = std::max(kNarrowestStretch, available * 100 / natural);
+    font.setStretch(stretch);
+    label->setFont(font);
+    const QFontMetrics narrow(font);
+    if (narrow.horizontalAdvance(text) > available) {
+        label->setText(narrow.elidedText(text, Qt::ElideRight, available));
+    }
+}
+
 // Row geometry is computed in fractions of a pixel; widgets take whole ones.
 QRect RowRect(double left, double top, double width, double height)
 {
@@ -56,7 +106,7 @@ OptionsWindow::OptionsWindow(ParamTable& params, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(420, 310);
+    setFixedSize(kWindowWidth, kWindowHeight);
     // The rows are laid out in fixed pixels for a small 8-point sans serif.
     QFont small = PictureFont();
     small.setBold(false);
@@ -76,6 +126,34 @@ OptionsWindow::OptionsWindow(ParamTable& params, QWidget* parent)
     defaultsButton_->setObjectName(QStringLiteral("cmdDefaults"));
     defaultsButton_->setGeometry(120, 280, 65, 25);
     connect(defaultsButton_, &QPushButton::clicked, this, [this] { params_.SetDefaults(); });
+    CreateSeaFloorGroup();
+}
+
+void OptionsWindow::CreateSeaFloorGroup()
+{
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("linSeaFloor"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, kSeaFloorTitleTop, kWindowWidth, 2);
+    auto* title = new QLabel(QStringLiteral("Sea floor"), this);
+    title->setObjectName(QStringLiteral("lblSeaFloor"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setGeometry(8, kSeaFloorTitleTop + 4, kHelpLeft - 8, 17);
+    // The floor's points are edited in a window of their own; the button
+    // stands beside the group's first row.
+    bathymetryButton_ = new QPushButton(QStringLiteral("Bathymetry\u2026"), this);
+    bathymetryButton_->setObjectName(QStringLiteral("cmdBathymetry"));
+    bathymetryButton_->setGeometry(kHelpLeft, static_cast<int>(kSeaFloorTop), 90, 25);
+    bathymetryButton_->setToolTip(QStringLiteral("Opens the bathymetry editor: the floor's depth along the range, point by point."));
+    connect(bathymetryButton_, &QPushButton::clicked, this, &OptionsWindow::BathymetryRequested);
+    auto* note = new QLabel(QStringLiteral("Without bathymetry points the floor is flat at Bottom depth; a Bottom depth of 0 means no floor."), this);
+    note->setObjectName(QStringLiteral("lblBathymetryNote"));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setGeometry(kHelpLeft, static_cast<int>(kSeaFloorTop) + 31, kWindowWidth - kHelpLeft - 3, 48);
 }
 
 OptionsWindow::~OptionsWindow() = default;
@@ -90,11 +168,13 @@ void OptionsWindow::EnsureLoaded()
 
 void OptionsWindow::CreateRows()
 {
-    double y = 10;
     const double width = kHelpLeft - 3;
-    for (int i = 0; i < kOptionsParamCount; ++i) {
-        CreateControl(params_.All()[static_cast<std::size_t>(i)], y, width, 20);
-        y = y + 20;
+    for (const RowGroup& group : kRowGroups) {
+        double y = group.Top;
+        for (std::size_t i = group.First; i < group.End; ++i) {
+            CreateControl(params_.All()[i], y, width, kRowHeight);
+            y = y + kRowHeight;
+        }
     }
 }
 
@@ -107,6 +187,7 @@ void OptionsWindow::CreateControl(Param& param, double y, double width, double l
     label->setToolTip(QString::fromStdString(param.Name));
     const double labelWidth = width * 0.5;
     label->setGeometry(RowRect(0, y + 2, labelWidth, lineHeight));
+    FitTextToWidth(label);
     label->show();
     const double valueLeft = 0 + labelWidth + 3;
     if (!param.IsOnOff()) {
@@ -123,6 +204,7 @@ void OptionsWindow::CreateControl(Param& param, double y, double width, double l
         unit->setObjectName(QStringLiteral("UnitLabel") + suffix);
         unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         unit->setGeometry(RowRect(valueLeft + editWidth + 3, y + 2, width * 0.15, lineHeight));
+        FitTextToWidth(unit);
         unit->show();
     } else {
         auto* check = new QCheckBox(this);
@@ -144,6 +226,7 @@ void OptionsWindow::Enable(bool state)
         row->Enable(state);
     }
     defaultsButton_->setEnabled(state);
+    bathymetryButton_->setEnabled(state);
 }
 
 void OptionsWindow::TakeOverRows()
