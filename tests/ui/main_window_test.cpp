@@ -9,12 +9,14 @@
 #include "render/render_options.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
+#include "ui/bathymetry_editor.h"
 #include "ui/options_window.h"
 #include "ui/picture_box.h"
 #include "ui/profile_editor.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -418,17 +420,72 @@ private slots:
     {
         bool optionsDisabled = false;
         bool editorDisabled = false;
+        bool floorEditorDisabled = false;
         Window().Editor().show();
+        Window().FloorEditor().show();
         QTimer::singleShot(0, this, [&] {
-            optionsDisabled = !Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled();
+            optionsDisabled = !Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled()
+                && !Window().Options().findChild<QPushButton*>(QStringLiteral("cmdBathymetry"))->isEnabled();
             editorDisabled = !Window().Editor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
+            floorEditorDisabled = !Window().FloorEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled();
             Child<QPushButton>("cmdCompute")->click();
         });
         Child<QPushButton>("cmdCompute")->click();
         QVERIFY(optionsDisabled);
         QVERIFY(editorDisabled);
+        QVERIFY(floorEditorDisabled);
         QVERIFY(Window().Options().findChild<QPushButton*>(QStringLiteral("cmdDefaults"))->isEnabled());
         QVERIFY(Window().Editor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
+        QVERIFY(Window().FloorEditor().findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
+    }
+
+    // A run takes the sea floor's rows as they stand and the points as the
+    // bathymetry editor left them.
+    void aRunUsesTheFloorOfTheOptionsAndTheBathymetryEditor()
+    {
+        model_->Params[ParamId::DeltaAngle].SetValue(2);
+        Child<QPushButton>("cmdOptions")->click();
+        QCOMPARE(model_->Settings.BottomDepth, 0.0);
+        // Typed, not yet taken over: Compute reads the rows.
+        Window().Options().findChild<QLineEdit*>(QStringLiteral("Textbox338"))->setText(QStringLiteral("150"));
+        Child<QPushButton>("cmdCompute")->click();
+        QCOMPARE(model_->Settings.BottomDepth, 150.0);
+        QVERIFY(model_->Floor.Exists());
+        QVERIFY(model_->Floor.Shape.IsFlat());
+        QCOMPARE(model_->Floor.Shape.DepthAt(1000), 150.0);
+
+        QTest::mouseClick(Window().Options().findChild<QPushButton*>(QStringLiteral("cmdBathymetry")), Qt::LeftButton);
+        BathymetryEditor& editor = Window().FloorEditor();
+        QVERIFY(editor.isVisible());
+        for (const auto& [range, depth] : {std::pair{"0", "100"}, std::pair{"4000", "300"}}) {
+            editor.findChild<QLineEdit*>(QStringLiteral("edtRange"))->setText(QString::fromLatin1(range));
+            editor.findChild<QLineEdit*>(QStringLiteral("edtDepth"))->setText(QString::fromLatin1(depth));
+            editor.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        }
+        QVERIFY(messages_->Messages.empty());
+        QCOMPARE(model_->BathymetryPoints.size(), std::size_t{2});
+        Child<QPushButton>("cmdCompute")->click();
+        QCOMPARE(model_->Floor.Shape.Points().size(), std::size_t{2});
+        QCOMPARE(model_->Floor.Shape.DepthAt(2000), 200.0);
+
+        editor.findChild<QPushButton*>(QStringLiteral("cmdClear"))->click();
+        Child<QPushButton>("cmdCompute")->click();
+        QVERIFY(model_->Floor.Shape.IsFlat());
+        QCOMPARE(model_->Floor.Shape.DepthAt(2000), 150.0);
+        QVERIFY(messages_->Messages.empty());
+    }
+
+    void aSettingsFileReplacesTheFloorInTheBathymetryEditor()
+    {
+        Child<QPushButton>("cmdOptions")->click();
+        Window().FloorEditor().show();
+        auto* list = Window().FloorEditor().findChild<QListWidget*>(QStringLiteral("lstBathymetry"));
+        QCOMPARE(list->count(), 0);
+        LoadThroughDialog(WriteScene("floor.vnk", "Bottom depth:200\r\n--- Bathymetry ---\r\n0:50\r\n1000:80\r\n--- SSP ---\r\n0:1500\r\n"));
+        QVERIFY(messages_->Messages.empty());
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text().simplified(), QStringLiteral("1000 : 80"));
+        QCOMPARE(Window().Options().findChild<QLineEdit*>(QStringLiteral("Textbox338"))->text(), QStringLiteral("200"));
     }
 
     void settingsARunCannotUseStopItInsteadOfHangingIt()

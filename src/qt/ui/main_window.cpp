@@ -5,6 +5,7 @@
 #include "picture/main_window_layout.h"
 #include "platform/locale_number.h"
 #include "platform/message_sink.h"
+#include "ui/bathymetry_editor.h"
 #include "ui/figure_windows.h"
 #include "ui/options_window.h"
 #include "ui/param_binding.h"
@@ -78,9 +79,16 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     fileNameDialog_ = [this](const FileNameRequest& request) { return GetFilenameWithDialog(this, request, fileNameDialogContext_); };
 
     profileEditor_ = std::make_unique<ProfileEditor>(model_.Profile, model_.Params, model_.Messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
+    bathymetryEditor_
+        = std::make_unique<BathymetryEditor>(model_.BathymetryPoints, model_.Params, model_.Messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     options_ = std::make_unique<OptionsWindow>(model_.Params);
     connect(options_.get(), &OptionsWindow::OptionsChanged, this, [this] { session_.OptionsChanged(); });
     connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, [this] { session_.Redraw(); });
+    connect(bathymetryEditor_.get(), &BathymetryEditor::FloorChanged, this, [this] { session_.Redraw(); });
+    connect(options_.get(), &OptionsWindow::BathymetryRequested, this, [this] {
+        bathymetryEditor_->show();
+        bathymetryEditor_->raise();
+    });
     connect(optionsButton_, &QPushButton::clicked, this, [this] {
         options_->show();
         options_->raise();
@@ -112,6 +120,7 @@ MainWindow::~MainWindow()
     // that is closing.
     boxBindings_.clear();
     options_.reset();
+    bathymetryEditor_.reset();
     profileEditor_.reset();
     model_.Field.ReleaseScreenBitmap();
 }
@@ -189,6 +198,7 @@ void MainWindow::EndProgram()
 {
     session_.End();
     options_->hide();
+    bathymetryEditor_->hide();
     profileEditor_->hide();
     figures_->HideAll();
     hide();
@@ -233,6 +243,8 @@ void MainWindow::LetEventsIn()
 void MainWindow::ProfileReplaced()
 {
     profileEditor_->FillList();
+    // A settings file replaces the floor's points with the profile.
+    bathymetryEditor_->FillList();
 }
 
 void MainWindow::EnableControls(bool state)
@@ -243,6 +255,7 @@ void MainWindow::EnableControls(bool state)
         widget->setEnabled(state);
     }
     profileEditor_->SetControlsEnabled(state);
+    bathymetryEditor_->SetControlsEnabled(state);
 }
 
 void MainWindow::TakeOverControls()

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace varnok {
 
+class BathymetryEditor;
 class FigureWindows;
 class Model;
 class ParamBinding;
@@ -49,6 +50,8 @@ public:
     const PictureImage& Picture() const { return picture_; }
     OptionsWindow& Options() { return *options_; }
     ProfileEditor& Editor() { return *profileEditor_; }
+    // The floor's points, opened from the options window.
+    BathymetryEditor& FloorEditor() { return *bathymetryEditor_; }
     // The slice and loss figure windows opened from the picture's menu.
     FigureWindows& Figures() { return *figures_; }
 
@@ -95,6 +98,7 @@ private:
     FileNameDialog fileNameDialog_;
     FileNameDialogContext fileNameDialogContext_;
     std::unique_ptr<ProfileEditor> profileEditor_;
+    std::unique_ptr<BathymetryEditor> bathymetryEditor_;
     std::unique_ptr<OptionsWindow> options_;
     // The settings file loaded last, for the figures' titles; "" for none.
     std::string loadedSettingsPath_;
