@@ -1,19 +1,29 @@
 # Fails when a source file includes a header of a layer above its own, or of
-# a sibling layer, or when the core includes Qt. Run as
+# a sibling layer, or of the Python module from outside it, or when the core
+# or the Python module's Qt-free half includes Qt. Run as
 #   cmake -DSOURCE_ROOT=DIR -P CheckLayers.cmake
 # A module's rank is its place in the dependency order; a file may include its
-# own module and modules of a lower rank only.
+# own module and modules of a lower rank only. The Python module's two halves
+# sit beside the Qt layers: core_binding (import varnok) over the core alone,
+# qt_binding (its picture and figures) over the figures, like the renderer.
 set(ranks
   platform 0
   params 1
   field 2
   engine 3
   files 4
+  core_binding 5
   picture 5
   figure 6
   render 7
-  ui 7)
-set(qt_free_below 5)
+  ui 7
+  qt_binding 7)
+# The modules that must not use Qt: the core, and the Python module that
+# loads without it.
+set(qt_free_modules platform params field engine files core_binding)
+# Modules only their own layer may include: nothing outside the Python
+# module builds on it.
+set(python_modules core_binding qt_binding)
 # Files kept from a module below them: the beam tracer knows rays and the
 # sinks it hands its steps to, never the field they fill.
 set(kept_from_field "^core/engine/beam_tracer\\.(h|cpp)$")
@@ -40,20 +50,25 @@ foreach(f IN LISTS files)
     string(APPEND problems "\n  src/${f}: not in a known module")
     continue()
   endif()
+  list(FIND qt_free_modules ${module} qt_free)
+  list(FIND python_modules ${module} in_python)
   file(STRINGS "${SOURCE_ROOT}/src/${f}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
       set(target ${CMAKE_MATCH_1})
       rank_of("${target}" theirs)
+      list(FIND python_modules ${target} target_in_python)
       if(target STREQUAL "field" AND f MATCHES "${kept_from_field}")
         string(APPEND problems "\n  src/${f} includes field, which only the beam tracer's sinks know: ${line}")
       elseif(theirs STREQUAL "")
         string(APPEND problems "\n  src/${f}: includes unknown module '${target}'")
       elseif(NOT target STREQUAL module AND NOT theirs LESS own)
         string(APPEND problems "\n  src/${f} (${module}) includes ${target}: ${line}")
+      elseif(in_python EQUAL -1 AND NOT target_in_python EQUAL -1)
+        string(APPEND problems "\n  src/${f} (${module}) includes ${target}, which only the Python module builds on: ${line}")
       endif()
-    elseif(own LESS qt_free_below AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]|Qt)")
-      string(APPEND problems "\n  src/${f}: the core must not use Qt: ${line}")
+    elseif(NOT qt_free EQUAL -1 AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]|Qt)")
+      string(APPEND problems "\n  src/${f}: ${module} must not use Qt: ${line}")
     endif()
   endforeach()
 endforeach()

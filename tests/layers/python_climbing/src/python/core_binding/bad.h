@@ -1,0 +1,3 @@
+#pragma once
+
+#include "picture/picture_image.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "core_binding/run_result.h"
