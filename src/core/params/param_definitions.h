@@ -41,8 +41,9 @@ enum class ParamId {
 };
 
 inline constexpr int kParamCount = 24;
-// The leading parameters that get a row in the options window; the rest are
-// edited in the main window.
+// The leading parameters that get a row in the options window's first group;
+// the three after them are edited in the main window, and the sea floor's
+// and the absorption's are the options window's second group.
 inline constexpr int kOptionsParamCount = 15;
 
 constexpr std::size_t IndexOf(ParamId id)

@@ -15,7 +15,7 @@ namespace varnok {
 // dialogs and the decimal separator.
 class ParamTable {
 public:
-    // The eighteen parameters at their defaults, with a full stop as
+    // Every parameter at its default, with a full stop as
     // decimal separator until CreateParams.
     ParamTable();
     ParamTable(const ParamTable&) = delete;
