@@ -1,5 +1,6 @@
 #include "render/output_paths.h"
 
+#include "files/bellhop_environment.h"
 #include "files/output_file.h"
 #include "render/render_options.h"
 
@@ -105,13 +106,22 @@ std::vector<NamedFile> RenderFiles(const RenderOptions& options)
         }
     };
     add("the settings file", options.SettingsPath, false);
+    add("--env", options.ScenePath, false);
+    if (!options.ScenePath.empty() && std::filesystem::exists(BellhopBathymetryPath(options.ScenePath))) {
+        add("the .bty beside --env", BellhopBathymetryPath(options.ScenePath), false);
+    }
     add("--profile", options.ProfilePath, false);
+    add("--bathymetry", options.BathymetryPath, false);
     add("-o", options.PicturePath, true);
     add("--tl", options.LossTablePath, true);
     add("--slice-csv", options.SliceTablePath, true);
     add("--figure", options.FigurePath, true);
     add("--slice-figure", options.SliceFigurePath, true);
     add("--write-env", options.EnvironmentPath, true);
+    // Written only for a floor with points, which is not known yet.
+    if (!options.EnvironmentPath.empty() && options.EnvironmentPath != kStandardOutputName) {
+        add("the .bty beside --write-env", BellhopBathymetryPath(options.EnvironmentPath), true);
+    }
     add("--write-settings", options.WriteSettingsPath, true);
     return files;
 }

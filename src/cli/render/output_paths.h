@@ -17,8 +17,9 @@ struct NamedFile {
     bool IsOutput = false;
 };
 
-// The inputs (the settings file, --profile), then the outputs in the order
-// they are written.
+// The inputs (the settings file, --env and the .bty beside it, --profile,
+// --bathymetry), then the outputs in the order they are written, with the
+// .bty that --write-env may write beside its file.
 std::vector<NamedFile> RenderFiles(const RenderOptions& options);
 
 // Refuses, before anything is read or written, two outputs that are one file

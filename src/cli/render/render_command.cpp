@@ -11,7 +11,10 @@
 #include "field/loss_table.h"
 #include "field/memory_estimate.h"
 #include "field/readout.h"
+#include "files/bathymetry_file.h"
 #include "files/bellhop_environment.h"
+#include "files/bellhop_scene_reader.h"
+#include "files/output_file.h"
 #include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "params/clamped_values.h"
@@ -149,7 +152,14 @@ struct RenderStep {
     std::string Doing;
     bool InRun = false;
     bool PuttingInPlace = false;
+    // The field's size, once a scene may have chosen it.
+    FieldSize Size;
 };
+
+// The client area around a picture: the button column, its gap and the
+// picture's border.
+constexpr int kClientWidthBesidePicture = kButtonColumnWidth + kColumnGap + 2 * kPictureBorder;
+constexpr int kClientHeightBesidePicture = 2 * kPictureBorder;
 
 // One render: the inputs read, the run, every output prepared in full, and
 // then all put in place together. The outputs wait in temporary files until
@@ -170,7 +180,7 @@ public:
         , step_(step)
         , messages_(err)
         , model_(messages_)
-        , size_(FieldSizeForClient(options.ClientWidth, options.ClientHeight))
+        , size_(step.Size)
     {
     }
 
@@ -215,6 +225,9 @@ private:
                 return kExitFailure;
             }
         }
+        if (const int status = LoadScene()) {
+            return status;
+        }
         if (!options_.ProfilePath.empty()) {
             step_.Doing = "importing the profile " + options_.ProfilePath;
             const ImportedProfile imported = ImportProfileFile(options_.ProfilePath, options_.ProfileColumns);
@@ -236,6 +249,9 @@ private:
                 return kExitFailure;
             }
         }
+        if (const int status = LoadBathymetry()) {
+            return status;
+        }
         step_.Doing = "applying the settings";
         for (const std::string& assignment : options_.Assignments) {
             const std::size_t equals = assignment.find('=');
@@ -254,6 +270,54 @@ private:
         return 0;
     }
 
+    // A BELLHOP scene in place of the settings file's, and without --size the
+    // picture whose pixels are its receivers.
+    int LoadScene()
+    {
+        if (options_.ScenePath.empty()) {
+            return 0;
+        }
+        step_.Doing = "reading the BELLHOP environment " + options_.ScenePath;
+        const PictureLimits limits{kMaxClientSize - kClientWidthBesidePicture, kMaxClientSize - kClientHeightBesidePicture};
+        BellhopScene scene;
+        if (const Status read = ReadBellhopSceneFile(options_.ScenePath, limits, scene); !read) {
+            messages_.Show(read.Message());
+            return kExitFailure;
+        }
+        if (const Status applied = ApplyBellhopScene(scene, model_.Params, model_.Profile, model_.BathymetryPoints); !applied) {
+            err_ << "varnok-render: " << options_.ScenePath << ": " << applied.Message() << "\n";
+            return kExitFailure;
+        }
+        for (const std::string& note : scene.Notes) {
+            messages_.Show(note);
+        }
+        if (!options_.SizeGiven) {
+            size_ = FieldSizeForClient(scene.PictureWidth + kClientWidthBesidePicture, scene.PictureHeight + kClientHeightBesidePicture);
+            step_.Size = size_;
+        } else if (size_.PictureWidth != scene.PictureWidth || size_.PictureHeight != scene.PictureHeight) {
+            err_ << "varnok-render: --size " << options_.ClientWidth << "x" << options_.ClientHeight << " gives a picture of " << size_.PictureWidth << "x" << size_.PictureHeight
+                 << " pixels, not the " << scene.PictureWidth << "x" << scene.PictureHeight << " of the receivers of " << options_.ScenePath
+                 << ": the loss table's cells are not BELLHOP's receivers\n";
+        }
+        return 0;
+    }
+
+    // The floor's points in place of those of the settings file and the scene.
+    int LoadBathymetry()
+    {
+        if (options_.BathymetryPath.empty()) {
+            return 0;
+        }
+        step_.Doing = "reading the bathymetry " + options_.BathymetryPath;
+        Bathymetry floor;
+        if (const Status read = ReadBathymetryFile(options_.BathymetryPath, messages_, floor); !read) {
+            messages_.Show(read.Message());
+            return kExitFailure;
+        }
+        model_.BathymetryPoints = floor.Points();
+        return 0;
+    }
+
     // Made now, so that a scene BELLHOP cannot take is refused before the
     // run; written with the other outputs.
     int MakeEnvironment()
@@ -263,10 +327,15 @@ private:
         }
         step_.Doing = "making the BELLHOP environment";
         const EngineSettings& settings = model_.Settings;
-        const std::string title = "Varnok " + (options_.SettingsPath.empty() ? std::string("default settings") : std::filesystem::path(options_.SettingsPath).filename().string());
-        if (const Status made = MakeBellhopEnvironment(settings, model_.Profile, size_.PictureWidth, size_.PictureHeight, title, environment_); !made) {
+        const std::string& named = options_.SettingsPath.empty() ? options_.ScenePath : options_.SettingsPath;
+        const std::string title = "Varnok " + (named.empty() ? std::string("default settings") : std::filesystem::path(named).filename().string());
+        if (const Status made = MakeBellhopEnvironment(settings, model_.Profile, model_.BathymetryPoints, size_.PictureWidth, size_.PictureHeight, title, environment_); !made) {
             err_ << "Cannot write the BELLHOP environment " << options_.EnvironmentPath << ": " << made.Message() << "\n";
             return kExitRefused;
+        }
+        if (!environment_.Bathymetry.empty() && options_.EnvironmentPath == kStandardOutputName) {
+            err_ << "varnok-render: the floor's points go to a .bty file beside the BELLHOP environment, and --write-env - names no file to put it beside\n";
+            return kExitFailure;
         }
         environmentWarnings_ = BellhopEnvironmentWarnings(settings, environment_);
         return 0;
@@ -388,6 +457,12 @@ private:
             const auto write = [this](std::ostream& file) { WriteBellhopEnvironment(file, environment_); };
             if (const int status = Added(outputs_.Add("BELLHOP environment", options_.EnvironmentPath, write))) {
                 return status;
+            }
+            if (!environment_.Bathymetry.empty()) {
+                const auto writeFloor = [this](std::ostream& file) { WriteBellhopBathymetry(file, environment_); };
+                if (const int status = Added(outputs_.Add("BELLHOP bathymetry", BellhopBathymetryPath(options_.EnvironmentPath), writeFloor))) {
+                    return status;
+                }
             }
         }
         if (options_.NeedsRun()) {
@@ -585,14 +660,15 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         return kExitFailure;
     }
     RenderStep step;
+    step.Size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
     try {
         Render render(options, out, err, errorStream, errIsTerminal, figures, interrupts, startQt, step);
         return render.Run();
     } catch (const std::bad_alloc&) {
-        err << "varnok-render: " << OutOfMemoryMessage(step, FieldSizeForClient(options.ClientWidth, options.ClientHeight)) << "\n";
+        err << "varnok-render: " << OutOfMemoryMessage(step, step.Size) << "\n";
     } catch (const std::length_error&) {
         // What a container says when asked for more than it can hold.
-        err << "varnok-render: " << OutOfMemoryMessage(step, FieldSizeForClient(options.ClientWidth, options.ClientHeight)) << "\n";
+        err << "varnok-render: " << OutOfMemoryMessage(step, step.Size) << "\n";
     }
     return kExitFailure;
 }

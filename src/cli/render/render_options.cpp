@@ -17,7 +17,6 @@ namespace {
 // The smallest window whose picture still has a pixel, and a generous top.
 constexpr int kMinClientWidth = 97;
 constexpr int kMinClientHeight = 5;
-constexpr int kMaxClientSize = 16384;
 constexpr int kMaxThreads = 1024;
 
 constexpr const char* kExitStatuses = "Every output is written to a temporary file first, and all are put in place\n"
@@ -74,6 +73,7 @@ Status ParseSize(std::string_view text, RenderOptions& options)
     }
     options.ClientWidth = width;
     options.ClientHeight = height;
+    options.SizeGiven = true;
     return Status::Ok();
 }
 
@@ -244,7 +244,11 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "write the picture with its overlays as a 24-bit BMP, as\n"
            "\"Save image\" writes it; a PNG when FILE ends in .png")
         ->type_name("FILE");
-    app.add_option("--size", raw.Size, "main window client size in pixels (default 688x561;\nthe picture is 96 pixels narrower and 4 lower)")->type_name("WxH");
+    app.add_option("--size", raw.Size,
+           "main window client size in pixels (default 688x561, or with\n"
+           "--env the size that puts a picture pixel at each receiver; the\n"
+           "picture is 96 pixels narrower and 4 lower)")
+        ->type_name("WxH");
     app.add_option("--tl", options.LossTablePath,
            "write the transmission loss of every picture pixel as CSV:\n"
            "a header row of ranges (m), then per picture row its depth (m)\n"
@@ -275,10 +279,25 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
            "pressure,temperature,salinity")
         ->type_name("LIST");
     app.add_option("--latitude", raw.Latitude, "latitude of a cast by pressure, in degrees (default 45)")->type_name("DEG");
+    app.add_option("--env", options.ScenePath,
+           "read a whole BELLHOP scene: the profile, the source, the floor\n"
+           "and its half-space (from the .bty beside it for a '*' bottom),\n"
+           "Thorp's absorption, the fan, and the receivers as the picture:\n"
+           "the distance and depth scales and, without --size, the size\n"
+           "put a picture pixel at each receiver, so that the --tl table's\n"
+           "cells are BELLHOP's; read after the settings file, before\n"
+           "--profile, --bathymetry and --set; what the program cannot\n"
+           "take is named on standard error")
+        ->type_name("FILE.env");
+    app.add_option("--bathymetry", options.BathymetryPath,
+           "read the floor's points from a BELLHOP .bty file or a table of\n"
+           "range (m) and depth (m); they replace the flat Bottom depth")
+        ->type_name("FILE");
     app.add_option("--write-env", options.EnvironmentPath,
            "write the scene as a BELLHOP environment file: incoherent loss\n"
-           "with geometric hat beams at the pixels of the --tl table; warns\n"
-           "of settings that BELLHOP has no counterpart of")
+           "with geometric hat beams at the pixels of the --tl table, over\n"
+           "the floor's half-space, the floor's points in NAME.bty beside\n"
+           "NAME.env; warns of settings that BELLHOP has no counterpart of")
         ->type_name("FILE.env");
     app.add_option("--figure", options.FigurePath,
            "write the loss figure: the loss of every picture pixel (as --tl\n"

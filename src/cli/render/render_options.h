@@ -16,12 +16,17 @@ struct ProbePoint {
     double Y = 0;
 };
 
+// The largest main window client side that --size takes.
+inline constexpr int kMaxClientSize = 16384;
+
 // What the command line asks of varnok-render.
 struct RenderOptions {
     std::string SettingsPath;
     std::string PicturePath;
     int ClientWidth = 688;
     int ClientHeight = 561;
+    // --size was given; otherwise a --env scene chooses the size.
+    bool SizeGiven = false;
     std::string LossTablePath;
     std::vector<ProbePoint> Probes;
     std::string WriteSettingsPath;
@@ -40,6 +45,11 @@ struct RenderOptions {
     // A profile to import in place of the settings file's, and how.
     std::string ProfilePath;
     ColumnOptions ProfileColumns;
+    // A whole BELLHOP scene (--env), read after the settings file and before
+    // the profile, the floor's points and the assignments.
+    std::string ScenePath;
+    // The floor's points (--bathymetry), a .bty file or a table.
+    std::string BathymetryPath;
     // "NAME=VALUE", applied in order after the settings file.
     std::vector<std::string> Assignments;
     std::string EnvironmentPath;
