@@ -82,7 +82,7 @@ private slots:
         QTest::addColumn<QStringList>("filters");
         const QStringList settings{"All Files (*)", "Varnok settings file (*.vnk)"};
         const QStringList profileText{"All Files (*)", "Text files (*.txt)"};
-        QTest::newRow("load settings") << false << "cmdLoadSettings" << settings;
+        QTest::newRow("load settings") << false << "cmdLoadSettings" << QStringList{"All Files (*)", "Varnok settings file (*.vnk)", "BELLHOP environment (*.env)"};
         QTest::newRow("save settings") << false << "cmdSaveSettings" << settings;
         QTest::newRow("save image") << false << "cmdSaveImage" << QStringList{"All Files (*)", "Windows bitmap (*.bmp)"};
         QTest::newRow("load profile text") << true << "cmdLoad" << profileText;

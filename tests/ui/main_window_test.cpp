@@ -340,6 +340,34 @@ private slots:
         QCOMPARE(model_->Field.Phase(3, 3), 0.0); // loading discards the field
     }
 
+    void loadReadsABellhopEnvironmentAsAWholeScene()
+    {
+        const std::string pekeris = WriteScene("pekeris.env",
+            "'Pekeris'\n100.0\n1\n'CVW'\n0 0.0 100.0\n 0.0 1500.0 /\n 100.0 1500.0 /\n'A' 0.0\n 100.0 1600.0 0.0 1.8 0.8 /\n1\n25.0 /\n101\n0.0 100.0 /\n1001\n"
+            "0.0 10.0 /\n'IG'\n3201\n-80.0 80.0 /\n0.0 150.0 10.1\n");
+        LoadThroughDialog(pekeris);
+        QVERIFY2(messages_->Messages.empty(), messages_->Messages.empty() ? "" : messages_->Messages.front().c_str());
+        QCOMPARE(model_->Params[ParamId::SourceDepth].Value(), 25.0);
+        QCOMPARE(model_->Params[ParamId::BottomDepth].Value(), 100.0);
+        QCOMPARE(model_->Params[ParamId::BottomSpeed].Value(), 1600.0);
+        QCOMPARE(model_->Profile.Count, 2);
+        // One picture pixel for each of the receivers, 1001 ranges by 101
+        // depths; the window keeps its least height, so the picture goes on
+        // below the last receiver depth.
+        QCOMPARE(Child<PictureBox>("picScreen")->InnerSize().width(), 1001);
+        QVERIFY(Child<PictureBox>("picScreen")->InnerSize().height() >= 101);
+        QCOMPARE(model_->Field.PictureMaxX, 1000);
+        QCOMPARE(Child<QLineEdit>("edtSourceDepth")->text(), QStringLiteral("25"));
+
+        // A file that cannot be read changes nothing.
+        const QSize size = Window().size();
+        LoadThroughDialog(WriteScene("broken.env", "'Broken'\n100.0\n1\n'CVW'\n0 0.0 100.0\n"));
+        QCOMPARE(messages_->Messages.size(), std::size_t{1});
+        QVERIFY(messages_->Messages.front().find("broken.env") != std::string::npos);
+        QCOMPARE(model_->Params[ParamId::SourceDepth].Value(), 25.0);
+        QCOMPARE(Window().size(), size);
+    }
+
     void commandLineSettingsFileIsLoadedAtStart()
     {
         const std::string path = WriteScene("start up.vnk", "Source depth:77\r\nBogus:1\r\n--- SSP ---\r\n50:1500\r\n0:1520\r\n");

@@ -156,11 +156,6 @@ struct RenderStep {
     FieldSize Size;
 };
 
-// The client area around a picture: the button column, its gap and the
-// picture's border.
-constexpr int kClientWidthBesidePicture = kButtonColumnWidth + kColumnGap + 2 * kPictureBorder;
-constexpr int kClientHeightBesidePicture = 2 * kPictureBorder;
-
 // One render: the inputs read, the run, every output prepared in full, and
 // then all put in place together. The outputs wait in temporary files until
 // the end, so that a refusal, a lack of memory or a signal before then

@@ -12,6 +12,9 @@ namespace varnok {
 inline constexpr int kButtonColumnWidth = 89;
 inline constexpr int kColumnGap = 3;
 inline constexpr int kPictureBorder = 2;
+// What a client area holds besides the picture, across and down.
+inline constexpr int kClientWidthBesidePicture = kButtonColumnWidth + kColumnGap + 2 * kPictureBorder;
+inline constexpr int kClientHeightBesidePicture = 2 * kPictureBorder;
 
 // The field sizes for a main window of this client size: grids that reach
 // as far as the client area does, and the picture area's inner size.

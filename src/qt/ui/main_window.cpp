@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
 #include "engine/model.h"
+#include "files/bellhop_scene_reader.h"
+#include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "picture/main_window_layout.h"
 #include "platform/locale_number.h"
@@ -308,13 +310,43 @@ void MainWindow::SaveSettings()
 
 void MainWindow::LoadSettings()
 {
-    const std::string path = GetFilename("open", "Select filename", model_.Params.SettingsFileName, "vnk", "Varnok settings file");
+    const std::string path = fileNameDialog_(FileNameRequest{"open", "Select filename", model_.Params.SettingsFileName, "vnk", "Varnok settings file",
+        {"All Files (*)", "Varnok settings file (*.vnk)", "BELLHOP environment (*.env)"}});
     if (path.empty()) {
+        return;
+    }
+    if (IsEnvironmentFileName(path)) {
+        LoadBellhopScene(path);
         return;
     }
     model_.Params.SettingsFileName = path;
     loadedSettingsPath_ = path;
     session_.SettingsLoaded(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
+}
+
+void MainWindow::LoadBellhopScene(const std::string& path)
+{
+    BellhopScene scene;
+    Status read = ReadBellhopSceneFile(path, PictureLimits{}, scene);
+    if (read) {
+        read = ApplyBellhopScene(scene, model_.Params, model_.Profile, model_.BathymetryPoints);
+    }
+    // A file that could not be read leaves the window as it was.
+    if (!read) {
+        session_.ReportFailure(read);
+        return;
+    }
+    for (const std::string& note : scene.Notes) {
+        model_.Messages.Show(note);
+    }
+    // Saving proposes a settings file beside the environment.
+    model_.Params.SettingsFileName = path.substr(0, path.size() - 4) + ".vnk";
+    loadedSettingsPath_ = path;
+    // The picture whose pixels are the scene's receivers, as far as the
+    // screen and the window's least size let it be.
+    resize(scene.PictureWidth + kClientWidthBesidePicture, scene.PictureHeight + kClientHeightBesidePicture);
+    Layout(width(), height());
+    session_.SettingsLoaded(read);
 }
 
 } // namespace varnok

@@ -61,6 +61,9 @@ public:
     void SaveImage();
     void SaveSettings();
     void LoadSettings();
+    // A BELLHOP environment (.env) read as a whole scene, the window sized
+    // so that its picture's pixels are the scene's receivers.
+    void LoadBellhopScene(const std::string& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
