@@ -29,6 +29,9 @@ namespace {
 // pause: well within a redraw interval.
 constexpr std::chrono::milliseconds kSignalLook{20};
 
+// As the renderer's --threads takes them.
+constexpr long long kMostThreads = 1024;
+
 // Messages about the lines of a file, kept to be told as warnings once the
 // file is read.
 class MessageList final : public MessageSink {
@@ -135,16 +138,11 @@ void SetParameter(SceneState& scene, ParamId id, const py::handle& value)
 SceneState SceneFromFile(const py::handle& path)
 {
     const std::string name = PathBytes(path);
-    if (IsEnvironmentFileName(name)) {
-        throw py::value_error(name
-            + " is a BELLHOP environment, which this build of the module does not read as a scene; read a settings file (.vnk), or write one with "
-              "varnok-render --write-settings");
-    }
     SceneState scene;
     MessageList messages;
     std::vector<std::string> warnings;
     SceneState::LoadFailure failure = SceneState::LoadFailure::None;
-    const Status loaded = scene.Load(name, messages, warnings, failure);
+    const Status loaded = IsEnvironmentFileName(name) ? scene.LoadEnvironment(name, messages, warnings, failure) : scene.Load(name, messages, warnings, failure);
     for (const std::string& text : messages.Texts) {
         Warn(text);
     }
@@ -194,10 +192,14 @@ std::unique_ptr<RunResult> RunFromPython(const SceneState& scene, const py::obje
 {
     int threadCount = WorkerPool::AvailableThreads();
     if (!threads.is_none()) {
-        threadCount = threads.cast<int>();
-        if (threadCount < 1) {
-            throw py::value_error("threads must be 1 or more, not " + std::to_string(threadCount));
+        if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads)) {
+            throw py::type_error("threads must be a whole number of threads, or None for one per CPU");
         }
+        const long long count = threads.cast<long long>();
+        if (count < 1 || count > kMostThreads) {
+            throw py::value_error("threads must be 1 to " + std::to_string(kMostThreads) + ", not " + std::to_string(count));
+        }
+        threadCount = static_cast<int>(count);
     }
     if (!progress.is_none() && PyCallable_Check(progress.ptr()) == 0) {
         throw py::type_error("progress must be a callable that takes the fraction done, or None");
@@ -255,7 +257,7 @@ std::string ParameterDoc(const Param& param)
 
 std::string SceneText(const SceneState& scene)
 {
-    const std::string from = scene.SettingsPath().empty() ? std::string("default settings") : std::filesystem::path(scene.SettingsPath()).filename().string();
+    const std::string from = scene.SourcePath().empty() ? std::string("default settings") : std::filesystem::path(scene.SourcePath()).filename().string();
     return "<varnok.Scene of " + from + ", size " + std::to_string(scene.ClientWidth()) + "x" + std::to_string(scene.ClientHeight()) + ">";
 }
 
@@ -269,7 +271,8 @@ void BindScene(py::module_& module)
     scene.def(py::init<>());
     scene.def_static("from_file", &SceneFromFile, py::arg("path"),
         "The scene of a settings file (.vnk), read as the renderer reads it: lines that cannot be used and values outside their bounds are told as "
-        "SceneWarning, and the values clamped.");
+        "SceneWarning, and the values clamped. A name ending in .env is a BELLHOP environment, read as varnok-render --env reads one: its notes are "
+        "SceneWarning, and the size is the one that puts a picture pixel at each of its receivers.");
     scene.def(
         "copy", [](const SceneState& self) { return SceneState(self); }, "An independent copy of the scene.");
     scene.def("__copy__", [](const SceneState& self) { return SceneState(self); });
@@ -298,12 +301,12 @@ void BindScene(py::module_& module)
     scene.def_property_readonly(
         "path",
         [](const SceneState& self) -> py::object {
-            if (self.SettingsPath().empty()) {
+            if (self.SourcePath().empty()) {
                 return py::none();
             }
-            return py::module_::import("os").attr("fsdecode")(py::bytes(self.SettingsPath()));
+            return py::module_::import("os").attr("fsdecode")(py::bytes(self.SourcePath()));
         },
-        "The settings file the scene was read from, or None.");
+        "The settings file or the BELLHOP environment the scene was read from, or None.");
     scene.def("parameters", &ParameterValues, "Every parameter's value by its attribute name, in the settings file's order.");
     scene.def("run", &RunFromPython, py::arg("threads") = py::none(), py::arg("progress") = py::none(),
         "Traces the scene and returns its Result. threads: how many threads trace (default: one per CPU the process may use); the result is the same for every "

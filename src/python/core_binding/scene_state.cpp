@@ -3,6 +3,8 @@
 #include "engine/model.h"
 #include "engine/run_preparation.h"
 #include "field/client_field_size.h"
+#include "files/bellhop_scene_reader.h"
+#include "files/input_file.h"
 #include "files/settings_file.h"
 #include "files/text_lines.h"
 #include "params/clamped_values.h"
@@ -10,6 +12,7 @@
 #include "platform/shortest_number.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace varnok {
 
@@ -41,6 +44,7 @@ SceneState::SceneState(const SceneState& other)
     , clientWidth_(other.clientWidth_)
     , clientHeight_(other.clientHeight_)
     , settingsPath_(other.settingsPath_)
+    , sourcePath_(other.sourcePath_)
 {
     params_.CreateParams(other.params_.DecimalSeparator());
     for (const Param& param : other.params_.All()) {
@@ -66,6 +70,36 @@ Status SceneState::Load(const std::string& path, MessageSink& messages, std::vec
     warnings = ClampedValueWarnings(params_);
     params_.TidyValues();
     settingsPath_ = path;
+    sourcePath_ = path;
+    return Status::Ok();
+}
+
+Status SceneState::LoadEnvironment(const std::string& path, MessageSink& messages, std::vector<std::string>& warnings, LoadFailure& failure)
+{
+    failure = LoadFailure::File;
+    std::ifstream in;
+    if (const Status opened = OpenInputFile(path, in); !opened) {
+        return Status::Error("Could not open the BELLHOP environment " + EscapeControlCharacters(path) + ": " + opened.Message());
+    }
+    in.close();
+    failure = LoadFailure::NoSettings;
+    const PictureLimits limits{kMaxClientSide - kClientWidthBesidePicture, kMaxClientSide - kClientHeightBesidePicture};
+    BellhopScene scene;
+    if (Status read = ReadBellhopSceneFile(path, limits, scene); !read) {
+        return read;
+    }
+    if (Status applied = ApplyBellhopScene(scene, params_, profile_, floorPoints_); !applied) {
+        return Status::Error(EscapeControlCharacters(path) + ": " + applied.Message());
+    }
+    for (const std::string& note : scene.Notes) {
+        messages.Show(note);
+    }
+    clientWidth_ = scene.PictureWidth + kClientWidthBesidePicture;
+    clientHeight_ = scene.PictureHeight + kClientHeightBesidePicture;
+    warnings = ClampedValueWarnings(params_);
+    params_.TidyValues();
+    sourcePath_ = path;
+    failure = LoadFailure::None;
     return Status::Ok();
 }
 

@@ -46,6 +46,13 @@ public:
     // cannot be read or holds no settings, which failure tells apart.
     [[nodiscard]] Status Load(const std::string& path, MessageSink& messages, std::vector<std::string>& warnings, LoadFailure& failure);
 
+    // Reads a BELLHOP environment (and the .bty beside it for a floor of
+    // points) into a scene at the start-up values, as the renderer's --env
+    // reads one: its notes (what the program cannot take and how it was read
+    // instead) go to messages, and the size becomes the one that puts a
+    // picture pixel at each of its receivers.
+    [[nodiscard]] Status LoadEnvironment(const std::string& path, MessageSink& messages, std::vector<std::string>& warnings, LoadFailure& failure);
+
     double Value(ParamId id) const { return params_[id].Value(); }
     // Stores the value a run would use: clamped to the bounds, an on/off
     // value as 0 or 1, through its 15-digit text; warning says what changed
@@ -74,8 +81,11 @@ public:
     [[nodiscard]] Status SetClientSize(int width, int height);
     FieldSize Size() const;
 
-    // The settings file the scene was read from; empty for none.
+    // The settings file the scene was read from, which a figure's title
+    // names; empty for none.
     const std::string& SettingsPath() const { return settingsPath_; }
+    // The settings file or the BELLHOP environment the scene was read from.
+    const std::string& SourcePath() const { return sourcePath_; }
 
     // Writes the settings file the window writes for these values.
     [[nodiscard]] Status Save(const std::string& path) const;
@@ -92,6 +102,7 @@ private:
     int clientWidth_ = kDefaultClientWidth;
     int clientHeight_ = kDefaultClientHeight;
     std::string settingsPath_;
+    std::string sourcePath_;
 };
 
 } // namespace varnok

@@ -5,6 +5,7 @@
 #include "figure/figure_file.h"
 #include "files/figure_request.h"
 #include "picture/picture_image.h"
+#include "platform/shortest_number.h"
 #include "qt_binding/qt_application.h"
 
 #include <QImage>
@@ -93,7 +94,9 @@ void LossFigure(const RunResult& result, const py::handle& path, const py::objec
     if (!colourRange.is_none()) {
         const auto [low, high] = colourRange.cast<std::pair<double, double>>();
         const LossRange range{low, high};
-        RaiseValueErrorUnless(CheckColourRange(range));
+        if (const Status checked = CheckColourRange(range); !checked) {
+            throw py::value_error("tl_range (LO, HI) = (" + ShortestNumberText(low) + ", " + ShortestNumberText(high) + "): " + checked.Message());
+        }
         request.ColourRange = range;
     }
     const std::vector<LossSlice> none;
