@@ -7,8 +7,8 @@ set(CPACK_PACKAGE_NAME varnok)
 set(CPACK_PACKAGE_VENDOR "The Varnok developers")
 set(CPACK_PACKAGE_CONTACT "Varnok maintainers <maintainers@users.noreply.c-seed-ae1c3d6e.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "underwater sound propagation by beam tracing")
-set(CPACK_PACKAGE_DESCRIPTION
+set(varnok_summary "underwater sound propagation by beam tracing")
+set(varnok_description
   "Varnok shows how underwater sound travels outward from a source. From a
 sound speed profile and eighteen parameters it traces a fan of acoustic
 beams, bends them with the gradient of the sound speed, splits them where
@@ -32,4 +32,33 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
+
+if(VARNOK_PYTHON)
+  # Two packages from one source: varnok with everything that is installed
+  # without a component, python3-varnok with the Python module (the
+  # component python). Each package's description carries its own summary
+  # line, so the common summary is left to CPack's default, which it does
+  # not prepend.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME varnok)
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${varnok_summary}\n${varnok_description}")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-varnok)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SOURCE varnok)
+  # The extension modules are built for one Python version.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${VARNOK_PYTHON_VERSION}~), python3 (<< ${VARNOK_PYTHON_NEXT_VERSION}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python 3 module of Varnok, underwater sound propagation
+import varnok runs Varnok's scenes from Python: a scene read from a settings
+file or a BELLHOP environment, or built from its parameters, profile and
+floor, traced on every core, and its transmission loss in NumPy arrays,
+the same numbers as the loss tables of varnok-render, with slices along a
+depth or a range, the picture and the loss figures.
+
+For sweeps, notebooks and the analysis of many runs in one program; the
+window program and the renderer are in the package varnok.")
+else()
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${varnok_summary}")
+  set(CPACK_PACKAGE_DESCRIPTION "${varnok_description}")
+endif()
 include(CPack)
