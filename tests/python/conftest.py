@@ -11,6 +11,11 @@ import numpy as np
 
 import varnok
 
+# A PDF lists its fonts in the order of a hash table that Qt seeds anew in
+# every process: with one seed for all, the module's PDF and the renderer's
+# can be compared byte for byte. Set before this process loads Qt.
+os.environ.setdefault("QT_HASH_SEED", "0")
+
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES_DIR = SOURCE_DIR / "examples"
 EXAMPLES = sorted(EXAMPLES_DIR.glob("*.vnk"))

@@ -1,5 +1,7 @@
 #include "core_binding/python_helpers.h"
 
+#include "core_binding/run_result.h"
+
 namespace py = pybind11;
 
 namespace varnok {
@@ -34,6 +36,18 @@ void RaiseFileErrorUnless(const Status& status)
 void SetWarningCategory(py::handle category)
 {
     warningCategory = category.inc_ref().ptr();
+}
+
+const LossGrid& LossOf(const RunResult& result)
+{
+    const py::gil_scoped_release released;
+    return result.Loss();
+}
+
+const Model& ShadedModelOf(const RunResult& result)
+{
+    const py::gil_scoped_release released;
+    return result.ShadedModel();
 }
 
 void Warn(const std::string& text)

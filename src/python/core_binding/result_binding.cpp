@@ -42,7 +42,8 @@ template <typename Value, typename CellValue> py::array_t<Value> PictureArray(co
 
 py::array_t<double> LossArray(const RunResult& result)
 {
-    return PictureArray<double>(result, [&result](int x, int y) { return result.Loss.At(x, y); });
+    const LossGrid& loss = LossOf(result);
+    return PictureArray<double>(result, [&loss](int x, int y) { return loss.At(x, y); });
 }
 
 py::array_t<double> IntensityArray(const RunResult& result)
@@ -53,7 +54,7 @@ py::array_t<double> IntensityArray(const RunResult& result)
 // The screen bitmap is gray: its three channels hold one level.
 py::array_t<std::uint8_t> GrayArray(const RunResult& result)
 {
-    const PixelBuffer& bitmap = result.RunField().ScreenBitmap;
+    const PixelBuffer& bitmap = ShadedModelOf(result).Field.ScreenBitmap;
     return PictureArray<std::uint8_t>(result, [&bitmap](int x, int y) {
         return bitmap.Bits()[static_cast<std::size_t>(bitmap.Height() - 1 - y) * static_cast<std::size_t>(bitmap.Stride()) + 3 * static_cast<std::size_t>(x)];
     });
@@ -61,18 +62,20 @@ py::array_t<std::uint8_t> GrayArray(const RunResult& result)
 
 py::array_t<double> Ranges(const RunResult& result)
 {
+    const LossGrid shape = LossGridShape(result.Columns(), result.Rows(), result.Settings());
     std::vector<double> ranges;
     for (int x = 0; x < result.Columns(); ++x) {
-        ranges.push_back(result.Loss.RangeOfColumn(x));
+        ranges.push_back(shape.RangeOfColumn(x));
     }
     return Vector(ranges);
 }
 
 py::array_t<double> Depths(const RunResult& result)
 {
+    const LossGrid shape = LossGridShape(result.Columns(), result.Rows(), result.Settings());
     std::vector<double> depths;
     for (int y = 0; y < result.Rows(); ++y) {
-        depths.push_back(result.Loss.DepthOfRow(y));
+        depths.push_back(shape.DepthOfRow(y));
     }
     return Vector(depths);
 }
@@ -82,6 +85,7 @@ LossSlice Slice(const RunResult& result, const std::optional<double>& depth, con
     if (depth.has_value() == range.has_value()) {
         throw py::type_error("slice takes one of depth= (a row: loss against range) and range= (a column: loss against depth), in metres");
     }
+    LossOf(result);
     LossSlice slice;
     RaiseValueErrorUnless(depth ? FindSlice(result, SliceAxis::AtDepth, *depth, slice) : FindSlice(result, SliceAxis::AtRange, *range, slice));
     return slice;
@@ -102,11 +106,12 @@ py::array_t<double> SliceDepths(const LossSlice& slice)
 void SaveLossTable(const RunResult& result, const py::handle& path)
 {
     const std::string name = PathBytes(path);
-    RaiseFileErrorUnless(WriteOutputFile(name, [&result](std::ostream& out) { WriteLossTable(out, result.RunField(), result.Settings(), result.RunModel->TLReference); }));
+    RaiseFileErrorUnless(WriteOutputFile(name, [&result](std::ostream& out) { WriteLossTable(out, result.RunField(), result.Settings(), result.TLReference()); }));
 }
 
 void SaveSliceTable(const RunResult& result, const py::handle& path, const std::vector<double>& depths, const std::vector<double>& ranges)
 {
+    LossOf(result);
     std::vector<LossSlice> slices;
     RaiseValueErrorUnless(FindSlices(result, depths, ranges, slices));
     const std::string name = PathBytes(path);
@@ -115,7 +120,7 @@ void SaveSliceTable(const RunResult& result, const py::handle& path, const std::
 
 std::string Probe(const RunResult& result, double x, double y)
 {
-    return ReadoutCaption(result.RunField(), result.Settings(), result.RunModel->Params.Numbers(), result.RunModel->TLReference, x, y);
+    return ReadoutCaption(result.RunField(), result.Settings(), result.Params().Numbers(), result.TLReference(), x, y);
 }
 
 // The picture and the figures draw with Qt, in the module's second part,

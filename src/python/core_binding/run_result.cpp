@@ -22,27 +22,36 @@ NoMessages silentMessages;
 } // namespace
 
 RunResult::RunResult()
-    : RunModel(std::make_unique<Model>(silentMessages))
+    : model_(std::make_unique<Model>(silentMessages))
 {
 }
 
-void FinishRunResult(RunResult& result)
+void RunResult::Finish()
 {
-    Model& model = *result.RunModel;
-    ReshadeField(model.Field, model.Settings);
-    model.Run.MaxRange = model.Field.GridMaxX / model.Settings.DistanceScale;
-    result.Loss = MakeLossGrid(model.Field, model.Settings, model.TLReference);
+    model_->Run.MaxRange = model_->Field.GridMaxX / model_->Settings.DistanceScale;
+}
+
+const LossGrid& RunResult::Loss() const
+{
+    std::call_once(lossMade_, [this] { loss_ = MakeLossGrid(model_->Field, model_->Settings, model_->TLReference); });
+    return loss_;
+}
+
+const Model& RunResult::ShadedModel() const
+{
+    std::call_once(shaded_, [this] { ReshadeField(model_->Field, model_->Settings); });
+    return *model_;
 }
 
 Status FindSlice(const RunResult& result, SliceAxis axis, double metres, LossSlice& slice)
 {
-    const std::optional<int> index = IndexOfPosition(result.Loss, axis, metres);
+    const std::optional<int> index = IndexOfPosition(result.Loss(), axis, metres);
     if (!index) {
         const bool atDepth = axis == SliceAxis::AtDepth;
         return Status::Error(std::string(atDepth ? "depth " : "range ") + ShortestNumberText(metres) + " is outside the picture: its " + (atDepth ? "depths" : "ranges")
-            + " run from 0 to " + ShortestNumberText(atDepth ? result.Loss.MaxDepth() : result.Loss.MaxRange()) + " m");
+            + " run from 0 to " + ShortestNumberText(atDepth ? result.Loss().MaxDepth() : result.Loss().MaxRange()) + " m");
     }
-    slice = SliceAt(result.Loss, axis, *index);
+    slice = SliceAt(result.Loss(), axis, *index);
     return Status::Ok();
 }
 

@@ -6,40 +6,54 @@
 #include "platform/status.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace varnok {
 
-class SceneState;
-
 // What a finished run leaves: the model it was prepared in (the parameters
 // and settings as the run used them, the profile, the floor's points) with
-// the field it traced, shaded as the renderer shades it, and the loss of
-// every picture cell. The picture and the figures are made from it later,
+// the field it traced. The loss of every cell and the picture shaded as the
+// renderer shades it are made when first asked for, once, also when two
+// threads ask at once; a caller that holds a lock another asker may wait for
+// (Python's) lets it go first. The picture and the figures are made from it
 // by the part of the module that links Qt.
-struct RunResult {
+class RunResult {
+public:
     RunResult();
     RunResult(const RunResult&) = delete;
     RunResult& operator=(const RunResult&) = delete;
 
-    std::unique_ptr<Model> RunModel;
-    LossGrid Loss;
+    // The model to prepare and run into.
+    Model& RunModel() { return *model_; }
+    // After the run into the model ended: the range the overlays print.
+    void Finish();
+
+    const Field& RunField() const { return model_->Field; }
+    const EngineSettings& Settings() const { return model_->Settings; }
+    const ParamTable& Params() const { return model_->Params; }
+    double TLReference() const { return model_->TLReference; }
+    int Columns() const { return model_->Field.PictureMaxX + 1; }
+    int Rows() const { return model_->Field.PictureMaxY + 1; }
+
+    // The loss of every picture cell, as the loss table writes it.
+    const LossGrid& Loss() const;
+    // The model with its screen bitmap shaded with the scene's own
+    // brightness and exponent: a scene run shades with the defaults.
+    const Model& ShadedModel() const;
+
     // The settings file of the scene, which the figures' title names; empty
     // for none.
     std::string SettingsPath;
     int Threads = 1;
 
-    const Field& RunField() const { return RunModel->Field; }
-    const EngineSettings& Settings() const { return RunModel->Settings; }
-    int Columns() const { return RunModel->Field.PictureMaxX + 1; }
-    int Rows() const { return RunModel->Field.PictureMaxY + 1; }
+private:
+    std::unique_ptr<Model> model_;
+    mutable std::once_flag lossMade_;
+    mutable LossGrid loss_;
+    mutable std::once_flag shaded_;
 };
-
-// After the run of the result's model ended: the picture shaded with the
-// scene's own brightness and exponent (a scene run shades with the
-// defaults), the range the overlays print and the loss of every cell.
-void FinishRunResult(RunResult& result);
 
 // The slice along the row nearest a depth or down the column nearest a
 // range (metres), as the renderer's --slice-depth and --slice-range find

@@ -205,7 +205,7 @@ std::unique_ptr<RunResult> RunFromPython(const SceneState& scene, const py::obje
         throw py::type_error("progress must be a callable that takes the fraction done, or None");
     }
     auto result = std::make_unique<RunResult>();
-    Model& model = *result->RunModel;
+    Model& model = result->RunModel();
     RaiseValueErrorUnless(scene.PrepareModel(model));
     if (const auto warning = RunWorkWarning(model.Settings, model.Params, scene.Size())) {
         Warn(*warning);
@@ -221,10 +221,7 @@ std::unique_ptr<RunResult> RunFromPython(const SceneState& scene, const py::obje
         outcome = run.Outcome();
     }
     RaiseValueErrorUnless(outcome);
-    {
-        const py::gil_scoped_release released;
-        FinishRunResult(*result);
-    }
+    result->Finish();
     return result;
 }
 

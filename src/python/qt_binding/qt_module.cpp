@@ -33,7 +33,7 @@ QImage ComposedPicture(const RunResult& result)
     if (!picture.SetSize(result.Columns(), result.Rows())) {
         throw std::bad_alloc();
     }
-    picture.Compose(*result.RunModel);
+    picture.Compose(ShadedModelOf(result));
     return picture.Image();
 }
 
@@ -82,7 +82,7 @@ FigureRequest RequestOf(const RunResult& result, const std::string& path, const 
     request.Frequency = result.Settings().Frequency;
     request.PhaseCount = result.Settings().PhaseCount;
     request.SourceDepth = result.Settings().SourceDepth;
-    request.Grid = &result.Loss;
+    request.Grid = &LossOf(result);
     return request;
 }
 
@@ -112,6 +112,7 @@ void SliceFigure(
     if (count == 0 || count > static_cast<std::size_t>(kMaxSlicesPerFigure)) {
         throw py::value_error("a slice figure shows 1 to " + std::to_string(kMaxSlicesPerFigure) + " slices, not " + std::to_string(count));
     }
+    LossOf(result);
     std::vector<LossSlice> slices;
     RaiseValueErrorUnless(FindSlices(result, depths, ranges, slices));
     const std::string name = PathBytes(path);
