@@ -71,7 +71,8 @@ TEST(ExampleInputs, EveryShippedProfileIsChecked)
     }
     for (const auto& entry : std::filesystem::directory_iterator(VARNOK_EXAMPLES_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".vnk") {
+        // Settings files and scripts (the Python sweep) are no profiles.
+        if (entry.path().extension() != ".vnk" && entry.path().extension() != ".py") {
             EXPECT_EQ(checked.count(name), 1u) << name << " is shipped with the examples but not imported here";
         }
     }

@@ -114,7 +114,8 @@ private slots:
         const QStringList filters = RequestNameFilters(requests_[0]);
         int profiles = 0;
         for (const QString& example : QDir(QStringLiteral(VARNOK_EXAMPLES_DIR)).entryList(QDir::Files)) {
-            if (example.endsWith(QStringLiteral(".vnk"))) {
+            // Settings files and scripts (the Python sweep) are no profiles.
+            if (example.endsWith(QStringLiteral(".vnk")) || example.endsWith(QStringLiteral(".py"))) {
                 continue;
             }
             ++profiles;
