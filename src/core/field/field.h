@@ -86,6 +86,8 @@ public:
             changedCells_[changedCount_++] = static_cast<std::uint32_t>(pictureCell);
         }
     }
+    // MarkChanged for the cells x, firstY..lastY of one column, in that order.
+    void MarkChangedColumn(int x, int firstY, int lastY);
     // Shades every cell marked since the last call once, from its |PhaseGrid|
     // now, and forgets the marks.
     void ShadeChanged(const EngineSettings& settings);
@@ -94,6 +96,8 @@ public:
     // stamp only, found again by ShadeStampedColumns. ForgetChanged ends the
     // marks of both kinds once every column is shaded.
     void StampChanged(int x, int y) { changedStamp_[PictureCell(x, y)] = currentStamp_; }
+    // StampChanged for the cells x, firstY..lastY of one column.
+    void StampChangedColumn(int x, int firstY, int lastY);
     void ShadeStampedColumns(int left, int right, const GrayScale& gray);
     void ForgetChanged();
 

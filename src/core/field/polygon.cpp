@@ -136,40 +136,160 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
     if (std::isinf(m)) {
         return;
     }
+    // Columns beside the picture receive nothing, so the walk covers only
+    // the picture's columns (and of those the limited ones).
+    const double firstColumn = std::max(columnLeft_, 0.0);
+    const double lastColumn = std::min(columnRight_, static_cast<double>(field_.PictureMaxX));
     double column = std::floor(x1);
     double xs = x1;
-    // A fill limited to columns starts at its first one, where the strips
-    // before it would have ended: at the same whole number.
-    if (column < columnLeft_) {
-        if (!(columnLeft_ < x2)) {
+    // A walk that starts at a later column starts where the strips before
+    // it would have ended: at the same whole number.
+    if (column < firstColumn) {
+        if (!(firstColumn < x2)) {
             return;
         }
-        column = columnLeft_;
+        column = firstColumn;
         xs = column;
     }
+    if (column > lastColumn) {
+        return;
+    }
+    // Whole and within the picture from here on.
+    int X = WholeToInt32(column);
     for (;;) {
-        if (column > columnRight_) {
-            break;
-        }
         const double xe = (column + 1 < x2) ? column + 1 : x2;
-        AddColumnStrip(WholeToInt32(column), x1, y1, m, xs, xe, baseRow, amount);
-        if (column + 1 < x2) {
+        AddColumnStrip(X, x1, y1, m, xs, xe, baseRow, amount);
+        if (column + 1 < x2 && column + 1 <= lastColumn) {
             xs = xe;
             column = column + 1;
+            ++X;
         } else {
             break;
         }
     }
 }
 
-// The part of the edge over xs..xe in column X: the cells it crosses, the
-// rest of the row below it, then every row below down to baseRow.
+// The part of the edge over xs..xe in column X (inside the picture): the
+// cells it crosses, the rest of the row below it, then every row below down
+// to baseRow.
 void Polygon::AddColumnStrip(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount)
+{
+    double yTop = y1;
+    double yBot = y1;
+    if (m != 0) {
+        const double yA = y1 + m * (xs - x1);
+        const double yB = y1 + m * (xe - x1);
+        yTop = (m > 0) ? yA : yB;
+        yBot = (m > 0) ? yB : yA;
+    }
+    const double top = std::floor(yTop);
+    if (top < 0) {
+        AddColumnStripFromAbove(X, x1, y1, m, xs, xe, baseRow, amount);
+        return;
+    }
+    const int pictureBottom = field_.PictureMaxY;
+    if (top > pictureBottom) {
+        return;
+    }
+    // Rows only grow down the strip (yTop <= yBot), so every row it
+    // touches, top..bottom, is a picture row.
+    const int first = WholeToInt32(top);
+    const double row = std::max(top, std::floor(yBot));
+    const int rowEnd = WholeToInt32(std::min(row, static_cast<double>(pictureBottom)));
+    const int below = WholeToInt32(std::min(baseRow, static_cast<double>(pictureBottom)));
+    const std::size_t columns = field_.Columns();
+    double* const firstCell = field_.PhaseGrid.data() + field_.CellIndex(X, first);
+    if (m != 0) {
+        AddCrossedCells(firstCell, columns, m, xs, xe, yTop, yBot, top, row, rowEnd - first, amount);
+    }
+    if (row <= pictureBottom) {
+        firstCell[static_cast<std::size_t>(rowEnd - first) * columns] += (row + 1 - yBot) * (xe - xs) * amount;
+    }
+    const double strip = (xe - xs) * amount;
+    double* cell = firstCell + static_cast<std::size_t>(rowEnd + 1 - first) * columns;
+    for (int y = rowEnd + 1; y <= below; ++y) {
+        *cell += strip;
+        cell += columns;
+    }
+    MarkColumn(X, first, std::max(rowEnd, below));
+}
+
+// Row by row down a sloped edge within the strip, from the first cell on: each
+// cell gets the part of the strip inside the edge's band in that row that
+// lies below the edge, the rows top..lastRow of which the first crossed
+// count + 1 are in the picture. The middle rows hold a whole band (l = 1).
+void Polygon::AddCrossedCells(double* cell, std::size_t columns, double m, double xs, double xe, double yTop, double yBot, double top, double lastRow, int crossed, double amount)
+{
+    double xAt = (m > 0) ? xs : xe;
+    double l = top + 1 - yTop;
+    double row = top;
+    int left = crossed;
+    if (row < lastRow) {
+        const double xNext = xAt + l / m;
+        const double xMid = (xAt + xNext) / 2;
+        const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
+        *cell += area * amount;
+        if (left == 0) {
+            return;
+        }
+        --left;
+        cell += columns;
+        xAt = xNext;
+        row = row + 1;
+        l = 1;
+        const double step = 1 / m;
+        const double last = lastRow;
+        if (m > 0) {
+            for (; row < last; row = row + 1) {
+                const double next = xAt + step;
+                *cell += ((xAt + next) / 2 - xs) * amount;
+                if (left == 0) {
+                    return;
+                }
+                --left;
+                cell += columns;
+                xAt = next;
+            }
+        } else {
+            for (; row < last; row = row + 1) {
+                const double next = xAt + step;
+                *cell += (xe - (xAt + next) / 2) * amount;
+                if (left == 0) {
+                    return;
+                }
+                --left;
+                cell += columns;
+                xAt = next;
+            }
+        }
+    }
+    l = l - (row + 1 - yBot);
+    const double xNext = xAt + l / m;
+    const double xMid = (xAt + xNext) / 2;
+    const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
+    *cell += area * amount;
+}
+
+void Polygon::MarkColumn(int x, int firstY, int lastY)
+{
+    if (shading_ == Shading::Stamped) {
+        field_.StampChangedColumn(x, firstY, lastY);
+    } else if (deferShading_) {
+        field_.MarkChangedColumn(x, firstY, lastY);
+    } else {
+        for (int y = firstY; y <= lastY; ++y) {
+            PutPixel(field_.ScreenBitmap, x, y, std::fabs(field_.Phase(x, y)), settings_);
+        }
+    }
+}
+
+// A strip that starts above the surface, where rows fold or drop one by one.
+void Polygon::AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount)
 {
     double row = 0;
     double yBot = 0;
     if (m != 0) {
-        row = AddCrossedCells(X, x1, y1, m, xs, xe, amount, yBot);
+        row = AddCrossedCellsFromAbove(X, x1, y1, m, xs, xe, amount, yBot);
     } else {
         yBot = y1;
         row = std::floor(y1);
@@ -182,19 +302,15 @@ void Polygon::AddColumnStrip(int X, double x1, double y1, double m, double xs, d
     for (; below <= baseRow && below < 0; below = below + 1) {
         AddToCell(X, WholeToInt32(below), strip);
     }
-    if (X < 0 || X > field_.PictureMaxX) {
-        return;
-    }
     const int last = WholeToInt32(std::min(baseRow, static_cast<double>(field_.PictureMaxY)));
     for (int y = std::max(WholeToInt32(below), 0); y <= last; ++y) {
         AddInside(X, y, strip);
     }
 }
 
-// Row by row down a sloped edge within the strip: each cell gets the part
-// of the strip inside the edge's band in that row that lies below the edge.
+// Row by row down a sloped edge within the strip, through AddToCell.
 // Returns the last row crossed, with yBot the edge's lower end in the strip.
-double Polygon::AddCrossedCells(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot)
+double Polygon::AddCrossedCellsFromAbove(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot)
 {
     const double yA = y1 + m * (xs - x1);
     const double yB = y1 + m * (xe - x1);

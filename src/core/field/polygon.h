@@ -4,6 +4,8 @@
 #include "field/field.h"
 #include "params/engine_settings.h"
 
+#include <cstddef>
+
 namespace varnok {
 
 // Exact-coverage rasteriser: every cell receives value times the area of the
@@ -63,7 +65,11 @@ private:
 
     void FillCells(const double* xs, const double* ys, int n, double value);
     void AddColumnStrip(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
-    double AddCrossedCells(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot);
+    void AddCrossedCells(double* cell, std::size_t columns, double m, double xs, double xe, double yTop, double yBot, double top, double lastRow, int crossed, double amount);
+    // Shades or marks the cells x, firstY..lastY as the shading asks.
+    void MarkColumn(int x, int firstY, int lastY);
+    void AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
+    double AddCrossedCellsFromAbove(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot);
 
     Field& field_;
     const EngineSettings& settings_;
