@@ -24,7 +24,9 @@ print(result.picture().shape)
 @pytest.mark.skipif(BUILD_DIR is None, reason="VARNOK_BUILD_DIR names no build to install")
 def test_the_installed_package_imports_and_runs(tmp_path):
     prefix = tmp_path / "prefix"
-    subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix, "--component", "python"], check=True, capture_output=True)
+    # A sanitizer's runtime preloaded for Python is none of cmake's business.
+    without_preload = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix, "--component", "python"], check=True, capture_output=True, env=without_preload)
     package = prefix / "lib" / "python3" / "dist-packages" / "varnok"
     installed = sorted(path.name for path in package.iterdir())
     assert installed[0] == "__init__.py" and len(installed) == 3

@@ -71,7 +71,7 @@ def test_two_python_threads_run_at_once(expected):
 
 # In a Python of its own, so that a signal never reaches the test runner: a
 # run of many seconds, SIGINT from a timer thread, the time until
-# KeyboardInterrupt, the process's threads before and after, then a second
+# KeyboardInterrupt, the process's threads before and after, then another
 # run.
 INTERRUPTED_RUN = r"""
 import hashlib, json, os, signal, sys, threading, time
@@ -81,6 +81,10 @@ def threads_of_process():
     return len(os.listdir("/proc/self/task"))
 
 example, threads = sys.argv[1], int(sys.argv[2])
+second = varnok.Scene.from_file(example)
+second.size = (400, 300)
+# A first run starts what starts once (a sanitizer's own thread, say).
+second.run(threads=threads)
 long_run = varnok.Scene.from_file(example)
 long_run.delta_angle = 0.0005
 before = threads_of_process()
@@ -98,8 +102,6 @@ except KeyboardInterrupt:
 ended = time.monotonic()
 timer.join()
 after = threads_of_process()
-second = varnok.Scene.from_file(example)
-second.size = (400, 300)
 loss = second.run(threads=threads).loss_db
 print(json.dumps({"outcome": outcome, "seconds": ended - sent[0], "before": before, "after": after,
                   "second": hashlib.sha256(loss.tobytes()).hexdigest()}))
