@@ -125,6 +125,49 @@ bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, 
     return false;
 }
 
+// What every strip of one edge shares: the edge, the deposit, the columns
+// the walk covers and the rows its strips fill down to.
+struct Polygon::EdgeStrips {
+    double X1;
+    double Y1;
+    double X2;
+    double Slope;
+    // l / Slope for a whole row (l = 1).
+    double RowRun;
+    double BaseRow;
+    double Amount;
+    double LastColumn;
+    // The row past the picture's last.
+    double PictureEnd;
+    int PictureBottom;
+    // The last row every strip fills down to: baseRow's, or the picture's.
+    int LastRowBelow;
+    std::size_t Columns;
+    double* Phase;
+};
+
+namespace {
+
+// count cells from cell down its column each receive value. Four at a time:
+// the rows below an edge are most of a fill's cells.
+void AddDownColumn(double* cell, std::size_t columns, int count, double value)
+{
+    int left = count;
+    for (; left >= 4; left -= 4) {
+        cell[0] += value;
+        cell[columns] += value;
+        cell[2 * columns] += value;
+        cell[3 * columns] += value;
+        cell += 4 * columns;
+    }
+    for (; left > 0; --left) {
+        *cell += value;
+        cell += columns;
+    }
+}
+
+} // namespace
+
 void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double baseRow, double amount)
 {
     if (x1 == x2) {
@@ -154,12 +197,26 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
     if (column > lastColumn) {
         return;
     }
+    const int pictureBottom = field_.PictureMaxY;
+    const EdgeStrips edge{x1, y1, x2, m, 1 / m, baseRow, amount, lastColumn, pictureBottom + 1.0, pictureBottom,
+        WholeToInt32(std::min(baseRow, static_cast<double>(pictureBottom))), field_.Columns(), field_.PhaseGrid.data()};
+    if (m > 0) {
+        AddEdgeStrips<Slope::Rising>(edge, column, xs);
+    } else if (m < 0) {
+        AddEdgeStrips<Slope::Falling>(edge, column, xs);
+    } else {
+        AddEdgeStrips<Slope::Flat>(edge, column, xs);
+    }
+}
+
+template <Polygon::Slope kSlope> void Polygon::AddEdgeStrips(const EdgeStrips& edge, double column, double xs)
+{
     // Whole and within the picture from here on.
     int X = WholeToInt32(column);
     for (;;) {
-        const double xe = (column + 1 < x2) ? column + 1 : x2;
-        AddColumnStrip(X, x1, y1, m, xs, xe, baseRow, amount);
-        if (column + 1 < x2 && column + 1 <= lastColumn) {
+        const double xe = (column + 1 < edge.X2) ? column + 1 : edge.X2;
+        AddColumnStrip<kSlope>(edge, X, xs, xe);
+        if (column + 1 < edge.X2 && column + 1 <= edge.LastColumn) {
             xs = xe;
             column = column + 1;
             ++X;
@@ -172,102 +229,75 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
 // The part of the edge over xs..xe in column X (inside the picture): the
 // cells it crosses, the rest of the row below it, then every row below down
 // to baseRow.
-void Polygon::AddColumnStrip(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount)
+template <Polygon::Slope kSlope> void Polygon::AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe)
 {
-    double yTop = y1;
-    double yBot = y1;
-    if (m != 0) {
-        const double yA = y1 + m * (xs - x1);
-        const double yB = y1 + m * (xe - x1);
-        yTop = (m > 0) ? yA : yB;
-        yBot = (m > 0) ? yB : yA;
+    double yTop = edge.Y1;
+    double yBot = edge.Y1;
+    if constexpr (kSlope != Slope::Flat) {
+        const double yA = edge.Y1 + edge.Slope * (xs - edge.X1);
+        const double yB = edge.Y1 + edge.Slope * (xe - edge.X1);
+        yTop = (kSlope == Slope::Rising) ? yA : yB;
+        yBot = (kSlope == Slope::Rising) ? yB : yA;
     }
-    const double top = std::floor(yTop);
-    if (top < 0) {
-        AddColumnStripFromAbove(X, x1, y1, m, xs, xe, baseRow, amount);
+    if (!(yTop >= 0)) {
+        AddColumnStripFromAbove(X, edge.X1, edge.Y1, edge.Slope, xs, xe, edge.BaseRow, edge.Amount);
         return;
     }
-    const int pictureBottom = field_.PictureMaxY;
-    if (top > pictureBottom) {
+    if (!(yTop < edge.PictureEnd)) {
         return;
     }
-    // Rows only grow down the strip (yTop <= yBot), so every row it
-    // touches, top..bottom, is a picture row.
-    const int first = WholeToInt32(top);
-    const double row = std::max(top, std::floor(yBot));
-    const int rowEnd = WholeToInt32(std::min(row, static_cast<double>(pictureBottom)));
-    const int below = WholeToInt32(std::min(baseRow, static_cast<double>(pictureBottom)));
-    const std::size_t columns = field_.Columns();
-    double* const firstCell = field_.PhaseGrid.data() + field_.CellIndex(X, first);
-    if (m != 0) {
-        AddCrossedCells(firstCell, columns, m, xs, xe, yTop, yBot, top, row, rowEnd - first, amount);
-    }
-    if (row <= pictureBottom) {
-        firstCell[static_cast<std::size_t>(rowEnd - first) * columns] += (row + 1 - yBot) * (xe - xs) * amount;
-    }
-    const double strip = (xe - xs) * amount;
-    double* cell = firstCell + static_cast<std::size_t>(rowEnd + 1 - first) * columns;
-    for (int y = rowEnd + 1; y <= below; ++y) {
-        *cell += strip;
-        cell += columns;
-    }
-    MarkColumn(X, first, std::max(rowEnd, below));
-}
-
-// Row by row down a sloped edge within the strip, from the first cell on: each
-// cell gets the part of the strip inside the edge's band in that row that
-// lies below the edge, the rows top..lastRow of which the first crossed
-// count + 1 are in the picture. The middle rows hold a whole band (l = 1).
-void Polygon::AddCrossedCells(double* cell, std::size_t columns, double m, double xs, double xe, double yTop, double yBot, double top, double lastRow, int crossed, double amount)
-{
-    double xAt = (m > 0) ? xs : xe;
-    double l = top + 1 - yTop;
-    double row = top;
-    int left = crossed;
-    if (row < lastRow) {
-        const double xNext = xAt + l / m;
-        const double xMid = (xAt + xNext) / 2;
-        const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
-        *cell += area * amount;
-        if (left == 0) {
-            return;
-        }
-        --left;
-        cell += columns;
-        xAt = xNext;
-        row = row + 1;
-        l = 1;
-        const double step = 1 / m;
-        const double last = lastRow;
-        if (m > 0) {
-            for (; row < last; row = row + 1) {
-                const double next = xAt + step;
-                *cell += ((xAt + next) / 2 - xs) * amount;
-                if (left == 0) {
-                    return;
-                }
-                --left;
-                cell += columns;
-                xAt = next;
-            }
-        } else {
-            for (; row < last; row = row + 1) {
-                const double next = xAt + step;
-                *cell += (xe - (xAt + next) / 2) * amount;
-                if (left == 0) {
-                    return;
-                }
-                --left;
+    // Rows only grow down the strip (yTop <= yBot), and truncation floors
+    // what is not negative: the strip runs from row first to row last of
+    // the picture, where the edge ends when it ends in the picture.
+    const int first = static_cast<int>(yTop);
+    const double top = first;
+    const bool endsInPicture = yBot < edge.PictureEnd;
+    const int last = endsInPicture ? std::max(static_cast<int>(yBot), first) : edge.PictureBottom;
+    const std::size_t columns = edge.Columns;
+    double* const firstCell = edge.Phase + static_cast<std::size_t>(first) * columns + static_cast<std::size_t>(X);
+    if constexpr (kSlope != Slope::Flat) {
+        // Row by row down the edge: each cell gets the part of the strip
+        // inside the edge's band in that row that lies below the edge.
+        const double m = edge.Slope;
+        const double amount = edge.Amount;
+        double* cell = firstCell;
+        double xAt = (kSlope == Slope::Rising) ? xs : xe;
+        double l = top + 1 - yTop;
+        int row = first;
+        const int wholeRowsEnd = endsInPicture ? last : last + 1;
+        if (row < wholeRowsEnd) {
+            const double xNext = xAt + l / m;
+            const double xMid = (xAt + xNext) / 2;
+            const double area = (kSlope == Slope::Rising) ? l * (xMid - xs) : l * (xe - xMid);
+            *cell += area * amount;
+            cell += columns;
+            xAt = xNext;
+            l = 1;
+            // l = 1 leaves the area l * (xMid - xs) as it is.
+            for (++row; row < wholeRowsEnd; ++row) {
+                const double next = xAt + edge.RowRun;
+                const double mid = (xAt + next) / 2;
+                *cell += ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount;
                 cell += columns;
                 xAt = next;
             }
         }
+        if (endsInPicture) {
+            l = l - (static_cast<double>(row) + 1 - yBot);
+            const double xNext = xAt + l / m;
+            const double xMid = (xAt + xNext) / 2;
+            const double area = (kSlope == Slope::Rising) ? l * (xMid - xs) : l * (xe - xMid);
+            *cell += area * amount;
+        }
     }
-    l = l - (row + 1 - yBot);
-    const double xNext = xAt + l / m;
-    const double xMid = (xAt + xNext) / 2;
-    const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
-    *cell += area * amount;
+    double* const lastCell = firstCell + static_cast<std::size_t>(last - first) * columns;
+    if (endsInPicture) {
+        *lastCell += (static_cast<double>(last) + 1 - yBot) * (xe - xs) * edge.Amount;
+    }
+    if (edge.LastRowBelow > last) {
+        AddDownColumn(lastCell + columns, columns, edge.LastRowBelow - last, (xe - xs) * edge.Amount);
+    }
+    MarkColumn(X, first, std::max(last, edge.LastRowBelow));
 }
 
 void Polygon::MarkColumn(int x, int firstY, int lastY)

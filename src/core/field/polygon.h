@@ -64,8 +64,10 @@ private:
     [[gnu::always_inline]] void AddInside(int x, int y, double value);
 
     void FillCells(const double* xs, const double* ys, int n, double value);
-    void AddColumnStrip(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
-    void AddCrossedCells(double* cell, std::size_t columns, double m, double xs, double xe, double yTop, double yBot, double top, double lastRow, int crossed, double amount);
+    struct EdgeStrips;
+    enum class Slope { Falling, Flat, Rising };
+    template <Slope kSlope> void AddEdgeStrips(const EdgeStrips& edge, double column, double xs);
+    template <Slope kSlope> void AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe);
     // Shades or marks the cells x, firstY..lastY as the shading asks.
     void MarkColumn(int x, int firstY, int lastY);
     void AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
