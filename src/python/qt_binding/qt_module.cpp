@@ -2,6 +2,7 @@
 // renderer draws them. varnok._core loads it when one is first asked for.
 #include "core_binding/python_helpers.h"
 #include "core_binding/run_result.h"
+#include "engine/sea_floor.h"
 #include "figure/figure_file.h"
 #include "files/figure_request.h"
 #include "picture/picture_image.h"
@@ -82,6 +83,7 @@ FigureRequest RequestOf(const RunResult& result, const std::string& path, const 
     request.Frequency = result.Settings().Frequency;
     request.PhaseCount = result.Settings().PhaseCount;
     request.SourceDepth = result.Settings().SourceDepth;
+    request.Floor = FloorOfSettings(result.Settings(), result.ShadedModel().BathymetryPoints);
     request.Grid = &LossOf(result);
     return request;
 }
