@@ -147,35 +147,6 @@ void Field::ShadeChanged(const EngineSettings& settings)
     ForgetChanged();
 }
 
-void Field::MarkChangedColumn(int x, int firstY, int lastY)
-{
-    const std::size_t columns = static_cast<std::size_t>(PictureMaxX + 1);
-    const std::uint32_t stamp = currentStamp_;
-    std::uint32_t* const stamps = changedStamp_.data();
-    std::uint32_t* const cells = changedCells_.get();
-    std::size_t count = changedCount_;
-    std::size_t pictureCell = PictureCell(x, firstY);
-    for (int y = firstY; y <= lastY; ++y) {
-        if (stamps[pictureCell] != stamp) {
-            stamps[pictureCell] = stamp;
-            cells[count++] = static_cast<std::uint32_t>(pictureCell);
-        }
-        pictureCell += columns;
-    }
-    changedCount_ = count;
-}
-
-void Field::StampChangedColumn(int x, int firstY, int lastY)
-{
-    const std::size_t columns = static_cast<std::size_t>(PictureMaxX + 1);
-    const std::uint32_t stamp = currentStamp_;
-    std::uint32_t* stamps = changedStamp_.data() + PictureCell(x, firstY);
-    for (int y = firstY; y <= lastY; ++y) {
-        *stamps = stamp;
-        stamps += columns;
-    }
-}
-
 void Field::ShadeStampedColumns(int left, int right, const GrayScale& gray)
 {
     const std::size_t columns = static_cast<std::size_t>(PictureMaxX + 1);

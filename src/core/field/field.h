@@ -86,8 +86,6 @@ public:
             changedCells_[changedCount_++] = static_cast<std::uint32_t>(pictureCell);
         }
     }
-    // MarkChanged for the cells x, firstY..lastY of one column, in that order.
-    void MarkChangedColumn(int x, int firstY, int lastY);
     // Shades every cell marked since the last call once, from its |PhaseGrid|
     // now, and forgets the marks.
     void ShadeChanged(const EngineSettings& settings);
@@ -96,10 +94,22 @@ public:
     // stamp only, found again by ShadeStampedColumns. ForgetChanged ends the
     // marks of both kinds once every column is shaded.
     void StampChanged(int x, int y) { changedStamp_[PictureCell(x, y)] = currentStamp_; }
-    // StampChanged for the cells x, firstY..lastY of one column.
-    void StampChangedColumn(int x, int firstY, int lastY);
     void ShadeStampedColumns(int left, int right, const GrayScale& gray);
     void ForgetChanged();
+
+    // The marks as a fill sets them, many cells at a time: a picture cell
+    // (y * Columns + x) is marked as MarkChanged or StampChanged does, through
+    // these, and EndMarks hands the list's length back before anything else
+    // marks or shades.
+    struct Marks {
+        std::uint32_t* Stamps = nullptr;
+        std::uint32_t* Cells = nullptr;
+        std::size_t Count = 0;
+        std::uint32_t Stamp = 0;
+        std::size_t Columns = 0;
+    };
+    Marks BeginMarks() { return Marks{changedStamp_.data(), changedCells_.get(), changedCount_, currentStamp_, static_cast<std::size_t>(PictureMaxX + 1)}; }
+    void EndMarks(const Marks& marks) { changedCount_ = marks.Count; }
 
     // The gray scale of the settings' brightness and exponent, found again
     // only when they change.

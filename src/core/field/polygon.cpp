@@ -1,6 +1,5 @@
 #include "field/polygon.h"
 
-#include "field/shading.h"
 #include "platform/rounding.h"
 
 #include <algorithm>
@@ -72,17 +71,37 @@ bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left,
     return top <= bottom && left <= right;
 }
 
+// Marks the cells x, firstY..lastY as MarkChanged (or StampChanged) would
+// one by one, in that order.
+inline void Polygon::MarkColumn(int x, int firstY, int lastY)
+{
+    const std::size_t columns = marks_.Columns;
+    const std::uint32_t stamp = marks_.Stamp;
+    std::uint32_t* const stamps = marks_.Stamps;
+    std::size_t pictureCell = static_cast<std::size_t>(firstY) * columns + static_cast<std::size_t>(x);
+    if (shading_ == Shading::Stamped) {
+        for (int y = firstY; y <= lastY; ++y) {
+            stamps[pictureCell] = stamp;
+            pictureCell += columns;
+        }
+        return;
+    }
+    std::uint32_t* const cells = marks_.Cells;
+    std::size_t count = marks_.Count;
+    for (int y = firstY; y <= lastY; ++y) {
+        if (stamps[pictureCell] != stamp) {
+            stamps[pictureCell] = stamp;
+            cells[count++] = static_cast<std::uint32_t>(pictureCell);
+        }
+        pictureCell += columns;
+    }
+    marks_.Count = count;
+}
+
 inline void Polygon::AddInside(int x, int y, double value)
 {
-    double& cell = field_.Phase(x, y);
-    cell += value;
-    if (shading_ == Shading::Stamped) {
-        field_.StampChanged(x, y);
-    } else if (deferShading_) {
-        field_.MarkChanged(x, y);
-    } else {
-        PutPixel(field_.ScreenBitmap, x, y, std::fabs(cell), settings_);
-    }
+    field_.Phase(x, y) += value;
+    MarkColumn(x, y, y);
 }
 
 void Polygon::AddToCell(int x, int y, double value)
@@ -300,19 +319,6 @@ template <Polygon::Slope kSlope> void Polygon::AddColumnStrip(const EdgeStrips& 
     MarkColumn(X, first, std::max(last, edge.LastRowBelow));
 }
 
-void Polygon::MarkColumn(int x, int firstY, int lastY)
-{
-    if (shading_ == Shading::Stamped) {
-        field_.StampChangedColumn(x, firstY, lastY);
-    } else if (deferShading_) {
-        field_.MarkChangedColumn(x, firstY, lastY);
-    } else {
-        for (int y = firstY; y <= lastY; ++y) {
-            PutPixel(field_.ScreenBitmap, x, y, std::fabs(field_.Phase(x, y)), settings_);
-        }
-    }
-}
-
 // A strip that starts above the surface, where rows fold or drop one by one.
 void Polygon::AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount)
 {
@@ -389,22 +395,22 @@ void Polygon::FillPolygon(const double* xs, const double* ys, int n, double valu
     }
     // Nothing can look at the picture in the middle of one polygon, so each
     // changed cell is shaded once, from its final value, when it is done.
-    deferShading_ = true;
+    marks_ = field_.BeginMarks();
     FillCells(xs, ys, n, value);
+    field_.EndMarks(marks_);
     if (shading_ == Shading::Now) {
         field_.ShadeChanged(settings_);
     }
-    deferShading_ = false;
 }
 
 void Polygon::FillReaching(const StepPolygon& polygon)
 {
-    deferShading_ = true;
+    marks_ = field_.BeginMarks();
     FillCells(polygon.Xs, polygon.Ys, 4, polygon.Density);
+    field_.EndMarks(marks_);
     if (shading_ == Shading::Now) {
         field_.ShadeChanged(settings_);
     }
-    deferShading_ = false;
 }
 
 void Polygon::FillCells(const double* xs, const double* ys, int n, double value)

@@ -52,13 +52,13 @@ public:
     // crossing point goes to crossX, crossY.
     static bool SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY);
 
+private:
     // amount times the area between the edge (x1 <= x2) and the lower
     // boundary of row baseRow, column strip by column strip.
     void AddEdgeArea(double x1, double y1, double x2, double y2, double baseRow, double amount);
 
     void AddToCell(int x, int y, double value);
 
-private:
     // A cell known to lie inside the picture and the limited rows. Kept
     // inline: it is the innermost step of the fill.
     [[gnu::always_inline]] void AddInside(int x, int y, double value);
@@ -68,7 +68,6 @@ private:
     enum class Slope { Falling, Flat, Rising };
     template <Slope kSlope> void AddEdgeStrips(const EdgeStrips& edge, double column, double xs);
     template <Slope kSlope> void AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe);
-    // Shades or marks the cells x, firstY..lastY as the shading asks.
     void MarkColumn(int x, int firstY, int lastY);
     void AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
     double AddCrossedCellsFromAbove(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot);
@@ -76,7 +75,8 @@ private:
     Field& field_;
     const EngineSettings& settings_;
     Shading shading_;
-    bool deferShading_ = false;
+    // The field's marks while a polygon is filled.
+    Field::Marks marks_;
     bool limited_ = false;
     // Whole numbers; unlimited, the infinities.
     double columnLeft_;
