@@ -98,6 +98,15 @@ inline void Polygon::MarkColumn(int x, int firstY, int lastY)
     marks_.Count = count;
 }
 
+// Stamps leave the list as it is, and fills of other columns stamp at the
+// same time: only a fill that lists its cells hands the list back.
+void Polygon::EndMarks()
+{
+    if (shading_ != Shading::Stamped) {
+        field_.EndMarks(marks_);
+    }
+}
+
 inline void Polygon::AddInside(int x, int y, double value)
 {
     field_.Phase(x, y) += value;
@@ -397,7 +406,7 @@ void Polygon::FillPolygon(const double* xs, const double* ys, int n, double valu
     // changed cell is shaded once, from its final value, when it is done.
     marks_ = field_.BeginMarks();
     FillCells(xs, ys, n, value);
-    field_.EndMarks(marks_);
+    EndMarks();
     if (shading_ == Shading::Now) {
         field_.ShadeChanged(settings_);
     }
@@ -407,7 +416,7 @@ void Polygon::FillReaching(const StepPolygon& polygon)
 {
     marks_ = field_.BeginMarks();
     FillCells(polygon.Xs, polygon.Ys, 4, polygon.Density);
-    field_.EndMarks(marks_);
+    EndMarks();
     if (shading_ == Shading::Now) {
         field_.ShadeChanged(settings_);
     }

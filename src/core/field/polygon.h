@@ -69,6 +69,7 @@ private:
     template <Slope kSlope> void AddEdgeStrips(const EdgeStrips& edge, double column, double xs);
     template <Slope kSlope> void AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe);
     void MarkColumn(int x, int firstY, int lastY);
+    void EndMarks();
     void AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
     double AddCrossedCellsFromAbove(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot);
 
