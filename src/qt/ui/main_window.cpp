@@ -48,7 +48,7 @@ std::string ProposedImageName()
 
 MainWindow::MainWindow(Model& model, const std::string& commandLine)
     : model_(model)
-    , session_(model, *this)
+    , controller_(model, *this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Varnok"));
@@ -73,7 +73,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     connect(saveImageButton_, &QPushButton::clicked, this, &MainWindow::SaveImage);
     connect(saveSettingsButton_, &QPushButton::clicked, this, &MainWindow::SaveSettings);
     connect(loadSettingsButton_, &QPushButton::clicked, this, &MainWindow::LoadSettings);
-    connect(screen_, &PictureBox::MouseMoved, this, [this](double x, double y) { session_.PointerMoved(x, y); });
+    connect(screen_, &PictureBox::MouseMoved, this, [this](double x, double y) { controller_.PointerMoved(x, y); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &MainWindow::EndProgram);
@@ -84,9 +84,9 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
     bathymetryEditor_
         = std::make_unique<BathymetryEditor>(model_.BathymetryPoints, model_.Params, model_.Messages, [this](const FileNameRequest& request) { return fileNameDialog_(request); });
     options_ = std::make_unique<OptionsWindow>(model_.Params);
-    connect(options_.get(), &OptionsWindow::OptionsChanged, this, [this] { session_.OptionsChanged(); });
-    connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, [this] { session_.Redraw(); });
-    connect(bathymetryEditor_.get(), &BathymetryEditor::FloorChanged, this, [this] { session_.Redraw(); });
+    connect(options_.get(), &OptionsWindow::OptionsChanged, this, [this] { controller_.OptionsChanged(); });
+    connect(profileEditor_.get(), &ProfileEditor::SSPChanged, this, [this] { controller_.Redraw(); });
+    connect(bathymetryEditor_.get(), &BathymetryEditor::FloorChanged, this, [this] { controller_.Redraw(); });
     connect(options_.get(), &OptionsWindow::BathymetryRequested, this, [this] {
         bathymetryEditor_->show();
         bathymetryEditor_->raise();
@@ -102,7 +102,7 @@ MainWindow::MainWindow(Model& model, const std::string& commandLine)
 
     model_.StartUp(SystemDecimalSeparator(), commandLine, [this](const std::string& path) {
         loadedSettingsPath_ = path;
-        session_.ReportFailure(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
+        controller_.ReportFailure(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
     });
     const std::pair<ParamId, QLineEdit*> boxes[] = {{ParamId::SourceDepth, sourceDepthEdit_}, {ParamId::Brightness, brightnessEdit_}, {ParamId::Exponent, exponentEdit_}};
     for (const auto& [id, edit] : boxes) {
@@ -187,7 +187,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         return;
     }
     Layout(width(), height());
-    session_.Redraw();
+    controller_.Redraw();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -198,7 +198,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::EndProgram()
 {
-    session_.End();
+    controller_.End();
     options_->hide();
     bathymetryEditor_->hide();
     profileEditor_->hide();
@@ -270,12 +270,12 @@ void MainWindow::TakeOverControls()
 
 void MainWindow::ComputeClicked()
 {
-    session_.Compute();
+    controller_.Compute();
 }
 
 void MainWindow::RefreshDisplay()
 {
-    session_.Refresh();
+    controller_.Refresh();
 }
 
 std::string MainWindow::GetFilename(
@@ -305,7 +305,7 @@ void MainWindow::SaveSettings()
     model_.Params.SettingsFileName = path;
     // Saved as a read would leave them: what the boxes hold is taken over.
     TakeOverControls();
-    session_.ReportFailure(SaveSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile));
+    controller_.ReportFailure(SaveSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile));
 }
 
 void MainWindow::LoadSettings()
@@ -321,7 +321,7 @@ void MainWindow::LoadSettings()
     }
     model_.Params.SettingsFileName = path;
     loadedSettingsPath_ = path;
-    session_.SettingsLoaded(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
+    controller_.SettingsLoaded(LoadSettingsFile(path, model_.Params, model_.BathymetryPoints, model_.Profile, model_.Messages));
 }
 
 void MainWindow::LoadBellhopScene(const std::string& path)
@@ -333,7 +333,7 @@ void MainWindow::LoadBellhopScene(const std::string& path)
     }
     // A file that could not be read leaves the window as it was.
     if (!read) {
-        session_.ReportFailure(read);
+        controller_.ReportFailure(read);
         return;
     }
     for (const std::string& note : scene.Notes) {
@@ -346,7 +346,7 @@ void MainWindow::LoadBellhopScene(const std::string& path)
     // screen and the window's least size let it be.
     resize(scene.PictureWidth + kClientWidthBesidePicture, scene.PictureHeight + kClientHeightBesidePicture);
     Layout(width(), height());
-    session_.SettingsLoaded(read);
+    controller_.SettingsLoaded(read);
 }
 
 } // namespace varnok

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/run_session.h"
-#include "engine/run_session_view.h"
+#include "engine/run_controller.h"
+#include "engine/run_controller_view.h"
 #include "picture/picture_image.h"
 #include "ui/file_name_dialog.h"
 
@@ -29,8 +29,8 @@ class ProfileEditor;
 // The main window: the picture on the left, the column of commands and the
 // three parameter boxes on the right. Its caption is the status line. A run
 // executes inside the Compute click and lets events in at every pause; what
-// the commands do to a run its RunSession decides.
-class MainWindow final : public QWidget, private RunSessionView {
+// the commands do to a run its RunController decides.
+class MainWindow final : public QWidget, private RunControllerView {
     Q_OBJECT
 public:
     // Runs the start-up: profile, parameters (and the settings file named by
@@ -81,7 +81,7 @@ public:
     void Layout(int w, int h);
 
 private:
-    // RunSessionView.
+    // RunControllerView.
     void TakeOverControls() override;
     void ShowCaption(const std::string& text) override;
     void ShowRunning(bool running) override;
@@ -97,7 +97,7 @@ private:
 
     Model& model_;
     PictureImage picture_;
-    RunSession session_;
+    RunController controller_;
     FileNameDialog fileNameDialog_;
     FileNameDialogContext fileNameDialogContext_;
     std::unique_ptr<ProfileEditor> profileEditor_;

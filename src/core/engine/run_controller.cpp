@@ -1,8 +1,8 @@
-#include "engine/run_session.h"
+#include "engine/run_controller.h"
 
 #include "engine/model.h"
+#include "engine/run_controller_view.h"
 #include "engine/run_preparation.h"
-#include "engine/run_session_view.h"
 #include "engine/run_settings_check.h"
 #include "engine/worker_pool.h"
 #include "field/memory_estimate.h"
@@ -16,7 +16,7 @@
 
 namespace varnok {
 
-RunSession::RunSession(Model& model, RunSessionView& view, std::function<double()> clockSeconds)
+RunController::RunController(Model& model, RunControllerView& view, std::function<double()> clockSeconds)
     : RunControl(model.Run.BreakRequested)
     , model_(model)
     , view_(view)
@@ -28,17 +28,17 @@ RunSession::RunSession(Model& model, RunSessionView& view, std::function<double(
     simulation_.SetThreads(WorkerPool::AvailableThreads());
 }
 
-void RunSession::ReportProgress(const std::string& text)
+void RunController::ReportProgress(const std::string& text)
 {
     view_.ShowCaption(text);
 }
 
-double RunSession::ClockSeconds()
+double RunController::ClockSeconds()
 {
     return clockSeconds_ ? clockSeconds_() : clock_.Seconds();
 }
 
-void RunSession::Compute()
+void RunController::Compute()
 {
     if (model_.Run.Running) {
         RequestCancel();
@@ -69,7 +69,7 @@ void RunSession::Compute()
     view_.ShowRunning(false);
 }
 
-void RunSession::Refresh()
+void RunController::Refresh()
 {
     ReadParams();
     view_.ShowCaption("Refreshing ..");
@@ -78,13 +78,13 @@ void RunSession::Refresh()
     view_.ShowCaption(ProgramCaption());
 }
 
-void RunSession::OptionsChanged()
+void RunController::OptionsChanged()
 {
     ReadParams();
     Redraw();
 }
 
-void RunSession::SettingsLoaded(const Status& read)
+void RunController::SettingsLoaded(const Status& read)
 {
     ReportFailure(read);
     // The field goes also after a failed read, as after any load.
@@ -99,7 +99,7 @@ void RunSession::SettingsLoaded(const Status& read)
     Redraw();
 }
 
-void RunSession::PointerMoved(double x, double y)
+void RunController::PointerMoved(double x, double y)
 {
     if (model_.Run.Running) {
         return;
@@ -110,14 +110,14 @@ void RunSession::PointerMoved(double x, double y)
     view_.ShowCaption(ReadoutCaption(model_.Field, model_.Settings, model_.Params.Numbers(), model_.TLReference, pointerX, pointerY));
 }
 
-void RunSession::End()
+void RunController::End()
 {
     ending_ = true;
     RequestCancel();
     model_.Field.ReleaseScreenBitmap();
 }
 
-void RunSession::Redraw()
+void RunController::Redraw()
 {
     if (ending_) {
         return;
@@ -144,7 +144,7 @@ void RunSession::Redraw()
     }
 }
 
-void RunSession::ReportFailure(const Status& status)
+void RunController::ReportFailure(const Status& status)
 {
     if (!status) {
         model_.Messages.Show(status.Message());
@@ -154,7 +154,7 @@ void RunSession::ReportFailure(const Status& status)
 // Settings read while a run is in progress reach the beams being traced. A
 // value the run cannot work with (a simulation step of 0 would never finish
 // a step) stops the run instead, which keeps tracing with what it had.
-void RunSession::ReadParams()
+void RunController::ReadParams()
 {
     const EngineSettings previous = model_.Settings;
     view_.TakeOverControls();
@@ -170,7 +170,7 @@ void RunSession::ReadParams()
     }
 }
 
-void RunSession::ReportMemory(const FieldSize& size)
+void RunController::ReportMemory(const FieldSize& size)
 {
     // A window dragged bigger asks again at every step; one message will do.
     const std::pair<int, int> pictureSize{size.PictureWidth, size.PictureHeight};

@@ -14,19 +14,19 @@
 namespace varnok {
 
 class Model;
-class RunSessionView;
+class RunControllerView;
 
 // The main window's runs and what its commands do to them, without Qt: a
 // Compute starts a run on the window's field size or breaks the one in
 // progress; at every pause of a run the field is shown and the window's
 // events run, so a Refresh, a settings file loaded or a profile edited
 // reshade or rebuild the grids there; a setting the run cannot use stops it;
-// the end of the program cancels it. The session is the run's control and
+// the end of the program cancels it. The controller is the run's control and
 // reaches the window only through its view.
-class RunSession final : public RunControl {
+class RunController final : public RunControl {
 public:
     // clockSeconds stands in for the steady clock when given.
-    RunSession(Model& model, RunSessionView& view, std::function<double()> clockSeconds = {});
+    RunController(Model& model, RunControllerView& view, std::function<double()> clockSeconds = {});
 
     // Every core unless told otherwise.
     void SetThreads(int threads) { simulation_.SetThreads(threads); }
@@ -66,7 +66,7 @@ private:
     void ReportMemory(const FieldSize& size);
 
     Model& model_;
-    RunSessionView& view_;
+    RunControllerView& view_;
     std::function<double()> clockSeconds_;
     SteadyClock clock_;
     Simulation simulation_;

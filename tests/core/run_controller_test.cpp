@@ -1,7 +1,7 @@
-#include "engine/run_session.h"
+#include "engine/run_controller.h"
 
 #include "engine/model.h"
-#include "engine/run_session_view.h"
+#include "engine/run_controller_view.h"
 #include "platform/version.h"
 #include "support/recording_message_sink.h"
 
@@ -24,12 +24,12 @@ FieldSize WindowFieldSize(int clientWidth, int clientHeight)
     return FieldSize{clientWidth, clientHeight, std::max(clientWidth - 96, 0), std::max(clientHeight - 4, 0)};
 }
 
-// A window for the session: its size and whether its picture fits are set by
-// the test, what the session shows is kept, and the events queued arrive one
+// A window for the controller: its size and whether its picture fits are set by
+// the test, what the controller shows is kept, and the events queued arrive one
 // at every pause, as clicks would.
-class FakeSessionView final : public RunSessionView {
+class FakeControllerView final : public RunControllerView {
 public:
-    explicit FakeSessionView(const Model& model)
+    explicit FakeControllerView(const Model& model)
         : model_(model)
     {
     }
@@ -80,26 +80,26 @@ bool AnyCellLit(const Field::Grid& grid)
 
 // A fan of 41 beams on one thread, with a clock that moves on by 50 ms at
 // every reading: a pause comes in the first beam and then every few beams.
-class RunSessionTest : public ::testing::Test {
+class RunControllerTest : public ::testing::Test {
 protected:
-    RunSessionTest()
+    RunControllerTest()
     {
         model.StartUp('.');
         model.Params[ParamId::AngleRange].SetValue(10);
         model.Params[ParamId::DeltaAngle].SetValue(0.5);
-        session.SetThreads(1);
+        controller.SetThreads(1);
     }
 
     RecordingMessageSink messages;
     Model model{messages};
-    FakeSessionView view{model};
+    FakeControllerView view{model};
     double now = 0;
-    RunSession session{model, view, [this] { return now += 0.05; }};
+    RunController controller{model, view, [this] { return now += 0.05; }};
 };
 
-TEST_F(RunSessionTest, ARunTracesTheFanShowingItsProgressAndLeavesTheWindowAsBefore)
+TEST_F(RunControllerTest, ARunTracesTheFanShowingItsProgressAndLeavesTheWindowAsBefore)
 {
-    session.Compute();
+    controller.Compute();
     EXPECT_EQ(view.RunningShown, (std::vector<bool>{true, false}));
     EXPECT_EQ(view.ControlsTakenOver, 1);
     ASSERT_GE(view.Captions.size(), 2u);
@@ -115,24 +115,24 @@ TEST_F(RunSessionTest, ARunTracesTheFanShowingItsProgressAndLeavesTheWindowAsBef
 
 // What the window's events at the first pause may do to the run: each stops
 // it there, in the first beam, with its flags cleared.
-TEST_F(RunSessionTest, EventsAtAPauseStopTheRun)
+TEST_F(RunControllerTest, EventsAtAPauseStopTheRun)
 {
     struct Case {
         const char* name;
-        std::function<void(Model&, RunSession&)> event;
+        std::function<void(Model&, RunController&)> event;
         // The end of the program leaves the window as it is.
         bool windowRestored;
         std::string message;
     };
     const Case cases[] = {
-        {"a second Compute", [](Model&, RunSession& target) { target.Compute(); }, true, ""},
+        {"a second Compute", [](Model&, RunController& target) { target.Compute(); }, true, ""},
         {"a Refresh with a step the run cannot use",
-            [](Model& m, RunSession& target) {
+            [](Model& m, RunController& target) {
                 m.Params[ParamId::SimulationStep].SetValue(0);
                 target.Refresh();
             },
             true, "The run was stopped: Simulation step is 0"},
-        {"the end of the program", [](Model&, RunSession& target) { target.End(); }, false, ""},
+        {"the end of the program", [](Model&, RunController& target) { target.End(); }, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,8 +140,8 @@ TEST_F(RunSessionTest, EventsAtAPauseStopTheRun)
         model.Params[ParamId::AngleRange].SetValue(10);
         model.Params[ParamId::DeltaAngle].SetValue(0.5);
         messages.Messages.clear();
-        FakeSessionView window(model);
-        RunSession run(model, window, [this] { return now += 0.05; });
+        FakeControllerView window(model);
+        RunController run(model, window, [this] { return now += 0.05; });
         run.SetThreads(1);
         const double step = model.Settings.SimulationStep;
         std::size_t picturesAtTheEvent = 0;
@@ -175,7 +175,7 @@ TEST_F(RunSessionTest, EventsAtAPauseStopTheRun)
     }
 }
 
-TEST_F(RunSessionTest, ASettingsFileLoadedAtAPauseGivesTheRestOfTheRunANewField)
+TEST_F(RunControllerTest, ASettingsFileLoadedAtAPauseGivesTheRestOfTheRunANewField)
 {
     // A source within the smaller field's depth.
     model.Params[ParamId::SourceDepth].SetValue(50);
@@ -184,9 +184,9 @@ TEST_F(RunSessionTest, ASettingsFileLoadedAtAPauseGivesTheRestOfTheRunANewField)
     view.Events.push_back([&] {
         picturesBeforeTheLoad = view.PictureWidths.size();
         view.Size = smaller;
-        session.SettingsLoaded(Status::Ok());
+        controller.SettingsLoaded(Status::Ok());
     });
-    session.Compute();
+    controller.Compute();
     EXPECT_EQ(view.ProfilesReplaced, 1);
     EXPECT_EQ(view.ControlsTakenOver, 2);
     EXPECT_TRUE(view.ReachedTheEnd());
@@ -201,11 +201,11 @@ TEST_F(RunSessionTest, ASettingsFileLoadedAtAPauseGivesTheRestOfTheRunANewField)
     EXPECT_TRUE(messages.Messages.empty());
 }
 
-TEST_F(RunSessionTest, AFailedSettingsReadIsShownAndStillDiscardsTheField)
+TEST_F(RunControllerTest, AFailedSettingsReadIsShownAndStillDiscardsTheField)
 {
-    session.Redraw();
+    controller.Redraw();
     model.Field.Phase(3, 3) = 7;
-    session.SettingsLoaded(Status::Error("Could not read settings.vnk"));
+    controller.SettingsLoaded(Status::Error("Could not read settings.vnk"));
     EXPECT_EQ(messages.Messages, (std::vector<std::string>{"Could not read settings.vnk"}));
     EXPECT_EQ(model.Field.Phase(3, 3), 0.0);
     EXPECT_EQ(view.ProfilesReplaced, 1);
@@ -214,32 +214,32 @@ TEST_F(RunSessionTest, AFailedSettingsReadIsShownAndStillDiscardsTheField)
     EXPECT_EQ(view.Pauses, 0) << "no events are let in outside a run";
 }
 
-TEST_F(RunSessionTest, APictureThatDoesNotFitIsReportedOncePerSizeUntilOneFits)
+TEST_F(RunControllerTest, APictureThatDoesNotFitIsReportedOncePerSizeUntilOneFits)
 {
     view.PictureFits = false;
-    session.Redraw();
-    session.Redraw();
+    controller.Redraw();
+    controller.Redraw();
     ASSERT_EQ(messages.Messages.size(), 1u);
     EXPECT_EQ(messages.Messages[0].rfind("Not enough memory for a ", 0), 0u) << messages.Messages[0];
     EXPECT_NE(messages.Messages[0].find(". The picture shown is kept."), std::string::npos) << messages.Messages[0];
     view.Size = WindowFieldSize(400, 300);
-    session.Redraw();
+    controller.Redraw();
     EXPECT_EQ(messages.Messages.size(), 2u);
     view.PictureFits = true;
-    session.Redraw();
+    controller.Redraw();
     EXPECT_EQ(messages.Messages.size(), 2u);
     view.PictureFits = false;
-    session.Redraw();
+    controller.Redraw();
     EXPECT_EQ(messages.Messages.size(), 3u);
     EXPECT_EQ(view.PictureWidths.size(), 5u) << "the picture kept is shown at every redraw";
 }
 
-TEST_F(RunSessionTest, ARefusedRunIsShownAndLeavesTheFieldAndTheWindowAsTheyWere)
+TEST_F(RunControllerTest, ARefusedRunIsShownAndLeavesTheFieldAndTheWindowAsTheyWere)
 {
-    session.Redraw();
+    controller.Redraw();
     model.Field.Phase(5, 5) = 42;
     model.Params[ParamId::DeltaAngle].SetValue(0);
-    session.Compute();
+    controller.Compute();
     ASSERT_EQ(messages.Messages.size(), 1u);
     EXPECT_EQ(messages.Messages[0].rfind("Cannot compute: ", 0), 0u) << messages.Messages[0];
     EXPECT_EQ(model.Field.Phase(5, 5), 42.0);
@@ -250,7 +250,7 @@ TEST_F(RunSessionTest, ARefusedRunIsShownAndLeavesTheFieldAndTheWindowAsTheyWere
 }
 
 // A window of 200000 x 200000 pixels: its field does not fit in any memory.
-TEST_F(RunSessionTest, AComputeWhoseFieldDoesNotFitSaysSoEvenAtASizeAlreadyReported)
+TEST_F(RunControllerTest, AComputeWhoseFieldDoesNotFitSaysSoEvenAtASizeAlreadyReported)
 {
     std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
     int mode = 0;
@@ -261,13 +261,13 @@ TEST_F(RunSessionTest, AComputeWhoseFieldDoesNotFitSaysSoEvenAtASizeAlreadyRepor
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "AddressSanitizer and ThreadSanitizer end the program at an allocation this large";
 #endif
-    session.Redraw();
+    controller.Redraw();
     model.Field.Phase(5, 5) = 42;
     view.Size = WindowFieldSize(200000, 200000);
     view.PictureFits = false;
-    session.Redraw();
+    controller.Redraw();
     ASSERT_EQ(messages.Messages.size(), 1u);
-    session.Compute();
+    controller.Compute();
     ASSERT_EQ(messages.Messages.size(), 2u);
     EXPECT_EQ(messages.Messages[1], messages.Messages[0]);
     EXPECT_EQ(model.Field.Phase(5, 5), 42.0);
@@ -276,18 +276,18 @@ TEST_F(RunSessionTest, AComputeWhoseFieldDoesNotFitSaysSoEvenAtASizeAlreadyRepor
     EXPECT_FALSE(model.Run.BreakRequested);
 }
 
-TEST_F(RunSessionTest, ThePointerShowsTheReadoutOnlyOutsideARun)
+TEST_F(RunControllerTest, ThePointerShowsTheReadoutOnlyOutsideARun)
 {
     std::size_t captionsBefore = 0;
     std::size_t captionsAfter = 0;
     view.Events.push_back([&] {
         captionsBefore = view.Captions.size();
-        session.PointerMoved(50, 50);
+        controller.PointerMoved(50, 50);
         captionsAfter = view.Captions.size();
     });
-    session.Compute();
+    controller.Compute();
     EXPECT_EQ(captionsAfter, captionsBefore);
-    session.PointerMoved(50, 50);
+    controller.PointerMoved(50, 50);
     EXPECT_EQ(view.Captions.back().rfind("Distance: 500m Depth: 50m TL: ", 0), 0u) << view.Captions.back();
 }
 

@@ -6,16 +6,16 @@
 
 namespace varnok {
 
-// What a run session needs of the window it serves: the window's field size,
+// What a run controller needs of the window it serves: the window's field size,
 // its controls read back, its caption, its run state shown, its picture
 // fitted and shown, and its pending events let in. The core owns it; the
-// main window implements it, the session's tests fake it.
-class RunSessionView {
+// main window implements it, the controller's tests fake it.
+class RunControllerView {
 public:
-    RunSessionView() = default;
-    virtual ~RunSessionView() = default;
-    RunSessionView(const RunSessionView&) = delete;
-    RunSessionView& operator=(const RunSessionView&) = delete;
+    RunControllerView() = default;
+    virtual ~RunControllerView() = default;
+    RunControllerView(const RunControllerView&) = delete;
+    RunControllerView& operator=(const RunControllerView&) = delete;
 
     // The field's size for the window as it is now.
     virtual FieldSize CurrentFieldSize() = 0;
