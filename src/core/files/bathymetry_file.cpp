@@ -226,30 +226,13 @@ Status BellhopReading::CheckNothingFollows()
     return Status::Ok();
 }
 
-// Why the lines of a file stopped before its end, if they did.
-std::optional<std::string> StopText(TextLinesEnd stop, int lineAfter)
-{
-    switch (stop) {
-    case TextLinesEnd::LineTooLong:
-        return LineText(lineAfter) + " is longer than " + MebibytesText(kMaxLineLength) + ", which no line of a bathymetry is";
-    case TextLinesEnd::InputTooLarge:
-        return "it is larger than " + MebibytesText(kMaxInputSize) + ", far more than any bathymetry holds";
-    case TextLinesEnd::ReadError:
-        return "it could not be read to its end";
-    case TextLinesEnd::NotYet:
-    case TextLinesEnd::End:
-        break;
-    }
-    return std::nullopt;
-}
-
 Status ReadBellhop(std::istream& in, const std::string& fileName, MessageSink& messages, std::vector<BathymetryPoint>& points)
 {
     FortranListInput input(in);
     BellhopReading reading(input, fileName);
     const Status read = reading.Read(points);
     // What was read before would be only part of the file.
-    if (const auto stop = StopText(input.Stop(), input.LastLine() + 1)) {
+    if (const auto stop = StopText(input.Stop(), input.LastLine() + 1, "bathymetry")) {
         return Status::Error(fileName + ": " + *stop + kNothingRead);
     }
     if (read) {
@@ -316,7 +299,7 @@ Status ReadTable(std::istream& in, const std::string& fileName, std::vector<Bath
             return error(LineText(line) + ": " + problem);
         }
     }
-    if (const auto stop = StopText(lines.Stop(), lines.LinesRead() + 1)) {
+    if (const auto stop = StopText(lines.Stop(), lines.LinesRead() + 1, "bathymetry")) {
         return error(*stop);
     }
     if (read.Size() == 0) {

@@ -878,23 +878,6 @@ Status SceneReading::ReadBox()
     return Status::Ok();
 }
 
-// Why the lines of a file stopped before its end, if they did.
-std::optional<std::string> StopText(TextLinesEnd stop, int lineAfter)
-{
-    switch (stop) {
-    case TextLinesEnd::LineTooLong:
-        return "line " + std::to_string(lineAfter) + " is longer than " + MebibytesText(kMaxLineLength) + ", which no line of a BELLHOP environment is";
-    case TextLinesEnd::InputTooLarge:
-        return "it is larger than " + MebibytesText(kMaxInputSize) + ", far more than any BELLHOP environment holds";
-    case TextLinesEnd::ReadError:
-        return "it could not be read to its end";
-    case TextLinesEnd::NotYet:
-    case TextLinesEnd::End:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 Status ReadBellhopScene(std::istream& in, const std::string& fileName, const BathymetryOpener& openBathymetry, const PictureLimits& limits, BellhopScene& scene)
@@ -909,7 +892,7 @@ Status ReadBellhopScene(std::istream& in, const std::string& fileName, const Bat
     BellhopScene read;
     const Status status = reading.Read(read);
     // What was read before would be only part of the file.
-    if (const auto stop = StopText(input.Stop(), input.LastLine() + 1)) {
+    if (const auto stop = StopText(input.Stop(), input.LastLine() + 1, "BELLHOP environment")) {
         return Status::Error(shownName + ": " + *stop + kNothingRead);
     }
     if (status) {

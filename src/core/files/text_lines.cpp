@@ -138,6 +138,23 @@ std::string MebibytesText(std::size_t bytes)
     return std::to_string(bytes / (1024 * 1024)) + " MiB";
 }
 
+std::optional<std::string> StopText(TextLinesEnd stop, int lineAfter, std::string_view fileKind)
+{
+    const std::string kind(fileKind);
+    switch (stop) {
+    case TextLinesEnd::LineTooLong:
+        return "line " + std::to_string(lineAfter) + " is longer than " + MebibytesText(kMaxLineLength) + ", which no line of a " + kind + " is";
+    case TextLinesEnd::InputTooLarge:
+        return "it is larger than " + MebibytesText(kMaxInputSize) + ", far more than any " + kind + " holds";
+    case TextLinesEnd::ReadError:
+        return "it could not be read to its end";
+    case TextLinesEnd::NotYet:
+    case TextLinesEnd::End:
+        break;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // True when the next bytes are mark; then they are consumed if skip is set.

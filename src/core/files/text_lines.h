@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,11 @@ private:
 
 // "1 MiB" for kMaxLineLength, "64 MiB" for kMaxInputSize.
 std::string MebibytesText(std::size_t bytes);
+
+// Why the lines of a file of this kind ("bathymetry", "BELLHOP
+// environment") stopped before its end, lineAfter being the line that
+// stopped them; none when they ran to the end or have not stopped yet.
+std::optional<std::string> StopText(TextLinesEnd stop, int lineAfter, std::string_view fileKind);
 
 // Skips a UTF-8 byte-order mark at the stream's position, if there is one.
 void SkipByteOrderMark(std::istream& in);
