@@ -5,6 +5,7 @@
 #include "engine/volume_absorption.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
+#include "support/traced_ray.h"
 
 #include <gtest/gtest.h>
 
@@ -233,33 +234,6 @@ TEST_F(SeaFloorRunTest, APressureReleaseSurfacePutsLloydsMirrorsNullsWhereTheory
     }
 }
 
-// One ray, as the tracer hands on its steps (both rays of the beam alike).
-struct RecordingSink {
-    std::vector<RayState> Steps;
-
-    void Deposit(const RayState& first, const RayState&, double) { Steps.push_back(first); }
-    int LastColumn() const { return std::numeric_limits<int>::max(); }
-    int LastRow() const { return std::numeric_limits<int>::max(); }
-    void BeforePause() { }
-};
-
-std::vector<RayState> TraceRay(const EngineSettings& s, const SoundSpeedProfile& profile, const SeaFloor& floor, double angle, double maxPath)
-{
-    RunState run;
-    run.MaxRange = maxPath;
-    FakeRunHost control(run.BreakRequested);
-    RecordingSink sink;
-    BeamTracer<RecordingSink> tracer(s, profile, floor, run, control, false, sink);
-    tracer.NoteEnvironment();
-    RayContext context{s, profile, 1.0};
-    context.NoteProfile();
-    RayState first;
-    InitRay(context, first, angle);
-    RayState second = first;
-    tracer.TraceBeam(first, second, 0, 1);
-    return sink.Steps;
-}
-
 // Rayleigh's coefficient of a lossless fluid half-space in its textbook
 // form, for grazing angles above the critical one.
 double LosslessCoefficient(double waterSpeed, double bottomSpeed, double density, double grazing)
@@ -300,7 +274,7 @@ TEST(SeaFloorRay, ReflectsAboutTheFloorsSlopeAndKeepsTheSquaredCoefficient)
         const double slope = std::tan(c.slopeDegrees * kPi / 180);
         ASSERT_TRUE(floor.Shape.SetPoints({{0, 200}, {2000, 200 + 2000 * slope}}));
         const double launch = c.launchDegrees * kPi / 180;
-        const std::vector<RayState> steps = TraceRay(s, profile, floor, launch, 600);
+        const std::vector<RayState> steps = TraceRay(s, profile, launch, 600, floor);
         // The step after which the ray travels up again.
         std::size_t reflected = 1;
         while (reflected < steps.size() && steps[reflected].VelDepth > 0) {
