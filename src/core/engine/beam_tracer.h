@@ -116,10 +116,8 @@ public:
             fastest = std::fmax(fastest, point.Speed);
         }
         stepReach_ = settings_.DisplayStep / settings_.DistanceScale * (fastest / kNominalSoundSpeed) * 1.01 + 1;
-        const double absorption = ThorpAbsorption(settings_.AbsorptionFrequency);
-        absorbs_ = absorption > 0;
-        // The intensity falls by 10^(-a s / 10) over s metres at a dB/km.
-        absorptionPerMetre_ = -absorption / 1000 / 10 * std::log(10.0);
+        absorption_ = ThorpAbsorption(settings_.AbsorptionFrequency);
+        absorbs_ = absorption_ > 0;
     }
 
     // A beam on a floor that reflects it keeps going until it leaves the
@@ -164,7 +162,7 @@ private:
         StepRayPairWith(rays_, first, second, [&floor](double range, double depth, int& interval) { return floor.MirroredDepth(range, depth, interval); });
     }
 
-    void Absorb(RayState& ray, double pathBefore) const { ray.Energy *= std::exp(absorptionPerMetre_ * (ray.PathLength - pathBefore)); }
+    void Absorb(RayState& ray, double pathBefore) const { ray.Energy *= AbsorptionFactor(absorption_, ray.PathLength - pathBefore); }
 
     void PauseWhenDue()
     {
@@ -318,7 +316,8 @@ private:
     bool absorbs_ = false;
     double pathFactor_ = 1.0;
     double launchEnergy_ = 0;
-    double absorptionPerMetre_ = 0;
+    // dB per km.
+    double absorption_ = 0;
     double stepReach_ = 0;
     int floorInterval_ = 0;
 };
