@@ -153,14 +153,49 @@ private:
         // A step takes a ray at most stepReach_ metres: one that stays
         // clear of the floor by that much finds its speed at its own depth
         // all through the step, as in a sea without a floor.
-        if (first.Depth + stepReach_ < floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_)
-            && second.Depth + stepReach_ < floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_)) {
+        const double firstShallowest = floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_);
+        const double secondShallowest = floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_);
+        if (first.Depth + stepReach_ < firstShallowest && second.Depth + stepReach_ < secondShallowest) {
             StepRayPair(rays_, first, second);
             return;
         }
-        const SeaFloor& floor = floor_;
-        StepRayPairWith(rays_, first, second, [&floor](double range, double depth, int& interval) { return floor.MirroredDepth(range, depth, interval); });
+        // Nearer the floor, most steps still never look up a speed below
+        // it, and for those the mirror changes nothing: take the step as
+        // without a floor, noting the deepest lookup of each ray, and take
+        // it again with the mirror only when a lookup may have been below.
+        const RayState firstBefore = first;
+        const RayState secondBefore = second;
+        if (first.Depth < firstShallowest && second.Depth < secondShallowest) {
+            double firstDeepest = first.Depth;
+            double secondDeepest = second.Depth;
+            StepRayPairWith(rays_, first, second, DeepestLookup{firstDeepest}, DeepestLookup{secondDeepest});
+            // No lookup deeper than the floor's shallowest within reach: the
+            // mirror would have given every depth back unchanged.
+            if (firstDeepest < firstShallowest && secondDeepest < secondShallowest) {
+                return;
+            }
+            first = firstBefore;
+            second = secondBefore;
+        }
+        StepRayPairWith(rays_, first, second, MirrorLookup{floor_}, MirrorLookup{floor_});
     }
+
+    // The depth of each lookup itself, noting the deepest.
+    struct DeepestLookup {
+        double& Deepest;
+        double operator()(double, double depth)
+        {
+            Deepest = std::fmax(Deepest, depth);
+            return depth;
+        }
+    };
+
+    // The depth of each lookup, or below the floor its mirror image.
+    struct MirrorLookup {
+        const SeaFloor& Floor;
+        int Interval = 0;
+        double operator()(double range, double depth) { return Floor.MirroredDepth(range, depth, Interval); }
+    };
 
     void Absorb(RayState& ray, double pathBefore) const { ray.Energy *= AbsorptionFactor(absorption_, ray.PathLength - pathBefore); }
 

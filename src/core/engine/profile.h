@@ -56,7 +56,7 @@ inline double MirroredDepth(double depth)
 }
 
 // The speed at depth d inside the interval from point k - 1 to point k.
-inline double SpeedInInterval(const SSPPoint* p, int k, bool smooth, double d)
+[[gnu::always_inline]] inline double SpeedInInterval(const SSPPoint* p, int k, bool smooth, double d)
 {
     double f = (d - p[k - 1].Depth) / (p[k].Depth - p[k - 1].Depth);
     if (smooth) {
@@ -112,7 +112,7 @@ inline bool IsAscending(const SoundSpeedProfile& profile)
 // first point deeper than d, unless that is the first point or there is
 // none. interval is the one the previous lookup found (0, which is no
 // interval, for none yet): the rays of a step mostly stay in it.
-inline double SoundSpeedAtAscending(const SoundSpeedProfile& profile, bool smooth, double depth, int& interval)
+[[gnu::always_inline]] inline double SoundSpeedAtAscending(const SoundSpeedProfile& profile, bool smooth, double depth, int& interval)
 {
     const double d = MirroredDepth(depth);
     const SSPPoint* p = profile.Points.data();

@@ -48,7 +48,7 @@ struct RayContext {
     double SpeedAt(double depth) const { return SoundSpeedAt(Profile, Settings.SmoothsProfile(), depth); }
     // The same speed; interval carries the interval from one lookup to the
     // next.
-    double SpeedAt(double depth, int& interval) const
+    [[gnu::always_inline]] double SpeedAt(double depth, int& interval) const
     {
         if (ProfileConstant) {
             return SpeedOutsideIntervals(Profile, 0);
@@ -119,10 +119,11 @@ inline RayPair SquareRoots(RayPair value)
 // StepRay on the two rays of a beam at once: each ray's operations are the
 // same as StepRay's, in the same order, two at a time in a 2-wide vector
 // (whose square root and division are as exact as one at a time). The speed
-// of a ray at (range, depth) is looked up at speedDepth(range, depth,
-// interval), each ray with an interval of its own: the depth itself, or
+// of the first ray at (range, depth) is looked up at firstDepth(range,
+// depth), the second's at secondDepth(range, depth): the depth itself, or
 // below a floor its mirror image.
-template <class SpeedDepth> [[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, SpeedDepth speedDepth)
+template <class FirstDepth, class SecondDepth>
+[[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, FirstDepth firstDepth, SecondDepth secondDepth)
 {
     using Pair = RayPair;
     const EngineSettings& s = context.Settings;
@@ -147,18 +148,14 @@ template <class SpeedDepth> [[gnu::always_inline]] inline void StepRayPairWith(R
     Pair pathLength = {first.PathLength, second.PathLength};
     int firstInterval = 0;
     int secondInterval = 0;
-    int firstFloorInterval = 0;
-    int secondFloorInterval = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         travelTime += hh;
         const Pair l = SquareRoots(velRange * velRange + velDepth * velDepth);
         const Pair uRange = velRange / l;
         const Pair uDepth = velDepth / l;
-        const Pair c0 = {context.SpeedAt(speedDepth(range[0], depth[0], firstFloorInterval), firstInterval),
-            context.SpeedAt(speedDepth(range[1], depth[1], secondFloorInterval), secondInterval)};
+        const Pair c0 = {context.SpeedAt(firstDepth(range[0], depth[0]), firstInterval), context.SpeedAt(secondDepth(range[1], depth[1]), secondInterval)};
         const Pair normalDepth = depth + steps * (-uRange);
-        const Pair c1 = {context.SpeedAt(speedDepth(range[0], normalDepth[0], firstFloorInterval), firstInterval),
-            context.SpeedAt(speedDepth(range[1], normalDepth[1], secondFloorInterval), secondInterval)};
+        const Pair c1 = {context.SpeedAt(firstDepth(range[0], normalDepth[0]), firstInterval), context.SpeedAt(secondDepth(range[1], normalDepth[1]), secondInterval)};
         const Pair g = (c0 - c1) / steps;
         const Pair vRange = velRange + c0 * uDepth * g * hh;
         const Pair vDepth = velDepth + c0 * (-uRange) * g * hh;
@@ -186,7 +183,8 @@ template <class SpeedDepth> [[gnu::always_inline]] inline void StepRayPairWith(R
 // The rays of a sea without a floor: the speed at each ray's own depth.
 [[gnu::always_inline]] inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
 {
-    StepRayPairWith(context, first, second, [](double, double depth, int&) { return depth; });
+    const auto ownDepth = [](double, double depth) { return depth; };
+    StepRayPairWith(context, first, second, ownDepth, ownDepth);
 }
 
 // Mirrors the ray at the surface; true when the beam may go on (surface
