@@ -26,7 +26,8 @@ namespace varnok {
 //     rays are both past either has left it (past the last row only in a
 //     sea without a floor, as a floor below the grid sends sound back);
 //   void BeforePause()
-//     what was deposited is to be shown, at the run control's pause.
+//     what was deposited is to be shown, at the pause of a run control that
+//     looks at its pauses.
 // The tracer itself decides the steps, the splits and where a beam ends.
 
 // Traces beams of a run: the two rays stepped together, every step handed
@@ -211,7 +212,11 @@ private:
         }
         stepsSinceClockReading_ = 0;
         if (static_cast<float>(control_.ClockSeconds()) > run_.NextRedrawTime) {
-            sink_.BeforePause();
+            // Shading is for the eye: a caller that does not look gets every
+            // changed cell shaded once, as the run ends.
+            if (control_.LooksAtPauses()) {
+                sink_.BeforePause();
+            }
             control_.Pause();
             // A settings file loaded at the pause brings a new profile and
             // floor.

@@ -37,6 +37,7 @@ ParallelFan::Worker::Worker(Model& model, RunControl& control, StepChunkSource& 
 
 ParallelFan::ParallelFan(Model& model, RunControl& control, int threads, std::size_t poolBytes)
     : model_(model)
+    , control_(control)
     , pool_(threads)
     , slots_(kMaxBatchBeams)
     , poolBytes_(poolBytes)
@@ -61,6 +62,9 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
     ready_ = 0;
     released_ = 0;
     shadeAtEnd_ = shade;
+    // Shading is for the eye: a caller that does not look at the pauses gets
+    // every cell shaded once, in the run's last batch.
+    looks_ = control_.LooksAtPauses();
     // The events run between batches may have brought a new picture size
     // or new settings.
     bands_.Plan(model_.Field.PictureMaxX + 1, pool_.Threads());
@@ -77,7 +81,7 @@ ParallelFan::Batch ParallelFan::TraceBatch(const std::vector<double>& angles, do
         model_.Field.ForgetChanged();
     } else {
         stamped_ = true;
-        if (timeUp) {
+        if (timeUp && looks_) {
             ShadeChanged();
         }
     }

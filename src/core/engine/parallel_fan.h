@@ -92,8 +92,9 @@ private:
 
     // These take the lock held; FillBand lets it go while it fills.
     FillPoint Ready() const;
-    // The last batch of a run, or one whose time is up once it has closed.
-    bool EndsShaded() const { return shadeAtEnd_ || closed_; }
+    // The last batch of a run, or, for a caller that looks at the pauses,
+    // one whose time is up once it has closed.
+    bool EndsShaded() const { return shadeAtEnd_ || (closed_ && looks_); }
     bool PoolLow() const;
     void FillBand(std::unique_lock<std::mutex>& lock, int band);
     void ShadeBand(std::unique_lock<std::mutex>& lock, int band);
@@ -103,6 +104,7 @@ private:
     void FillChunks(const ColumnBand& band, const StepChunk* chunk, std::size_t count);
 
     Model& model_;
+    RunControl& control_;
     WorkerPool pool_;
     std::vector<std::unique_ptr<Worker>> workers_;
 
@@ -115,6 +117,8 @@ private:
     // The last batch of a run; the gray scale prepared for the shading.
     bool shadeAtEnd_ = false;
     const GrayScale* gray_ = nullptr;
+    // The caller looks at the pauses, so a batch whose time is up ends shaded.
+    bool looks_ = true;
     // Cells were stamped since the last shading.
     bool stamped_ = false;
 
