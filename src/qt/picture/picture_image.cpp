@@ -3,6 +3,7 @@
 #include "engine/model.h"
 #include "files/output_file.h"
 #include "picture/overlays.h"
+#include "picture/windows_bitmap.h"
 #include "platform/pixel_buffer.h"
 
 #include <QBuffer>
@@ -96,11 +97,14 @@ PictureFormat PictureFormatFor(const std::string& path)
 bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes, std::string& error)
 {
     try {
+        if (format == PictureFormat::Bmp) {
+            return EncodeWindowsBitmap(image, bytes, error);
+        }
         bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format == PictureFormat::Png ? "PNG" : "BMP");
-        // RGB32 is written as 24 bits per pixel by both formats.
+        QImageWriter writer(&buffer, "PNG");
+        // RGB32 is written as 24 bits per pixel.
         if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
             error = writer.errorString().toStdString();
             bytes.clear();
@@ -117,12 +121,16 @@ bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes,
 void PictureImage::PrepareToSave(PictureFormat format) const
 {
     // Drawing the characters of the info text once makes Qt open the font
-    // and cache its glyphs; encoding a few pixels loads the image writers.
+    // and cache its glyphs; encoding a few pixels loads the image writers,
+    // which only a PNG goes through.
     QImage scratch(8, 8, QImage::Format_RGB32);
     {
         QPainter painter(&scratch);
         painter.setFont(font_);
         painter.drawText(0, 8, QStringLiteral("0123456789.,-+= abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    }
+    if (format != PictureFormat::Png) {
+        return;
     }
     QByteArray bytes;
     std::string error;

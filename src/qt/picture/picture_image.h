@@ -32,9 +32,10 @@ public:
     // Clears to black, copies the screen bitmap and draws the overlays.
     void Compose(const Model& model);
 
-    // Opens the font and Qt's image writers now (tens of milliseconds in a
-    // fresh process) rather than in the first Compose and SavePicture, so
-    // that a caller can do that while a run goes on.
+    // Opens the font and, for a PNG, Qt's image writers now (milliseconds
+    // in a fresh process) rather than in the first Compose and SavePicture,
+    // so that a caller can do that while a run goes on. A BMP is encoded
+    // without Qt's writers.
     void PrepareToSave(PictureFormat format) const;
 
 private:
