@@ -24,6 +24,7 @@
 #include "platform/shortest_number.h"
 #include "platform/stream_message_sink.h"
 #include "render/escaping_stream.h"
+#include "render/font_configuration_load.h"
 #include "render/output_paths.h"
 #include "render/output_set.h"
 #include "render/render_options.h"
@@ -182,6 +183,9 @@ public:
     // The exit status.
     int Run()
     {
+        if (DrawsPictures()) {
+            fontConfiguration_.Start();
+        }
         if (const int status = LoadInputs()) {
             return status;
         }
@@ -346,17 +350,26 @@ private:
         return 0;
     }
 
+    // The picture and the figures need Qt and fonts; tables, probes and
+    // settings need neither.
+    bool DrawsPictures() const { return !options_.PicturePath.empty() || options_.NeedsWidgets(); }
+
     void StartPicture()
     {
+        if (!DrawsPictures()) {
+            return;
+        }
         if (startQt_) {
             startQt_();
         }
+        fontConfiguration_.Wait();
+        if (options_.PicturePath.empty()) {
+            return;
+        }
         picture_.emplace();
-        if (!options_.PicturePath.empty()) {
-            picture_->PrepareToSave(PictureFormatFor(options_.PicturePath));
-            if (!picture_->SetSize(size_.PictureWidth, size_.PictureHeight)) {
-                throw std::bad_alloc();
-            }
+        picture_->PrepareToSave(PictureFormatFor(options_.PicturePath));
+        if (!picture_->SetSize(size_.PictureWidth, size_.PictureHeight)) {
+            throw std::bad_alloc();
         }
     }
 
@@ -602,6 +615,7 @@ private:
     SignalWatch* interrupts_;
     const std::function<void()>& startQt_;
     RenderStep& step_;
+    FontConfigurationLoad fontConfiguration_;
     StreamMessageSink messages_;
     Model model_;
     FieldSize size_;

@@ -11,10 +11,11 @@ struct RenderOptions;
 class SignalWatch;
 
 // Loads, runs and writes what the options ask for. Messages and progress go
-// to err, probe readouts and help to out. Needs a QGuiApplication for the
-// picture's text: startQt, when given, creates it on this thread, once,
+// to err, probe readouts and help to out. A picture or a figure needs a
+// QGuiApplication: startQt, when given, creates it on this thread, once,
 // while the run's threads trace (or before the outputs when there is no
-// run); without it one must exist already. The figures are drawn by figures
+// run), and only when one of them is asked for; without it one must exist
+// already. The font configuration loads on a thread of its own meanwhile. The figures are drawn by figures
 // (a program that links the widget libraries hands it in), without which
 // asking for one is an error. Returns the process exit status; 2, with what
 // it was doing, when memory runs out. Refuses, before anything is read, two
