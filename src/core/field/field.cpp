@@ -14,7 +14,7 @@ std::uint64_t FieldBytes(const FieldSize& size)
     const auto count = [](int value) { return static_cast<std::uint64_t>(std::max(value, 0)); };
     const std::uint64_t cells = (count(size.GridMaxX) + 1) * (count(size.GridMaxY) + 1);
     const std::uint64_t pixels = count(size.PictureWidth) * count(size.PictureHeight);
-    return 2 * sizeof(double) * cells + (3 + 2 * sizeof(std::uint32_t)) * pixels;
+    return 2 * sizeof(double) * cells + (3 + 2 * sizeof(std::uint32_t)) * pixels + sizeof(Field::MarkedRows) * count(size.PictureWidth);
 }
 
 void Field::ResetField(const FieldSize& size, const RangeSplitter& split)
@@ -98,6 +98,7 @@ void Field::ResetField(const FieldSize& size, const RangeSplitter& split)
     changedCells_ = std::move(changedCells);
     changedCount_ = 0;
     currentStamp_ = 1;
+    markedRows_.assign(static_cast<std::size_t>(size.PictureWidth), MarkedRows{});
 }
 
 Status Field::CreateScreenBitmap(int width, int height)
@@ -112,6 +113,7 @@ Status Field::CreateScreenBitmap(int width, int height)
         changedCells_ = std::make_unique_for_overwrite<std::uint32_t[]>(cells);
         changedCount_ = 0;
         currentStamp_ = 1;
+        markedRows_.assign(static_cast<std::size_t>(width), MarkedRows{});
         return Status::Ok();
     }
     ScreenBitmap.Release();
@@ -132,6 +134,7 @@ void Field::ReleaseScreenBitmap()
     changedStamp_.clear();
     changedCells_.reset();
     changedCount_ = 0;
+    markedRows_.clear();
 }
 
 void Field::ShadeChanged(const EngineSettings& settings)
@@ -167,6 +170,7 @@ void Field::ForgetChanged()
     changedCount_ = 0;
     if (++currentStamp_ == 0) {
         std::fill(changedStamp_.begin(), changedStamp_.end(), 0);
+        std::fill(markedRows_.begin(), markedRows_.end(), MarkedRows{});
         currentStamp_ = 1;
     }
 }

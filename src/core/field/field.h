@@ -97,18 +97,29 @@ public:
     void ShadeStampedColumns(int left, int right, const GrayScale& gray);
     void ForgetChanged();
 
+    // Rows Top..Bottom of one picture column, every one of them marked with
+    // Stamp: a fill that marks rows among them has nothing left to do. Only
+    // a stamp that is still the current one says anything.
+    struct MarkedRows {
+        std::uint32_t Stamp = 0;
+        int Top = 0;
+        int Bottom = -1;
+    };
+
     // The marks as a fill sets them, many cells at a time: a picture cell
     // (y * Columns + x) is marked as MarkChanged or StampChanged does, through
     // these, and EndMarks hands the list's length back before anything else
-    // marks or shades.
+    // marks or shades. A fill keeps Rows[x] to what it knows is marked in
+    // column x; fills of different columns touch different entries.
     struct Marks {
         std::uint32_t* Stamps = nullptr;
         std::uint32_t* Cells = nullptr;
         std::size_t Count = 0;
         std::uint32_t Stamp = 0;
         std::size_t Columns = 0;
+        MarkedRows* Rows = nullptr;
     };
-    Marks BeginMarks() { return Marks{changedStamp_.data(), changedCells_.get(), changedCount_, currentStamp_, static_cast<std::size_t>(PictureMaxX + 1)}; }
+    Marks BeginMarks() { return Marks{changedStamp_.data(), changedCells_.get(), changedCount_, currentStamp_, static_cast<std::size_t>(PictureMaxX + 1), markedRows_.data()}; }
     void EndMarks(const Marks& marks) { changedCount_ = marks.Count; }
 
     // The gray scale of the settings' brightness and exponent, found again
@@ -133,6 +144,8 @@ private:
     std::unique_ptr<std::uint32_t[]> changedCells_;
     std::size_t changedCount_ = 0;
     std::uint32_t currentStamp_ = 1;
+    // One per picture column, for the fills' Marks.
+    std::vector<MarkedRows> markedRows_;
     GrayScale grayScale_;
 };
 

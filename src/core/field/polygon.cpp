@@ -73,7 +73,7 @@ bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left,
 
 // Marks the cells x, firstY..lastY as MarkChanged (or StampChanged) would
 // one by one, in that order.
-inline void Polygon::MarkColumn(int x, int firstY, int lastY)
+inline void Polygon::MarkCells(int x, int firstY, int lastY)
 {
     const std::size_t columns = marks_.Columns;
     const std::uint32_t stamp = marks_.Stamp;
@@ -98,6 +98,40 @@ inline void Polygon::MarkColumn(int x, int firstY, int lastY)
     marks_.Count = count;
 }
 
+// Marks the cells x, firstY..lastY, leaving out the rows the column is known
+// to have marked already: a column is filled by the strips of a polygon's
+// upper and lower edges and by the next steps of the beam and of its
+// neighbours, nearly always over rows marked before.
+inline void Polygon::MarkColumn(int x, int firstY, int lastY)
+{
+    Field::MarkedRows& rows = marks_.Rows[x];
+    if (rows.Stamp != marks_.Stamp) {
+        MarkCells(x, firstY, lastY);
+        rows = Field::MarkedRows{marks_.Stamp, firstY, lastY};
+        return;
+    }
+    if (firstY >= rows.Top && lastY <= rows.Bottom) {
+        return;
+    }
+    // Rows that overlap or touch the known ones make one run with them.
+    if (firstY <= rows.Bottom + 1 && lastY >= rows.Top - 1) {
+        if (firstY < rows.Top) {
+            MarkCells(x, firstY, rows.Top - 1);
+            rows.Top = firstY;
+        }
+        if (lastY > rows.Bottom) {
+            MarkCells(x, rows.Bottom + 1, lastY);
+            rows.Bottom = lastY;
+        }
+        return;
+    }
+    MarkCells(x, firstY, lastY);
+    if (lastY - firstY > rows.Bottom - rows.Top) {
+        rows.Top = firstY;
+        rows.Bottom = lastY;
+    }
+}
+
 // Stamps leave the list as it is, and fills of other columns stamp at the
 // same time: only a fill that lists its cells hands the list back.
 void Polygon::EndMarks()
@@ -110,7 +144,7 @@ void Polygon::EndMarks()
 inline void Polygon::AddInside(int x, int y, double value)
 {
     field_.Phase(x, y) += value;
-    MarkColumn(x, y, y);
+    MarkCells(x, y, y);
 }
 
 void Polygon::AddToCell(int x, int y, double value)
@@ -348,8 +382,10 @@ void Polygon::AddColumnStripFromAbove(int X, double x1, double y1, double m, dou
         AddToCell(X, WholeToInt32(below), strip);
     }
     const int last = WholeToInt32(std::min(baseRow, static_cast<double>(field_.PictureMaxY)));
-    for (int y = std::max(WholeToInt32(below), 0); y <= last; ++y) {
-        AddInside(X, y, strip);
+    const int first = std::max(WholeToInt32(below), 0);
+    if (first <= last) {
+        AddDownColumn(&field_.Phase(X, first), field_.Columns(), last - first + 1, strip);
+        MarkColumn(X, first, last);
     }
 }
 

@@ -68,6 +68,7 @@ private:
     enum class Slope { Falling, Flat, Rising };
     template <Slope kSlope> void AddEdgeStrips(const EdgeStrips& edge, double column, double xs);
     template <Slope kSlope> void AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe);
+    void MarkCells(int x, int firstY, int lastY);
     void MarkColumn(int x, int firstY, int lastY);
     void EndMarks();
     void AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
