@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -688,6 +689,46 @@ TEST(PolygonTest, PropertyDepositsSumToTheKeptAreaAndStayInThePicture)
 // fill limited to one band: together the bands must give every cell the very
 // deposits of one unlimited fill, and ReachedCells must name every column a
 // fill writes.
+// A fill skips rows its column marked since the last shading; that knowledge
+// must end with the marks, or a cell changed after a shading, a new field of
+// the same size or a new bitmap would keep its old shade.
+TEST(PolygonTest, RowsMarkedBeforeAreForgottenWithTheMarks)
+{
+    struct Case {
+        const char* name;
+        Shading shading;
+        std::function<void(Field&, const EngineSettings&)> between;
+    };
+    const auto shade = [](Field& field, const EngineSettings& settings, Shading shading) {
+        if (shading == Shading::Stamped) {
+            field.ShadeStampedColumns(0, field.PictureMaxX, field.GrayScaleFor(settings));
+            field.ForgetChanged();
+        } else {
+            field.ShadeChanged(settings);
+        }
+    };
+    const Case cases[] = {
+        {"listed, shaded", Shading::WhenShown, [&](Field& field, const EngineSettings& settings) { shade(field, settings, Shading::WhenShown); }},
+        {"stamped, shaded", Shading::Stamped, [&](Field& field, const EngineSettings& settings) { shade(field, settings, Shading::Stamped); }},
+        {"listed, a field of the same size", Shading::WhenShown, [](Field& field, const EngineSettings&) { MakeField(field); }},
+        {"stamped, a field of the same size", Shading::Stamped, [](Field& field, const EngineSettings&) { MakeField(field); }},
+        {"listed, a new bitmap", Shading::WhenShown,
+            [](Field& field, const EngineSettings&) { ASSERT_TRUE(field.CreateScreenBitmap(field.PictureMaxX + 1, field.PictureMaxY + 1).IsOk()); }},
+    };
+    const EngineSettings settings = FillSettings();
+    const double xs[4] = {3.2, 9.7, 10.4, 2.6};
+    const double ys[4] = {4.1, 6.3, 17.8, 15.2};
+    for (const Case& c : cases) {
+        Field field;
+        MakeField(field);
+        Polygon(field, settings, c.shading).FillPolygon(xs, ys, 4, 0.5);
+        c.between(field, settings);
+        Polygon(field, settings, c.shading).FillPolygon(xs, ys, 4, 2);
+        shade(field, settings, c.shading);
+        EXPECT_TRUE(OnlyPictureWritten(field, settings)) << c.name;
+    }
+}
+
 TEST(PolygonTest, FillsLimitedToBandsOfColumnsAddUpBitForBit)
 {
     std::mt19937_64 random(20261222);
