@@ -11,11 +11,14 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -30,6 +33,32 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtCriticalMsg || type == QtFatalMsg) {
         std::cerr << message.toStdString() << "\n";
     }
+}
+
+// Everything the renderer writes is in place once RunRender returns: the
+// files renamed into place, the streams written, the probes' readouts in
+// standard output. What a normal exit adds is tearing down Qt (its
+// font database destroys fontconfig's whole configuration), the libraries'
+// static objects and their unloading, a millisecond or more that changes
+// nothing. So the renderer ends at once, after writing out what standard
+// output may still hold; a failure there still fails the program, which a
+// normal exit would not even notice. Sanitizer builds end the long way, for
+// the leak check at exit.
+int EndAfterOutput(int status)
+{
+    // std::cout writes through C's stdout (synchronised), which may still
+    // hold some of it; RunRender has said so already when a write failed.
+    errno = 0;
+    if (std::fflush(stdout) != 0 && status == 0) {
+        const int error = errno;
+        std::cerr << "varnok-render: standard output could not be written" << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+        status = 2;
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return status;
+#else
+    std::_Exit(status);
+#endif
 }
 
 #ifndef VARNOK_RENDER_FIGURES
@@ -104,7 +133,7 @@ int main(int argc, char** argv)
         application = std::make_unique<QGuiApplication>(qtArgc, argv);
     };
     try {
-        return varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, startQt);
+        return EndAfterOutput(varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, startQt));
     } catch (const std::bad_alloc&) {
         // RunRender says what it was doing; this is for what is around it.
         std::cerr << "varnok-render: not enough memory; nothing was written\n";

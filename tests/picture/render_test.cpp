@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -737,6 +738,46 @@ TEST_F(RenderProgramTest, ProbesGoToStandardErrorWhenThePictureGoesToStandardOut
     const auto byte = [&](int at) { return static_cast<quint32>(static_cast<unsigned char>(picture[at])); };
     EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, static_cast<quint32>(picture.size()));
     EXPECT_EQ(readout.rfind("Distance: 1000m Depth: 120m TL: ", 0), 0u) << readout;
+}
+
+// The renderer ends without tearing Qt down: every output is complete
+// before it goes, and a standard output that cannot take the readouts fails
+// it with the system's reason.
+TEST_F(RenderProgramTest, EndsWithEveryOutputCompleteOrSaysWhatFailed)
+{
+    const std::string scene = QuickScene();
+    ASSERT_EQ(Render({scene, "--size", "300x200", "-q", "-o", Path("expected.bmp"), "--tl", Path("expected.csv"), "--probe", "100,120", "--probe", "0,50"}), 0) << err.str();
+    const std::string readouts = out.str();
+    struct Case {
+        const char* StandardOutput;
+        int Status;
+        const char* Complaint;
+    };
+    const Case cases[] = {
+        {nullptr, 0, ""},
+        {"/dev/full", 2, "varnok-render: the probes' readouts could not be written: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.StandardOutput != nullptr && !QFile::exists(QString::fromLatin1(c.StandardOutput))) {
+            continue;
+        }
+        QProcess process;
+        if (c.StandardOutput != nullptr) {
+            process.setStandardOutputFile(QString::fromLatin1(c.StandardOutput));
+        }
+        Start(process,
+            {QString::fromStdString(scene), QStringLiteral("--size"), QStringLiteral("300x200"), QStringLiteral("-q"), QStringLiteral("-o"), dir.filePath("p.bmp"),
+                QStringLiteral("--tl"), dir.filePath("t.csv"), QStringLiteral("--probe"), QStringLiteral("100,120"), QStringLiteral("--probe"), QStringLiteral("0,50")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.Status) << c.Complaint;
+        EXPECT_EQ(process.readAllStandardError().toStdString(), c.Complaint);
+        if (c.StandardOutput == nullptr) {
+            EXPECT_EQ(process.readAllStandardOutput().toStdString(), readouts);
+        }
+        EXPECT_EQ(ReadFile(Path("p.bmp")), ReadFile(Path("expected.bmp")));
+        EXPECT_EQ(ReadFile(Path("t.csv")), ReadFile(Path("expected.csv")));
+    }
 }
 
 TEST_F(RenderProgramTest, SignalEndsTheRunWithoutOutput)

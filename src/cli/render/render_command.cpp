@@ -31,6 +31,7 @@
 #include "render/signal_watch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -598,11 +599,26 @@ private:
             err_ << written.Message() << "\n";
             return kExitFailure;
         }
-        std::ostream& probes = probesToError ? err_ : out_;
+        return WriteProbes(probesToError ? err_ : out_);
+    }
+
+    // The readouts, the last output; a stream that fails (a full disk behind
+    // standard output) fails the program, with the system's reason.
+    int WriteProbes(std::ostream& probes)
+    {
+        if (options_.Probes.empty()) {
+            return 0;
+        }
+        errno = 0;
         for (const ProbePoint& probe : options_.Probes) {
             probes << ReadoutCaption(model_.Field, model_.Settings, model_.Params.Numbers(), model_.TLReference, probe.X, probe.Y) << '\n';
         }
         probes.flush();
+        if (!probes) {
+            const int error = errno;
+            err_ << "varnok-render: the probes' readouts could not be written" << (error != 0 ? ": " + SystemErrorText(error, "") : std::string()) << "\n";
+            return kExitFailure;
+        }
         return 0;
     }
 
