@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/beam_lane.h"
 #include "engine/constants.h"
 #include "engine/profile.h"
 #include "engine/ray.h"
@@ -9,8 +10,10 @@
 #include "engine/volume_absorption.h"
 #include "params/engine_settings.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 
 namespace varnok {
 
@@ -53,6 +56,7 @@ public:
         , sink_(sink)
         , rays_{settings, profile, 1.0}
     {
+        lanes_[1].Steps.reserve(kMostRecordedSteps);
     }
 
     // Traces the beam between two rays until it ends.
@@ -63,29 +67,14 @@ public:
                 return;
             }
             PauseWhenDue();
-            const double value = StepValue(first, second, phaseOffset);
-            const double pathBefore = first.PathLength;
-            const double secondPathBefore = second.PathLength;
+            const StepStart start = StartOfStep(first, second, phaseOffset);
             Step(first, second);
-            // No progress: the first ray's path, whose length ends the beam at
-            // the range limit, grew by less than a millionth of a display step
-            // (a ray held where the speed is next to nothing).
-            if (!(first.PathLength - pathBefore >= settings_.DisplayStep / settings_.DistanceScale * 1e-6)) {
-                return;
-            }
-            if (absorbs_) {
-                Absorb(first, pathBefore);
-                Absorb(second, secondPathBefore);
-            }
-            sink_.Deposit(first, second, value);
-            if (level <= settings_.SplitLimit && Widened(first, second)) {
+            const StepEnd end = EndOfStep(first, second, start, level, [this](const RayState& f, const RayState& s, double value) { sink_.Deposit(f, s, value); });
+            if (end == StepEnd::Splits) {
                 Split(first, second, phaseOffset, level);
                 return;
             }
-            if (LeftTheGrid(first, second) || EndsAtSurface(first, second)) {
-                return;
-            }
-            if (hasFloor_ && EndsAtFloor(first, second)) {
+            if (end == StepEnd::Ends) {
                 return;
             }
         }
@@ -101,6 +90,54 @@ public:
         InitRay(rays_, second, (angle + deltaAngle / 2) * kPi / 180);
         TraceBeam(first, second, phaseOffset, 1);
     }
+
+    // Traces two beams of the fan (centred on firstAngle and secondAngle,
+    // deltaAngle wide) side by side, so that the chains of square roots and
+    // divisions of their steps overlap. The sink gets every step of the
+    // second beam after all of the first's, as when the first is traced to
+    // its end before the second is launched; meanwhile the second's steps
+    // are kept, up to kMostRecordedSteps, and at a pause traced anew (the
+    // pause may bring a new profile). beams hears of the hand-over:
+    //   bool FirstDone()  the first beam is done; false leaves the second
+    //                     out (the run was cancelled);
+    //   void SecondBegins()  the second beam's steps are about to reach the
+    //                     sink;
+    //   void SecondDone().
+    template <class Beams> void TraceBeamPair(double firstAngle, double secondAngle, double deltaAngle, double phaseOffset, Beams& beams)
+    {
+        BeamLane& first = lanes_[0];
+        BeamLane& second = lanes_[1];
+        Launch(first, firstAngle, deltaAngle, false);
+        Launch(second, secondAngle, deltaAngle, true);
+        deltaAngle_ = deltaAngle;
+        for (;;) {
+            if (second.Records && !first.HasHalf()) {
+                if (!beams.FirstDone()) {
+                    return;
+                }
+                beams.SecondBegins();
+                for (const RecordedStep& step : second.Steps) {
+                    sink_.Deposit(step.First, step.Second, step.Value);
+                }
+                second.Steps.clear();
+                second.Records = false;
+            }
+            const bool firstGoes = second.Records;
+            const bool secondGoes = second.HasHalf() && !(second.Records && second.Steps.size() >= kMostRecordedSteps);
+            if (firstGoes && secondGoes) {
+                StepLanes(first, second, phaseOffset);
+            } else if (firstGoes || secondGoes) {
+                StepLane(firstGoes ? first : second, phaseOffset);
+            } else {
+                beams.SecondDone();
+                return;
+            }
+        }
+    }
+
+    // Steps the second beam of a pair keeps before it waits for the first
+    // to end: some 170 KiB.
+    static constexpr std::size_t kMostRecordedSteps = 1024;
 
     // To be called when the profile, the floor or the settings may have
     // changed since the last beam.
@@ -138,6 +175,139 @@ public:
     static constexpr double kFloorEnergyFraction = 1e-3;
 
 private:
+    struct StepStart {
+        double Value = 0;
+        double FirstPath = 0;
+        double SecondPath = 0;
+    };
+    enum class StepEnd { Goes, Splits, Ends };
+
+    // What a step needs of the state before it.
+    StepStart StartOfStep(const RayState& first, const RayState& second, double phaseOffset) const
+    {
+        return {StepValue(first, second, phaseOffset), first.PathLength, second.PathLength};
+    }
+
+    // The rest of a step once the rays have moved: whether the beam goes
+    // on, splits or ends; deposit(first, second, value) takes the step.
+    template <class Deposit> StepEnd EndOfStep(RayState& first, RayState& second, const StepStart& start, int level, Deposit deposit)
+    {
+        // No progress: the first ray's path, whose length ends the beam at
+        // the range limit, grew by less than a millionth of a display step
+        // (a ray held where the speed is next to nothing).
+        if (!(first.PathLength - start.FirstPath >= settings_.DisplayStep / settings_.DistanceScale * 1e-6)) {
+            return StepEnd::Ends;
+        }
+        if (absorbs_) {
+            Absorb(first, start.FirstPath);
+            Absorb(second, start.SecondPath);
+        }
+        deposit(first, second, start.Value);
+        if (level <= settings_.SplitLimit && Widened(first, second)) {
+            return StepEnd::Splits;
+        }
+        if (LeftTheGrid(first, second) || EndsAtSurface(first, second)) {
+            return StepEnd::Ends;
+        }
+        if (hasFloor_ && EndsAtFloor(first, second)) {
+            return StepEnd::Ends;
+        }
+        return StepEnd::Goes;
+    }
+
+    void Launch(BeamLane& lane, double angle, double deltaAngle, bool records)
+    {
+        lane.Angle = angle;
+        // Fresh rays, as a launch begins with: InitRay leaves the phase be.
+        lane.Current = HalfBeam{};
+        InitRay(rays_, lane.Current.First, (angle - deltaAngle / 2) * kPi / 180);
+        InitRay(rays_, lane.Current.Second, (angle + deltaAngle / 2) * kPi / 180);
+        lane.Tracing = true;
+        lane.Pending.clear();
+        lane.Records = records;
+        lane.Steps.clear();
+    }
+
+    // One step of a beam traced alone.
+    void StepLane(BeamLane& lane, double phaseOffset)
+    {
+        HalfBeam& half = lane.Current;
+        if (Stopped(half.First)) {
+            lane.Tracing = false;
+            return;
+        }
+        PauseLanesWhenDue();
+        const StepStart start = StartOfStep(half.First, half.Second, phaseOffset);
+        Step(half.First, half.Second);
+        EndLaneStep(lane, start);
+    }
+
+    // One step of each beam of a pair, the two stepped together where
+    // neither is near a floor.
+    void StepLanes(BeamLane& first, BeamLane& second, double phaseOffset)
+    {
+        HalfBeam& one = first.Current;
+        HalfBeam& other = second.Current;
+        const bool firstStopped = Stopped(one.First);
+        const bool secondStopped = Stopped(other.First);
+        if (firstStopped || secondStopped) {
+            first.Tracing = !firstStopped;
+            second.Tracing = !secondStopped;
+            return;
+        }
+        PauseLanesWhenDue();
+        const StepStart oneStart = StartOfStep(one.First, one.Second, phaseOffset);
+        const StepStart otherStart = StartOfStep(other.First, other.Second, phaseOffset);
+        if (ClearOfFloor(one.First, one.Second) && ClearOfFloor(other.First, other.Second)) {
+            StepTwoRayPairs(rays_, one.First, one.Second, other.First, other.Second);
+        } else {
+            Step(one.First, one.Second);
+            Step(other.First, other.Second);
+        }
+        EndLaneStep(first, oneStart);
+        EndLaneStep(second, otherStart);
+    }
+
+    void EndLaneStep(BeamLane& lane, const StepStart& start)
+    {
+        HalfBeam& half = lane.Current;
+        const StepEnd end = EndOfStep(half.First, half.Second, start, half.Level, [this, &lane](const RayState& f, const RayState& s, double value) {
+            if (lane.Records) {
+                lane.Steps.push_back({f, s, value});
+            } else {
+                sink_.Deposit(f, s, value);
+            }
+        });
+        if (end == StepEnd::Splits) {
+            // The half next to the first ray goes on now, the other waits.
+            const RayState middle = HalvedMiddle(half.First, half.Second);
+            lane.Pending.push_back({middle, half.Second, half.Level + 1});
+            half.Second = middle;
+            ++half.Level;
+        } else if (end == StepEnd::Ends) {
+            lane.Tracing = false;
+        }
+    }
+
+    // A pause may bring a new profile or floor: a beam whose steps are kept
+    // starts again, as it would have started after the pause.
+    void PauseLanesWhenDue()
+    {
+        if (PauseWhenDue() && lanes_[1].Records) {
+            Launch(lanes_[1], lanes_[1].Angle, deltaAngle_, true);
+        }
+    }
+
+    // A step takes a ray at most stepReach_ metres: one that stays clear of
+    // the floor by that much finds its speed at its own depth all through
+    // the step, as in a sea without a floor (and every ray does there).
+    bool ClearOfFloor(const RayState& first, const RayState& second)
+    {
+        return !hasFloor_
+            || (first.Depth + stepReach_ < floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_)
+                && second.Depth + stepReach_ < floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_));
+    }
+
     bool Stopped(const RayState& first) const
     {
         // Written as "not below" so that a ray whose state has become NaN (an
@@ -147,19 +317,12 @@ private:
 
     [[gnu::always_inline]] void Step(RayState& first, RayState& second)
     {
-        if (!hasFloor_) {
+        if (ClearOfFloor(first, second)) {
             StepRayPair(rays_, first, second);
             return;
         }
-        // A step takes a ray at most stepReach_ metres: one that stays
-        // clear of the floor by that much finds its speed at its own depth
-        // all through the step, as in a sea without a floor.
         const double firstShallowest = floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_);
         const double secondShallowest = floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_);
-        if (first.Depth + stepReach_ < firstShallowest && second.Depth + stepReach_ < secondShallowest) {
-            StepRayPair(rays_, first, second);
-            return;
-        }
         // Nearer the floor, most steps still never look up a speed below
         // it, and for those the mirror changes nothing: take the step as
         // without a floor, noting the deepest lookup of each ray, and take
@@ -200,29 +363,31 @@ private:
 
     void Absorb(RayState& ray, double pathBefore) const { ray.Energy *= AbsorptionFactor(absorption_, ray.PathLength - pathBefore); }
 
-    void PauseWhenDue()
+    // Whether the run came to its control's pause.
+    bool PauseWhenDue()
     {
         if (!pauses_) {
-            return;
+            return false;
         }
         // A clock reading costs about as much as a sub-step; steps are far
         // shorter than the redraw interval.
         if (++stepsSinceClockReading_ < kStepsPerClockReading) {
-            return;
+            return false;
         }
         stepsSinceClockReading_ = 0;
-        if (static_cast<float>(control_.ClockSeconds()) > run_.NextRedrawTime) {
-            // Shading is for the eye: a caller that does not look gets every
-            // changed cell shaded once, as the run ends.
-            if (control_.LooksAtPauses()) {
-                sink_.BeforePause();
-            }
-            control_.Pause();
-            // A settings file loaded at the pause brings a new profile and
-            // floor.
-            NoteEnvironment();
-            run_.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + settings_.RedrawInterval);
+        if (!(static_cast<float>(control_.ClockSeconds()) > run_.NextRedrawTime)) {
+            return false;
         }
+        // Shading is for the eye: a caller that does not look gets every
+        // changed cell shaded once, as the run ends.
+        if (control_.LooksAtPauses()) {
+            sink_.BeforePause();
+        }
+        control_.Pause();
+        // A settings file loaded at the pause brings a new profile and floor.
+        NoteEnvironment();
+        run_.NextRedrawTime = static_cast<float>(control_.ClockSeconds() + settings_.RedrawInterval);
+        return true;
     }
 
     // The intensity of the coming step, from the state before it; with a
@@ -249,6 +414,17 @@ private:
     // next to the first ray traced to its end first.
     void Split(RayState& first, RayState& second, double phaseOffset, int level)
     {
+        RayState middle = HalvedMiddle(first, second);
+        // The second half starts from the state at the split, while the
+        // first half steps its middle ray in place.
+        RayState middleCopy = middle;
+        TraceBeam(first, middle, phaseOffset, level + 1);
+        TraceBeam(middleCopy, second, phaseOffset, level + 1);
+    }
+
+    // The middle ray of a split, each half with half the energy.
+    static RayState HalvedMiddle(RayState& first, RayState& second)
+    {
         const double e = (second.Energy + first.Energy) / 4;
         RayState middle;
         middle.Energy = e;
@@ -261,13 +437,9 @@ private:
         middle.VelDepth = (first.VelDepth + second.VelDepth) / 2;
         middle.TravelTime = (first.TravelTime + second.TravelTime) / 2;
         middle.Phase = (first.Phase + second.Phase) / 2;
-        // The second half starts from the state at the split, while the
-        // first half steps its middle ray in place.
-        RayState middleCopy = middle;
         first.Energy = e;
         second.Energy = e;
-        TraceBeam(first, middle, phaseOffset, level + 1);
-        TraceBeam(middleCopy, second, phaseOffset, level + 1);
+        return middle;
     }
 
     // Both rays below the last row (without a floor), left of the source
@@ -360,6 +532,9 @@ private:
     double absorption_ = 0;
     double stepReach_ = 0;
     int floorInterval_ = 0;
+    // The beams of TraceBeamPair, the first one's steps going to the sink.
+    std::array<BeamLane, 2> lanes_;
+    double deltaAngle_ = 0;
 };
 
 } // namespace varnok

@@ -136,20 +136,7 @@ void ParallelFan::Work(int workerIndex)
             continue;
         }
         if (canTrace) {
-            const std::size_t beam = nextBeam_++;
-            lock.unlock();
-            worker.Recorder.BeginBeam(beam);
-            worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
-            // A beam taken is always traced, so every batch moves on.
-            const bool late = std::chrono::steady_clock::now() > deadline_;
-            lock.lock();
-            slots_[beam].Done = true;
-            slots_[beam].Sealed = slots_[beam].Count;
-            while (ready_ < nextBeam_ && slots_[ready_].Done) {
-                ++ready_;
-            }
-            closed_ = closed_ || late;
-            changed_.notify_all();
+            TraceBeams(lock, worker);
             continue;
         }
         if (!beamsLeft && ready_ == nextBeam_) {
@@ -163,6 +150,55 @@ void ParallelFan::Work(int workerIndex)
         }
         changed_.wait(lock);
     }
+}
+
+// Takes the next beam, and the one after it when there is one, to be
+// traced side by side; returns with the lock held again.
+void ParallelFan::TraceBeams(std::unique_lock<std::mutex>& lock, Worker& worker)
+{
+    struct PairDone {
+        ParallelFan& Fan;
+        std::unique_lock<std::mutex>& Lock;
+        Worker& Traced;
+        std::size_t First;
+        std::size_t Second;
+
+        bool FirstDone()
+        {
+            Fan.EndBeam(Lock, First);
+            Lock.unlock();
+            return true;
+        }
+        void SecondBegins() { Traced.Recorder.BeginBeam(Second); }
+        void SecondDone() { Fan.EndBeam(Lock, Second); }
+    };
+    const std::size_t beam = nextBeam_++;
+    const bool paired = nextBeam_ < batchSize_;
+    const std::size_t second = paired ? nextBeam_++ : beam;
+    lock.unlock();
+    worker.Recorder.BeginBeam(beam);
+    if (paired) {
+        PairDone done{*this, lock, worker, beam, second};
+        worker.Tracer.TraceBeamPair((*angles_)[beam], (*angles_)[second], deltaAngle_, phaseOffset_, done);
+        return;
+    }
+    worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
+    EndBeam(lock, beam);
+}
+
+// Takes the lock and marks the beam done.
+void ParallelFan::EndBeam(std::unique_lock<std::mutex>& lock, std::size_t beam)
+{
+    // A beam taken is always traced, so every batch moves on.
+    const bool late = std::chrono::steady_clock::now() > deadline_;
+    lock.lock();
+    slots_[beam].Done = true;
+    slots_[beam].Sealed = slots_[beam].Count;
+    while (ready_ < nextBeam_ && slots_[ready_].Done) {
+        ++ready_;
+    }
+    closed_ = closed_ || late;
+    changed_.notify_all();
 }
 
 StepChunk* ParallelFan::NextChunk(std::size_t beam)

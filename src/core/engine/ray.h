@@ -116,75 +116,135 @@ inline RayPair SquareRoots(RayPair value)
 #endif
 }
 
-// StepRay on the two rays of a beam at once: each ray's operations are the
-// same as StepRay's, in the same order, two at a time in a 2-wide vector
-// (whose square root and division are as exact as one at a time). The speed
-// of the first ray at (range, depth) is looked up at firstDepth(range,
-// depth), the second's at secondDepth(range, depth): the depth itself, or
-// below a floor its mirror image.
-template <class FirstDepth, class SecondDepth>
-[[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, FirstDepth firstDepth, SecondDepth secondDepth)
+// The two rays of a beam in the 2-wide vectors of a step, first ray in
+// lane 0; each ray keeps the profile interval of its last lookup.
+struct RayPairLanes {
+    RayPair TravelTime;
+    RayPair VelRange;
+    RayPair VelDepth;
+    RayPair Range;
+    RayPair Depth;
+    RayPair PathLength;
+    int FirstInterval = 0;
+    int SecondInterval = 0;
+};
+
+// Takes the rays into lanes, noting where the step starts.
+inline RayPairLanes StartPairStep(RayState& first, RayState& second)
 {
-    using Pair = RayPair;
-    const EngineSettings& s = context.Settings;
     first.PrevRange = first.Range;
     first.PrevDepth = first.Depth;
     second.PrevRange = second.Range;
     second.PrevDepth = second.Depth;
+    RayPairLanes lanes;
+    lanes.TravelTime = RayPair{first.TravelTime, second.TravelTime};
+    lanes.VelRange = RayPair{first.VelRange, second.VelRange};
+    lanes.VelDepth = RayPair{first.VelDepth, second.VelDepth};
+    lanes.Range = RayPair{first.Range, second.Range};
+    lanes.Depth = RayPair{first.Depth, second.Depth};
+    lanes.PathLength = RayPair{first.PathLength, second.PathLength};
+    return lanes;
+}
+
+inline void EndPairStep(const RayPairLanes& lanes, RayState& first, RayState& second)
+{
+    first.TravelTime = lanes.TravelTime[0];
+    second.TravelTime = lanes.TravelTime[1];
+    first.VelRange = lanes.VelRange[0];
+    second.VelRange = lanes.VelRange[1];
+    first.VelDepth = lanes.VelDepth[0];
+    second.VelDepth = lanes.VelDepth[1];
+    first.Range = lanes.Range[0];
+    second.Range = lanes.Range[1];
+    first.Depth = lanes.Depth[0];
+    second.Depth = lanes.Depth[1];
+    first.PathLength = lanes.PathLength[0];
+    second.PathLength = lanes.PathLength[1];
+}
+
+// One sub-step of StepRay on both lanes: each ray's operations are the same
+// as StepRay's, in the same order, two at a time (a 2-wide square root and
+// division are as exact as one at a time). The speed of the first ray at
+// (range, depth) is looked up at firstDepth(range, depth), the second's at
+// secondDepth(range, depth): the depth itself, or below a floor its mirror
+// image.
+template <class FirstDepth, class SecondDepth>
+[[gnu::always_inline]] inline void SubStepPair(const RayContext& context, RayPairLanes& p, RayPair h, RayPair gradientStep, FirstDepth& firstDepth, SecondDepth& secondDepth)
+{
+    using Pair = RayPair;
+    p.TravelTime += h;
+    const Pair l = SquareRoots(p.VelRange * p.VelRange + p.VelDepth * p.VelDepth);
+    const Pair uRange = p.VelRange / l;
+    const Pair uDepth = p.VelDepth / l;
+    const Pair c0 = {context.SpeedAt(firstDepth(p.Range[0], p.Depth[0]), p.FirstInterval), context.SpeedAt(secondDepth(p.Range[1], p.Depth[1]), p.SecondInterval)};
+    const Pair normalDepth = p.Depth + gradientStep * (-uRange);
+    const Pair c1 = {context.SpeedAt(firstDepth(p.Range[0], normalDepth[0]), p.FirstInterval), context.SpeedAt(secondDepth(p.Range[1], normalDepth[1]), p.SecondInterval)};
+    const Pair g = (c0 - c1) / gradientStep;
+    const Pair vRange = p.VelRange + c0 * uDepth * g * h;
+    const Pair vDepth = p.VelDepth + c0 * (-uRange) * g * h;
+    const Pair bentLength = SquareRoots(vRange * vRange + vDepth * vDepth);
+    p.VelRange = c0 * vRange / bentLength;
+    p.VelDepth = c0 * vDepth / bentLength;
+    p.Range += h * p.VelRange;
+    p.Depth += h * p.VelDepth;
+    p.PathLength += h * bentLength;
+}
+
+// StepRay on the two rays of a beam at once, with their speeds looked up as
+// SubStepPair says.
+template <class FirstDepth, class SecondDepth>
+[[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, FirstDepth firstDepth, SecondDepth secondDepth)
+{
+    const EngineSettings& s = context.Settings;
+    RayPairLanes lanes = StartPairStep(first, second);
     context.GradientStep = 1.0;
     const std::int32_t n = SubStepCount(s);
     if (n < 1) {
         return;
     }
     const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
-    const double gradientStep = context.GradientStep;
-    const Pair hh = {h, h};
-    const Pair steps = {gradientStep, gradientStep};
-    Pair travelTime = {first.TravelTime, second.TravelTime};
-    Pair velRange = {first.VelRange, second.VelRange};
-    Pair velDepth = {first.VelDepth, second.VelDepth};
-    Pair range = {first.Range, second.Range};
-    Pair depth = {first.Depth, second.Depth};
-    Pair pathLength = {first.PathLength, second.PathLength};
-    int firstInterval = 0;
-    int secondInterval = 0;
+    const RayPair hh = {h, h};
+    const RayPair steps = {context.GradientStep, context.GradientStep};
     for (std::int32_t i = 0; i < n; ++i) {
-        travelTime += hh;
-        const Pair l = SquareRoots(velRange * velRange + velDepth * velDepth);
-        const Pair uRange = velRange / l;
-        const Pair uDepth = velDepth / l;
-        const Pair c0 = {context.SpeedAt(firstDepth(range[0], depth[0]), firstInterval), context.SpeedAt(secondDepth(range[1], depth[1]), secondInterval)};
-        const Pair normalDepth = depth + steps * (-uRange);
-        const Pair c1 = {context.SpeedAt(firstDepth(range[0], normalDepth[0]), firstInterval), context.SpeedAt(secondDepth(range[1], normalDepth[1]), secondInterval)};
-        const Pair g = (c0 - c1) / steps;
-        const Pair vRange = velRange + c0 * uDepth * g * hh;
-        const Pair vDepth = velDepth + c0 * (-uRange) * g * hh;
-        const Pair bentLength = SquareRoots(vRange * vRange + vDepth * vDepth);
-        velRange = c0 * vRange / bentLength;
-        velDepth = c0 * vDepth / bentLength;
-        range += hh * velRange;
-        depth += hh * velDepth;
-        pathLength += hh * bentLength;
+        SubStepPair(context, lanes, hh, steps, firstDepth, secondDepth);
     }
-    first.TravelTime = travelTime[0];
-    second.TravelTime = travelTime[1];
-    first.VelRange = velRange[0];
-    second.VelRange = velRange[1];
-    first.VelDepth = velDepth[0];
-    second.VelDepth = velDepth[1];
-    first.Range = range[0];
-    second.Range = range[1];
-    first.Depth = depth[0];
-    second.Depth = depth[1];
-    first.PathLength = pathLength[0];
-    second.PathLength = pathLength[1];
+    EndPairStep(lanes, first, second);
 }
+
+// The speed at a ray's own depth, as in a sea without a floor.
+struct OwnDepth {
+    double operator()(double, double depth) const { return depth; }
+};
 
 // The rays of a sea without a floor: the speed at each ray's own depth.
 [[gnu::always_inline]] inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
 {
-    const auto ownDepth = [](double, double depth) { return depth; };
-    StepRayPairWith(context, first, second, ownDepth, ownDepth);
+    StepRayPairWith(context, first, second, OwnDepth{}, OwnDepth{});
+}
+
+// StepRayPair on two beams at once, their sub-steps interleaved: the two
+// beams' chains of square roots and divisions overlap, and each ray's
+// operations are still StepRay's in StepRay's order.
+[[gnu::always_inline]] inline void StepTwoRayPairs(RayContext& context, RayState& first, RayState& second, RayState& otherFirst, RayState& otherSecond)
+{
+    const EngineSettings& s = context.Settings;
+    RayPairLanes lanes = StartPairStep(first, second);
+    RayPairLanes otherLanes = StartPairStep(otherFirst, otherSecond);
+    context.GradientStep = 1.0;
+    const std::int32_t n = SubStepCount(s);
+    if (n < 1) {
+        return;
+    }
+    const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
+    const RayPair hh = {h, h};
+    const RayPair steps = {context.GradientStep, context.GradientStep};
+    OwnDepth ownDepth;
+    for (std::int32_t i = 0; i < n; ++i) {
+        SubStepPair(context, lanes, hh, steps, ownDepth, ownDepth);
+        SubStepPair(context, otherLanes, hh, steps, ownDepth, ownDepth);
+    }
+    EndPairStep(lanes, first, second);
+    EndPairStep(otherLanes, otherFirst, otherSecond);
 }
 
 // Mirrors the ray at the surface; true when the beam may go on (surface

@@ -112,11 +112,35 @@ bool Simulation::TracePhase(int phase)
     return TraceRestOfPhase(prefix, -angleRange, angleRange, deltaAngle, phaseOffset);
 }
 
+// The beams two at a time, side by side, each shown in the progress once
+// it is done.
 bool Simulation::TraceRestOfPhase(const std::string& prefix, double a, double angleRange, double deltaAngle, double phaseOffset)
 {
+    struct BeamsShown {
+        Simulation& Run;
+        const std::string& Prefix;
+        double AngleRange;
+        double First;
+        double Second;
+
+        bool FirstDone()
+        {
+            Run.ShowProgress(Prefix, Percentage(AngleRange, First));
+            return !Run.control_.CancelRequested();
+        }
+        void SecondBegins() { }
+        void SecondDone() { Run.ShowProgress(Prefix, Percentage(AngleRange, Second)); }
+    };
     while (a <= angleRange) {
-        tracer_.TraceLaunchedBeam(a, deltaAngle, phaseOffset);
-        ShowProgress(prefix, Percentage(angleRange, a));
+        const double next = a + deltaAngle;
+        if (next <= angleRange) {
+            BeamsShown beams{*this, prefix, angleRange, a, next};
+            tracer_.TraceBeamPair(a, next, deltaAngle, phaseOffset, beams);
+            a = next;
+        } else {
+            tracer_.TraceLaunchedBeam(a, deltaAngle, phaseOffset);
+            ShowProgress(prefix, Percentage(angleRange, a));
+        }
         if (control_.CancelRequested()) {
             EndRun();
             return false;
