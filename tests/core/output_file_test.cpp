@@ -405,6 +405,28 @@ TEST(OutputFileProtected, FolderWithoutWritePermissionKeepsTheOldFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("locked")), fs::directory_iterator()), 1) << "a temporary file was left behind";
 }
 
+// The folder is synced after the rename, for a name that survives a power
+// cut; one that may be written into but not read cannot be opened for that,
+// and the file is written all the same, as it always was.
+TEST(OutputFileProtected, FolderWithoutReadPermissionStillGetsTheFile)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("drop"));
+    WriteBytes(folder.File("drop/replaced.txt"), "old");
+    fs::permissions(folder.File("drop"), fs::perms::owner_write | fs::perms::owner_exec);
+    if (::access(folder.File("drop").c_str(), R_OK) == 0) {
+        fs::permissions(folder.File("drop"), fs::perms::owner_all);
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    }
+    for (const char* name : {"drop/replaced.txt", "drop/new.txt"}) {
+        const Status status = WriteOutputFile(folder.File(name), std::string_view("new"));
+        EXPECT_TRUE(status.IsOk()) << name << ": " << status.Message();
+        EXPECT_EQ(ReadBytes(folder.File(name)), "new") << name;
+    }
+    fs::permissions(folder.File("drop"), fs::perms::owner_all);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("drop")), fs::directory_iterator()), 2) << "a temporary file was left behind";
+}
+
 // Resources: a full disk is reported as such and changes nothing.
 TEST(OutputFileResources, FullDiskSaysSoAndKeepsTheOldFile)
 {

@@ -1,5 +1,6 @@
 #include "render/output_set.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace varnok {
@@ -39,16 +40,29 @@ Status OutputSet::Added(const std::string& what, const std::string& path, Status
 
 Status OutputSet::CommitFiles()
 {
-    const OutputSignalHold hold;
-    return Commit(false);
+    std::vector<std::string> folders;
+    {
+        const OutputSignalHold hold;
+        if (Status placed = Commit(false, &folders); !placed) {
+            return placed;
+        }
+    }
+    // Once per folder, after the last rename: a signal meanwhile finds every
+    // file in place already.
+    for (const std::string& folder : folders) {
+        if (const Status synced = SyncOutputFolder(folder); !synced) {
+            return Status::Error("Could not sync the folder " + folder + ": " + synced.Message() + ".");
+        }
+    }
+    return Status::Ok();
 }
 
 Status OutputSet::CommitStreams()
 {
-    return Commit(true);
+    return Commit(true, nullptr);
 }
 
-Status OutputSet::Commit(bool streams)
+Status OutputSet::Commit(bool streams, std::vector<std::string>* folders)
 {
     std::string done;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -56,7 +70,8 @@ Status OutputSet::Commit(bool streams)
         if (!entry.Prepared.IsPending() || entry.Prepared.IsStream() != streams) {
             continue;
         }
-        if (const Status committed = entry.Prepared.Commit(); !committed) {
+        std::string folder;
+        if (const Status committed = entry.Prepared.Place(folder); !committed) {
             std::string message = "Could not write the " + entry.What + " " + entry.Path + ": " + committed.Message() + ".";
             if (streams) {
                 message += " The files were written; what follows it was not.";
@@ -68,6 +83,9 @@ Status OutputSet::Commit(bool streams)
             return Status::Error(message);
         }
         done += (done.empty() ? "" : ", ") + entry.Path;
+        if (folders != nullptr && !folder.empty() && std::find(folders->begin(), folders->end(), folder) == folders->end()) {
+            folders->push_back(folder);
+        }
     }
     return Status::Ok();
 }

@@ -30,8 +30,9 @@ public:
 
     // Puts the files in place in the order added, with SIGINT, SIGTERM,
     // SIGHUP and SIGQUIT held until the last one, so that a signal finds
-    // either none or all of them new. Stops at a failure, which the message
-    // says with what was already in place.
+    // either none or all of them new; then syncs each of their folders once,
+    // for names that survive a power cut. Stops at a failure, which the
+    // message says with what was already in place.
     [[nodiscard]] Status CommitFiles();
     // Writes the devices, FIFOs and "-", in the order added.
     [[nodiscard]] Status CommitStreams();
@@ -48,7 +49,9 @@ private:
     };
 
     Status Added(const std::string& what, const std::string& path, Status prepared, PreparedOutput& output);
-    Status Commit(bool streams);
+    // The files or the streams; each folder a renamed file went into, once,
+    // into folders when given.
+    Status Commit(bool streams, std::vector<std::string>* folders);
 
     std::vector<Entry> entries_;
 };

@@ -216,6 +216,10 @@ Status PreparedOutput::Stage(const struct stat* existing, const Writer& write)
         }
     }
     if (error == 0) {
+        // The bytes on the disk before the name can be: with a new name as
+        // with a replaced file (see WriteOutputFile). fsync, not fdatasync,
+        // for the mode, owner and group just set; on a new file both flush
+        // the same journal commit, the size and the blocks being new.
         error = SyncFile(file_);
     }
     if (error != 0) {
@@ -227,9 +231,19 @@ Status PreparedOutput::Stage(const struct stat* existing, const Writer& write)
 
 Status PreparedOutput::Commit()
 {
+    std::string folder;
+    if (Status placed = Place(folder); !placed) {
+        return placed;
+    }
+    return folder.empty() ? Status::Ok() : SyncOutputFolder(folder);
+}
+
+Status PreparedOutput::Place(std::string& folder)
+{
+    folder.clear();
     switch (kind_) {
     case Kind::File:
-        return CommitFile();
+        return CommitFile(folder);
     case Kind::Stream:
         return CommitStream();
     case Kind::None:
@@ -238,7 +252,7 @@ Status PreparedOutput::Commit()
     return Status::Error("the output was not prepared");
 }
 
-Status PreparedOutput::CommitFile()
+Status PreparedOutput::CommitFile(std::string& placedIn)
 {
     // Used up whatever happens: the temporary file goes, the holds end.
     struct UsedUp {
@@ -257,6 +271,7 @@ Status PreparedOutput::CommitFile()
         if (!replacesExisting_) {
             const int error = LinkUnnamedFile(file_, target_);
             if (error == 0) {
+                placedIn = FolderOfPath(target_);
                 return Status::Ok();
             }
             if (error != EEXIST) {
@@ -283,6 +298,15 @@ Status PreparedOutput::CommitFile()
         return Status::Error(ErrorText(error));
     }
     temporaryName_.clear();
+    placedIn = FolderOfPath(target_);
+    return Status::Ok();
+}
+
+Status SyncOutputFolder(const std::string& folder)
+{
+    if (const int error = SyncFolder(folder); error != 0) {
+        return Status::Error(ErrorText(error) + " (what was written into it is in place, but may not survive a power cut)");
+    }
     return Status::Ok();
 }
 

@@ -27,7 +27,14 @@ inline constexpr std::string_view kStandardOutputName = "-";
 //   process cannot give to a new file) is written in place, after the whole
 //   output has been written to a temporary file, so that it keeps its links;
 // - an existing file without write permission is refused, also for root;
-// - SIGINT and SIGTERM during the write leave no temporary file.
+// - SIGINT and SIGTERM during the write leave no temporary file;
+// - it survives a power cut: the temporary file's bytes are synced to the
+//   disk before the rename and the folder after it, so that a power cut
+//   leaves the old file or the whole new one, and the new one once the
+//   write has succeeded. The first sync is kept for a new name too, where
+//   there is no old file to lose: without it a file system that allocates
+//   late (ext4) can make the name durable before the bytes, and a power cut
+//   would leave an empty or partial file under it.
 // The temporary file has no name until the output is complete where the
 // system allows it (O_TMPFILE), so a process killed while writing leaves
 // nothing behind. On failure the old file stays as it was and the message
@@ -62,10 +69,18 @@ public:
     bool IsPending() const { return kind_ != Kind::None; }
 
     // Puts the output in place: a rename (microseconds), for a file with
-    // other hard links a copy in place, for a stream the whole write. Once
-    // only; on failure the target stays as it was, except for a stream or a
-    // copy in place cut short, which the message says.
+    // other hard links a copy in place, for a stream the whole write; then
+    // syncs the folder of a renamed or linked file (a fraction of a
+    // millisecond on a local disk). Once only; on failure the target stays
+    // as it was, except for a stream or a copy in place cut short and a
+    // folder that could not be synced, which the message says.
     [[nodiscard]] Status Commit();
+
+    // Commit without the folder's sync, for outputs put in place one after
+    // the other and then synced once per folder (SyncOutputFolder): folder
+    // is the one to sync, empty when there is none to (a stream, a copy in
+    // place, a failure).
+    [[nodiscard]] Status Place(std::string& folder);
 
 private:
     friend Status PrepareOutputFile(const std::string&, const std::function<void(std::ostream&)>&, PreparedOutput&);
@@ -79,7 +94,8 @@ private:
     Status Prepare(const std::string& path, const std::function<void(std::ostream&)>& write);
     Status Stage(const struct stat* existing, const std::function<void(std::ostream&)>& write);
     void Discard();
-    Status CommitFile();
+    // placedIn: the folder the file was renamed or linked into.
+    Status CommitFile(std::string& placedIn);
     Status CommitStream();
 
     Kind kind_ = Kind::None;
@@ -103,6 +119,10 @@ private:
 
 // The same for bytes already in memory; a stream keeps a copy of them.
 [[nodiscard]] Status PrepareOutputFile(const std::string& path, std::string_view bytes, PreparedOutput& prepared);
+
+// Makes the names that Place put in folder durable. On failure the files
+// are in place, and the message says they may not survive a power cut.
+[[nodiscard]] Status SyncOutputFolder(const std::string& folder);
 
 // Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT on this thread while it lives,
 // for putting several prepared outputs in place with no signal in between:

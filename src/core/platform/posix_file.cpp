@@ -260,6 +260,19 @@ int SyncFile(const Descriptor& file)
     return ErrorOf(::fsync(file.Get()));
 }
 
+int SyncFolder(const std::string& folder)
+{
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.IsOpen()) {
+        // Written into, so there: only reading it is not allowed.
+        return errno == EACCES || errno == EPERM ? 0 : errno;
+    }
+    if (::fsync(opened.Get()) != 0 && errno != EINVAL && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    return opened.Close();
+}
+
 int CopyFileInPlace(const Descriptor& source, const std::string& target)
 {
     const off_t size = ::lseek(source.Get(), 0, SEEK_END);

@@ -103,6 +103,12 @@ int SetOwner(const Descriptor& file, uid_t owner, gid_t group);
 int SetMode(const Descriptor& file, mode_t mode);
 int SyncFile(const Descriptor& file);
 
+// Makes the folder's entries durable: a name just linked or renamed into it
+// survives a power cut only once the folder itself is synced. 0 also where
+// that cannot be asked for: a folder this process may write into but not
+// open for reading, a file system without a sync for folders.
+int SyncFolder(const std::string& folder);
+
 // Copies all of source over the existing file target in place, so that its
 // other hard links see the new contents. Space is reserved first, so a full
 // disk is found before the old contents are touched; the copy itself runs
