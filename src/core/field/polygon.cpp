@@ -1,9 +1,8 @@
 #include "field/polygon.h"
 
-#include "platform/rounding.h"
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace varnok {
@@ -13,6 +12,23 @@ namespace {
 // Coordinates past this many pixels cannot come from a beam inside any
 // picture; they would only make the column and row walks endless.
 constexpr double kCoordinateLimit = 1e7;
+
+// floor(value) for a value within kCoordinateLimit, without the library's
+// general rounding: the truncation, one less when that lies above. Only the
+// sign of a zero can differ, and no walk tells +0 from -0.
+double WholeBelow(double value)
+{
+    const double truncated = static_cast<double>(static_cast<std::int64_t>(value));
+    return truncated > value ? truncated - 1 : truncated;
+}
+
+// A whole row or column of a fill. The vertices lie within kCoordinateLimit,
+// so every row and column a fill reaches fits an int as it is: no check for
+// NaN or saturation is needed in the walks.
+int WholeRowOrColumn(double whole)
+{
+    return static_cast<int>(whole);
+}
 
 bool UsableVertices(const double* xs, const double* ys, int n)
 {
@@ -187,17 +203,11 @@ bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, 
     return false;
 }
 
-// What every strip of one edge shares: the edge, the deposit, the columns
-// the walk covers and the rows its strips fill down to.
-struct Polygon::EdgeStrips {
-    double X1;
-    double Y1;
-    double X2;
-    double Slope;
-    // l / Slope for a whole row (l = 1).
-    double RowRun;
+// What every edge of one polygon shares: the rows its strips fill down to,
+// the columns the walks cover and the grid.
+struct Polygon::PolygonReach {
     double BaseRow;
-    double Amount;
+    double FirstColumn;
     double LastColumn;
     // The row past the picture's last.
     double PictureEnd;
@@ -206,6 +216,17 @@ struct Polygon::EdgeStrips {
     int LastRowBelow;
     std::size_t Columns;
     double* Phase;
+};
+
+// What every strip of one edge shares: the edge and the deposit.
+struct Polygon::EdgeStrips {
+    double X1;
+    double Y1;
+    double X2;
+    double Slope;
+    // l / Slope for a whole row (l = 1).
+    double RowRun;
+    double Amount;
 };
 
 namespace {
@@ -230,7 +251,7 @@ void AddDownColumn(double* cell, std::size_t columns, int count, double value)
 
 } // namespace
 
-void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double baseRow, double amount)
+inline void Polygon::AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount)
 {
     if (x1 == x2) {
         return;
@@ -241,44 +262,38 @@ void Polygon::AddEdgeArea(double x1, double y1, double x2, double y2, double bas
     if (std::isinf(m)) {
         return;
     }
-    // Columns beside the picture receive nothing, so the walk covers only
-    // the picture's columns (and of those the limited ones).
-    const double firstColumn = std::max(columnLeft_, 0.0);
-    const double lastColumn = std::min(columnRight_, static_cast<double>(field_.PictureMaxX));
-    double column = std::floor(x1);
+    double column = WholeBelow(x1);
     double xs = x1;
     // A walk that starts at a later column starts where the strips before
     // it would have ended: at the same whole number.
-    if (column < firstColumn) {
-        if (!(firstColumn < x2)) {
+    if (column < reach.FirstColumn) {
+        if (!(reach.FirstColumn < x2)) {
             return;
         }
-        column = firstColumn;
+        column = reach.FirstColumn;
         xs = column;
     }
-    if (column > lastColumn) {
+    if (column > reach.LastColumn) {
         return;
     }
-    const int pictureBottom = field_.PictureMaxY;
-    const EdgeStrips edge{x1, y1, x2, m, 1 / m, baseRow, amount, lastColumn, pictureBottom + 1.0, pictureBottom,
-        WholeToInt32(std::min(baseRow, static_cast<double>(pictureBottom))), field_.Columns(), field_.PhaseGrid.data()};
+    const EdgeStrips edge{x1, y1, x2, m, 1 / m, amount};
     if (m > 0) {
-        AddEdgeStrips<Slope::Rising>(edge, column, xs);
+        AddEdgeStrips<Slope::Rising>(reach, edge, column, xs);
     } else if (m < 0) {
-        AddEdgeStrips<Slope::Falling>(edge, column, xs);
+        AddEdgeStrips<Slope::Falling>(reach, edge, column, xs);
     } else {
-        AddEdgeStrips<Slope::Flat>(edge, column, xs);
+        AddEdgeStrips<Slope::Flat>(reach, edge, column, xs);
     }
 }
 
-template <Polygon::Slope kSlope> void Polygon::AddEdgeStrips(const EdgeStrips& edge, double column, double xs)
+template <Polygon::Slope kSlope> void Polygon::AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
 {
     // Whole and within the picture from here on.
-    int X = WholeToInt32(column);
+    int X = WholeRowOrColumn(column);
     for (;;) {
         const double xe = (column + 1 < edge.X2) ? column + 1 : edge.X2;
-        AddColumnStrip<kSlope>(edge, X, xs, xe);
-        if (column + 1 < edge.X2 && column + 1 <= edge.LastColumn) {
+        AddColumnStrip<kSlope>(reach, edge, X, xs, xe);
+        if (column + 1 < edge.X2 && column + 1 <= reach.LastColumn) {
             xs = xe;
             column = column + 1;
             ++X;
@@ -291,7 +306,7 @@ template <Polygon::Slope kSlope> void Polygon::AddEdgeStrips(const EdgeStrips& e
 // The part of the edge over xs..xe in column X (inside the picture): the
 // cells it crosses, the rest of the row below it, then every row below down
 // to baseRow.
-template <Polygon::Slope kSlope> void Polygon::AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe)
+template <Polygon::Slope kSlope> inline void Polygon::AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
 {
     double yTop = edge.Y1;
     double yBot = edge.Y1;
@@ -302,10 +317,10 @@ template <Polygon::Slope kSlope> void Polygon::AddColumnStrip(const EdgeStrips& 
         yBot = (kSlope == Slope::Rising) ? yB : yA;
     }
     if (!(yTop >= 0)) {
-        AddColumnStripFromAbove(X, edge.X1, edge.Y1, edge.Slope, xs, xe, edge.BaseRow, edge.Amount);
+        AddColumnStripFromAbove(X, edge.X1, edge.Y1, edge.Slope, xs, xe, reach.BaseRow, edge.Amount);
         return;
     }
-    if (!(yTop < edge.PictureEnd)) {
+    if (!(yTop < reach.PictureEnd)) {
         return;
     }
     // Rows only grow down the strip (yTop <= yBot), and truncation floors
@@ -313,10 +328,10 @@ template <Polygon::Slope kSlope> void Polygon::AddColumnStrip(const EdgeStrips& 
     // the picture, where the edge ends when it ends in the picture.
     const int first = static_cast<int>(yTop);
     const double top = first;
-    const bool endsInPicture = yBot < edge.PictureEnd;
-    const int last = endsInPicture ? std::max(static_cast<int>(yBot), first) : edge.PictureBottom;
-    const std::size_t columns = edge.Columns;
-    double* const firstCell = edge.Phase + static_cast<std::size_t>(first) * columns + static_cast<std::size_t>(X);
+    const bool endsInPicture = yBot < reach.PictureEnd;
+    const int last = endsInPicture ? std::max(static_cast<int>(yBot), first) : reach.PictureBottom;
+    const std::size_t columns = reach.Columns;
+    double* const firstCell = reach.Phase + static_cast<std::size_t>(first) * columns + static_cast<std::size_t>(X);
     if constexpr (kSlope != Slope::Flat) {
         // Row by row down the edge: each cell gets the part of the strip
         // inside the edge's band in that row that lies below the edge.
@@ -356,10 +371,10 @@ template <Polygon::Slope kSlope> void Polygon::AddColumnStrip(const EdgeStrips& 
     if (endsInPicture) {
         *lastCell += (static_cast<double>(last) + 1 - yBot) * (xe - xs) * edge.Amount;
     }
-    if (edge.LastRowBelow > last) {
-        AddDownColumn(lastCell + columns, columns, edge.LastRowBelow - last, (xe - xs) * edge.Amount);
+    if (reach.LastRowBelow > last) {
+        AddDownColumn(lastCell + columns, columns, reach.LastRowBelow - last, (xe - xs) * edge.Amount);
     }
-    MarkColumn(X, first, std::max(last, edge.LastRowBelow));
+    MarkColumn(X, first, std::max(last, reach.LastRowBelow));
 }
 
 // A strip that starts above the surface, where rows fold or drop one by one.
@@ -373,16 +388,16 @@ void Polygon::AddColumnStripFromAbove(int X, double x1, double y1, double m, dou
         yBot = y1;
         row = std::floor(y1);
     }
-    AddToCell(X, WholeToInt32(row), (row + 1 - yBot) * (xe - xs) * amount);
+    AddToCell(X, WholeRowOrColumn(row), (row + 1 - yBot) * (xe - xs) * amount);
     const double strip = (xe - xs) * amount;
     double below = row + 1;
     // Rows above the surface fold one by one; from the surface down the rows
     // only grow, so only the limited ones need a visit.
     for (; below <= baseRow && below < 0; below = below + 1) {
-        AddToCell(X, WholeToInt32(below), strip);
+        AddToCell(X, WholeRowOrColumn(below), strip);
     }
-    const int last = WholeToInt32(std::min(baseRow, static_cast<double>(field_.PictureMaxY)));
-    const int first = std::max(WholeToInt32(below), 0);
+    const int last = WholeRowOrColumn(std::min(baseRow, static_cast<double>(field_.PictureMaxY)));
+    const int first = std::max(WholeRowOrColumn(below), 0);
     if (first <= last) {
         AddDownColumn(&field_.Phase(X, first), field_.Columns(), last - first + 1, strip);
         MarkColumn(X, first, last);
@@ -421,7 +436,7 @@ double Polygon::AddCrossedCellsFromAbove(int X, double x1, double y1, double m, 
         const double xNext = xAt + l / m;
         const double xMid = (xAt + xNext) / 2;
         const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
-        AddToCell(X, WholeToInt32(row), area * amount);
+        AddToCell(X, WholeRowOrColumn(row), area * amount);
         if (lastRow) {
             return row;
         }
@@ -485,20 +500,25 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
             k = i;
         }
     }
-    const double baseRow = std::floor(ys[k]) + 1;
+    const double baseRow = WholeBelow(ys[k]) + 1;
     const int prev = (k == 0) ? n - 1 : k - 1;
     const int next = (k == n - 1) ? 0 : k + 1;
     const double dx = xs[k] - xs[prev];
     const double dy = ys[k] - ys[prev];
     const double d = dy * (xs[next] - xs[prev]) - dx * (ys[next] - ys[prev]);
     const double s = (d > 0) ? 1.0 : -1.0;
+    // Columns beside the picture receive nothing, so the walks cover only
+    // the picture's columns (and of those the limited ones).
+    const int pictureBottom = field_.PictureMaxY;
+    const PolygonReach reach{baseRow, std::max(columnLeft_, 0.0), std::min(columnRight_, static_cast<double>(field_.PictureMaxX)), pictureBottom + 1.0, pictureBottom,
+        WholeRowOrColumn(std::min(baseRow, static_cast<double>(pictureBottom))), field_.Columns(), field_.PhaseGrid.data()};
     for (int e = 0; e < n; ++e) {
         const int f = (e == n - 1) ? 0 : e + 1;
-        if (xs[f] > xs[e]) {
-            AddEdgeArea(xs[e], ys[e], xs[f], ys[f], baseRow, s * value);
-        } else {
-            AddEdgeArea(xs[f], ys[f], xs[e], ys[e], baseRow, -s * value);
-        }
+        // Each edge from left to right, its deposit signed by its direction.
+        const bool rightward = xs[f] > xs[e];
+        const int left = rightward ? e : f;
+        const int right = rightward ? f : e;
+        AddEdgeArea(reach, xs[left], ys[left], xs[right], ys[right], rightward ? s * value : -s * value);
     }
 }
 

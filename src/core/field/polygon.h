@@ -53,9 +53,10 @@ public:
     static bool SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY);
 
 private:
+    struct PolygonReach;
     // amount times the area between the edge (x1 <= x2) and the lower
-    // boundary of row baseRow, column strip by column strip.
-    void AddEdgeArea(double x1, double y1, double x2, double y2, double baseRow, double amount);
+    // boundary of the polygon's base row, column strip by column strip.
+    void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
 
     void AddToCell(int x, int y, double value);
 
@@ -66,8 +67,9 @@ private:
     void FillCells(const double* xs, const double* ys, int n, double value);
     struct EdgeStrips;
     enum class Slope { Falling, Flat, Rising };
-    template <Slope kSlope> void AddEdgeStrips(const EdgeStrips& edge, double column, double xs);
-    template <Slope kSlope> void AddColumnStrip(const EdgeStrips& edge, int X, double xs, double xe);
+    template <Slope kSlope> void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
+    // Kept inline in the edge's walk, which it is most of.
+    template <Slope kSlope> [[gnu::always_inline]] void AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
     void MarkCells(int x, int firstY, int lastY);
     void MarkColumn(int x, int firstY, int lastY);
     void EndMarks();
