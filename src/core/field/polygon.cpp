@@ -157,32 +157,6 @@ void Polygon::EndMarks()
     }
 }
 
-inline void Polygon::AddInside(int x, int y, double value)
-{
-    field_.Phase(x, y) += value;
-    MarkCells(x, y, y);
-}
-
-void Polygon::AddToCell(int x, int y, double value)
-{
-    if (x > field_.PictureMaxX || y > field_.PictureMaxY) {
-        return;
-    }
-    if (y < 0) {
-        if (!settings_.MirrorsFillAtSurface()) {
-            return;
-        }
-        y = -1 - y;
-        if (y > field_.PictureMaxY) {
-            return;
-        }
-    }
-    if (x < 0) {
-        return;
-    }
-    AddInside(x, y, value);
-}
-
 bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
 {
     const double d12x = xs[i2] - xs[i1];
@@ -317,7 +291,7 @@ template <Polygon::Slope kSlope> inline void Polygon::AddColumnStrip(const Polyg
         yBot = (kSlope == Slope::Rising) ? yB : yA;
     }
     if (!(yTop >= 0)) {
-        AddColumnStripFromAbove(X, edge.X1, edge.Y1, edge.Slope, xs, xe, reach.BaseRow, edge.Amount);
+        AddColumnStripFromAbove(reach, edge, X, xs, xe);
         return;
     }
     if (!(yTop < reach.PictureEnd)) {
@@ -377,39 +351,105 @@ template <Polygon::Slope kSlope> inline void Polygon::AddColumnStrip(const Polyg
     MarkColumn(X, first, std::max(last, reach.LastRowBelow));
 }
 
+// The cells of one column that a strip from above the surface adds to, row
+// by row: a row above the surface folds to its mirror row (or drops when the
+// fill does not fold), a row below the picture drops. The strip's rows run
+// on without a gap, so the folded rows it reached make one run and the
+// others another, each marked at the end in one go.
+class Polygon::RowsFromAbove {
+public:
+    RowsFromAbove(double* column, std::size_t columns, int pictureBottom, bool folds)
+        : column_(column)
+        , columns_(columns)
+        , pictureBottom_(pictureBottom)
+        , folds_(folds)
+    {
+    }
+
+    void Add(int row, double value)
+    {
+        if (row < 0) {
+            if (!folds_) {
+                return;
+            }
+            const int mirror = -1 - row;
+            if (mirror > pictureBottom_) {
+                return;
+            }
+            column_[static_cast<std::size_t>(mirror) * columns_] += value;
+            FoldedFirst = std::min(FoldedFirst, mirror);
+            FoldedLast = std::max(FoldedLast, mirror);
+            return;
+        }
+        if (row > pictureBottom_) {
+            return;
+        }
+        column_[static_cast<std::size_t>(row) * columns_] += value;
+        DirectFirst = std::min(DirectFirst, row);
+        DirectLast = std::max(DirectLast, row);
+    }
+
+    // Rows first..last, inside the picture and below the surface.
+    void AddDown(int first, int last, double value)
+    {
+        AddDownColumn(column_ + static_cast<std::size_t>(first) * columns_, columns_, last - first + 1, value);
+        DirectFirst = std::min(DirectFirst, first);
+        DirectLast = std::max(DirectLast, last);
+    }
+
+    int FoldedFirst = std::numeric_limits<int>::max();
+    int FoldedLast = -1;
+    int DirectFirst = std::numeric_limits<int>::max();
+    int DirectLast = -1;
+
+private:
+    double* column_;
+    std::size_t columns_;
+    int pictureBottom_;
+    bool folds_;
+};
+
 // A strip that starts above the surface, where rows fold or drop one by one.
-void Polygon::AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount)
+void Polygon::AddColumnStripFromAbove(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
 {
+    RowsFromAbove rows(reach.Phase + static_cast<std::size_t>(X), reach.Columns, reach.PictureBottom, settings_.MirrorsFillAtSurface());
     double row = 0;
     double yBot = 0;
-    if (m != 0) {
-        row = AddCrossedCellsFromAbove(X, x1, y1, m, xs, xe, amount, yBot);
+    if (edge.Slope != 0) {
+        row = AddCrossedCellsFromAbove(rows, edge, xs, xe, yBot);
     } else {
-        yBot = y1;
-        row = std::floor(y1);
+        yBot = edge.Y1;
+        row = WholeBelow(edge.Y1);
     }
-    AddToCell(X, WholeRowOrColumn(row), (row + 1 - yBot) * (xe - xs) * amount);
+    const double amount = edge.Amount;
+    rows.Add(WholeRowOrColumn(row), (row + 1 - yBot) * (xe - xs) * amount);
     const double strip = (xe - xs) * amount;
     double below = row + 1;
     // Rows above the surface fold one by one; from the surface down the rows
     // only grow, so only the limited ones need a visit.
-    for (; below <= baseRow && below < 0; below = below + 1) {
-        AddToCell(X, WholeRowOrColumn(below), strip);
+    for (; below <= reach.BaseRow && below < 0; below = below + 1) {
+        rows.Add(WholeRowOrColumn(below), strip);
     }
-    const int last = WholeRowOrColumn(std::min(baseRow, static_cast<double>(field_.PictureMaxY)));
+    const int last = WholeRowOrColumn(std::min(reach.BaseRow, static_cast<double>(reach.PictureBottom)));
     const int first = std::max(WholeRowOrColumn(below), 0);
     if (first <= last) {
-        AddDownColumn(&field_.Phase(X, first), field_.Columns(), last - first + 1, strip);
-        MarkColumn(X, first, last);
+        rows.AddDown(first, last, strip);
+    }
+    if (rows.FoldedFirst <= rows.FoldedLast) {
+        MarkColumn(X, rows.FoldedFirst, rows.FoldedLast);
+    }
+    if (rows.DirectFirst <= rows.DirectLast) {
+        MarkColumn(X, rows.DirectFirst, rows.DirectLast);
     }
 }
 
-// Row by row down a sloped edge within the strip, through AddToCell.
-// Returns the last row crossed, with yBot the edge's lower end in the strip.
-double Polygon::AddCrossedCellsFromAbove(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot)
+// Row by row down a sloped edge within the strip. Returns the last row
+// crossed, with yBot the edge's lower end in the strip.
+double Polygon::AddCrossedCellsFromAbove(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& yBot) const
 {
-    const double yA = y1 + m * (xs - x1);
-    const double yB = y1 + m * (xe - x1);
+    const double m = edge.Slope;
+    const double yA = edge.Y1 + m * (xs - edge.X1);
+    const double yB = edge.Y1 + m * (xe - edge.X1);
     double yTop = 0;
     double xAt = 0;
     if (m > 0) {
@@ -421,26 +461,30 @@ double Polygon::AddCrossedCellsFromAbove(int X, double x1, double y1, double m, 
         yBot = yA;
         xAt = xe;
     }
-    double row = std::floor(yTop);
+    double row = WholeBelow(yTop);
     double l = row + 1 - yTop;
+    const double pictureBottom = field_.PictureMaxY;
+    // l / m for the whole rows between the first and the last is 1 / m.
+    bool wholeRow = false;
     for (;;) {
         // Every further row lies below the picture: the walk would end in
         // the row of yBot (as yTop <= yBot), depositing nothing more.
-        if (row > field_.PictureMaxY) {
-            return std::max(row, std::floor(yBot));
+        if (row > pictureBottom) {
+            return std::max(row, WholeBelow(yBot));
         }
         const bool lastRow = row + 1 > yBot;
         if (lastRow) {
             l = l - (row + 1 - yBot);
         }
-        const double xNext = xAt + l / m;
+        const double xNext = xAt + ((wholeRow && !lastRow) ? edge.RowRun : l / m);
         const double xMid = (xAt + xNext) / 2;
         const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
-        AddToCell(X, WholeRowOrColumn(row), area * amount);
+        rows.Add(WholeRowOrColumn(row), area * edge.Amount);
         if (lastRow) {
             return row;
         }
         l = 1;
+        wholeRow = true;
         row = row + 1;
         xAt = xNext;
     }

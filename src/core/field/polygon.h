@@ -58,12 +58,6 @@ private:
     // boundary of the polygon's base row, column strip by column strip.
     void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
 
-    void AddToCell(int x, int y, double value);
-
-    // A cell known to lie inside the picture and the limited rows. Kept
-    // inline: it is the innermost step of the fill.
-    [[gnu::always_inline]] void AddInside(int x, int y, double value);
-
     void FillCells(const double* xs, const double* ys, int n, double value);
     struct EdgeStrips;
     enum class Slope { Falling, Flat, Rising };
@@ -73,8 +67,9 @@ private:
     void MarkCells(int x, int firstY, int lastY);
     void MarkColumn(int x, int firstY, int lastY);
     void EndMarks();
-    void AddColumnStripFromAbove(int X, double x1, double y1, double m, double xs, double xe, double baseRow, double amount);
-    double AddCrossedCellsFromAbove(int X, double x1, double y1, double m, double xs, double xe, double amount, double& yBot);
+    void AddColumnStripFromAbove(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
+    class RowsFromAbove;
+    double AddCrossedCellsFromAbove(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& yBot) const;
 
     Field& field_;
     const EngineSettings& settings_;
