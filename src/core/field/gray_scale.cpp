@@ -13,6 +13,7 @@ void GrayScale::Prepare(double brightness, double exponent)
     brightness_ = brightness;
     exponent_ = exponent;
     exact_ = !(std::isfinite(brightness) && std::isfinite(exponent) && brightness >= 0 && exponent >= 0);
+    rangeLevels_.clear();
     if (exact_) {
         return;
     }
@@ -55,6 +56,45 @@ void GrayScale::Prepare(double brightness, double exponent)
         std::memcpy(&least_[g], &low, sizeof low);
     }
     least_[256] = std::numeric_limits<double>::infinity();
+    PrepareRanges();
+}
+
+void GrayScale::PrepareRanges()
+{
+    // Ranges of 2^44 patterns are 256 a binade, several to a level at the
+    // top of an exponent of 0.3; a wider span of levels takes wider ranges.
+    constexpr int kNarrowestShift = 44;
+    constexpr std::uint64_t kMostRanges = 1u << 15;
+    // Eight binades below level 1's least intensity are all of level 0.
+    constexpr std::uint64_t kBinadesBelow = 8;
+    std::size_t highest = 0;
+    for (std::size_t g = 1; g <= 255 && std::isfinite(least_[g]); ++g) {
+        highest = g;
+    }
+    if (highest == 0) {
+        return;
+    }
+    const std::uint64_t binade = std::uint64_t{1} << 52;
+    const std::uint64_t firstBits = Bits(least_[1]) > kBinadesBelow * binade ? Bits(least_[1]) - kBinadesBelow * binade : 0;
+    const std::uint64_t lastBits = Bits(least_[highest]);
+    int shift = kNarrowestShift;
+    while (shift < 63 && (lastBits >> shift) - (firstBits >> shift) + 1 > kMostRanges) {
+        ++shift;
+    }
+    rangeShift_ = shift;
+    firstRange_ = firstBits >> shift;
+    rangeLevels_.resize(static_cast<std::size_t>((lastBits >> shift) - firstRange_ + 1));
+    // The least values only grow from range to range, and so do their levels.
+    int level = 0;
+    for (std::size_t range = 0; range < rangeLevels_.size(); ++range) {
+        double start = 0;
+        const std::uint64_t startBits = (firstRange_ + range) << shift;
+        std::memcpy(&start, &startBits, sizeof start);
+        while (level < 255 && least_[static_cast<std::size_t>(level + 1)] <= start) {
+            ++level;
+        }
+        rangeLevels_[range] = static_cast<std::uint8_t>(level);
+    }
 }
 
 } // namespace varnok

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace varnok {
 
@@ -30,9 +31,11 @@ inline std::uint8_t GrayLevel(double intensity, double brightness, double expone
 
 // GrayLevel of one Brightness and Exponent without a pow per value: the
 // least intensity of every level is found once, with pow itself, and a value
-// is placed among them by a binary search. pow is not correctly rounded, so
-// a value within a few ULP of a level's least intensity takes pow after all:
-// every value gets exactly GrayLevel's level.
+// is placed among them, from the level of the least value of its range of
+// bit patterns up (a step or two) or, outside the ranges kept, by a binary
+// search. pow is not correctly rounded, so a value within a few ULP of a
+// level's least intensity takes pow after all: every value gets exactly
+// GrayLevel's level.
 class GrayScale {
 public:
     // Finds the levels' least intensities unless they are those of this
@@ -48,14 +51,24 @@ public:
             return GrayLevel(intensity, brightness_, exponent_);
         }
         // Levels 0..255; least_[g] is the least intensity of level g or
-        // more (least_[0] = 0).
+        // more (least_[0] = 0), and the level is the last g whose least_[g]
+        // is no more than the intensity.
+        const std::uint64_t bits = Bits(intensity);
+        // Below the first range the difference wraps to a large number.
+        const std::uint64_t range = (bits >> rangeShift_) - firstRange_;
         int level = 0;
-        for (int step = 128; step >= 1; step /= 2) {
-            if (least_[static_cast<std::size_t>(level + step)] <= intensity) {
-                level += step;
+        if (range < rangeLevels_.size()) {
+            level = rangeLevels_[range];
+            while (level < 255 && least_[static_cast<std::size_t>(level + 1)] <= intensity) {
+                ++level;
+            }
+        } else {
+            for (int step = 128; step >= 1; step /= 2) {
+                if (least_[static_cast<std::size_t>(level + step)] <= intensity) {
+                    level += step;
+                }
             }
         }
-        const std::uint64_t bits = Bits(intensity);
         const bool nearLower = level > 0 && bits - Bits(least_[static_cast<std::size_t>(level)]) <= nearUlps_;
         const bool nearUpper = level < 255 && Bits(least_[static_cast<std::size_t>(level + 1)]) - bits <= nearUlps_;
         if (nearLower || nearUpper) {
@@ -65,6 +78,8 @@ public:
     }
 
 private:
+    void PrepareRanges();
+
     // Positive doubles order as their bit patterns; the difference of two
     // patterns counts the ULPs between the values.
     static std::uint64_t Bits(double value)
@@ -82,6 +97,12 @@ private:
     bool exact_ = true;
     std::uint64_t nearUlps_ = 0;
     std::array<double, 257> least_{};
+    // The level of the least value of each range of 1 << rangeShift_ bit
+    // patterns, from range firstRange_ on: the ranges from well below level
+    // 1 up to the highest level's least intensity.
+    std::vector<std::uint8_t> rangeLevels_;
+    int rangeShift_ = 63;
+    std::uint64_t firstRange_ = 0;
 };
 
 } // namespace varnok
