@@ -85,15 +85,22 @@ void GrayScale::PrepareRanges()
     firstRange_ = firstBits >> shift;
     rangeLevels_.resize(static_cast<std::size_t>((lastBits >> shift) - firstRange_ + 1));
     // The least values only grow from range to range, and so do their levels.
+    const std::uint64_t infinity = Bits(std::numeric_limits<double>::infinity());
     int level = 0;
     for (std::size_t range = 0; range < rangeLevels_.size(); ++range) {
         double start = 0;
         const std::uint64_t startBits = (firstRange_ + range) << shift;
+        const std::uint64_t endBits = startBits + ((std::uint64_t{1} << shift) - 1);
         std::memcpy(&start, &startBits, sizeof start);
         while (level < 255 && least_[static_cast<std::size_t>(level + 1)] <= start) {
             ++level;
         }
-        rangeLevels_[range] = static_cast<std::uint8_t>(level);
+        const std::uint64_t lowerEdge = Bits(least_[static_cast<std::size_t>(level)]);
+        const std::uint64_t upperEdge = level < 255 ? Bits(least_[static_cast<std::size_t>(level + 1)]) : infinity;
+        const bool farFromLower = level == 0 || startBits - lowerEdge > nearUlps_;
+        const bool farFromUpper = level == 255 || (endBits < upperEdge && upperEdge - endBits > nearUlps_);
+        const bool whole = endBits < infinity && farFromLower && farFromUpper;
+        rangeLevels_[range] = static_cast<std::uint16_t>(level | (whole ? kWholeRange : 0));
     }
 }
 

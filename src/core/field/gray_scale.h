@@ -58,7 +58,11 @@ public:
         const std::uint64_t range = (bits >> rangeShift_) - firstRange_;
         int level = 0;
         if (range < rangeLevels_.size()) {
-            level = rangeLevels_[range];
+            const std::uint16_t entry = rangeLevels_[range];
+            if (entry & kWholeRange) {
+                return static_cast<std::uint8_t>(entry);
+            }
+            level = entry;
             while (level < 255 && least_[static_cast<std::size_t>(level + 1)] <= intensity) {
                 ++level;
             }
@@ -99,8 +103,11 @@ private:
     std::array<double, 257> least_{};
     // The level of the least value of each range of 1 << rangeShift_ bit
     // patterns, from range firstRange_ on: the ranges from well below level
-    // 1 up to the highest level's least intensity.
-    std::vector<std::uint8_t> rangeLevels_;
+    // 1 up to the highest level's least intensity. With kWholeRange, every
+    // value of the range has that level and lies farther than nearUlps_
+    // from the edges of its level.
+    static constexpr std::uint16_t kWholeRange = 0x100;
+    std::vector<std::uint16_t> rangeLevels_;
     int rangeShift_ = 63;
     std::uint64_t firstRange_ = 0;
 };
