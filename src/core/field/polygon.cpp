@@ -157,7 +157,20 @@ void Polygon::EndMarks()
     }
 }
 
-bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
+namespace {
+
+// Whether numerator / denominator, rounded, lies strictly between 0 and 1,
+// known without the division where the exact quotient lies outside: there
+// the rounded one does too (0 and 1 are doubles and rounding keeps order).
+bool QuotientMayLieInside(double numerator, double denominator)
+{
+    const bool positive = (numerator > 0 && denominator > 0) || (numerator < 0 && denominator < 0);
+    return positive && std::fabs(numerator) < std::fabs(denominator);
+}
+
+// Polygon::SegmentsCross, kept inline in the fill, which asks it twice for
+// every quadrilateral.
+[[gnu::always_inline]] inline bool SegmentsCrossAt(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
 {
     const double d12x = xs[i2] - xs[i1];
     const double d12y = ys[i2] - ys[i1];
@@ -167,14 +180,32 @@ bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, 
     if (std::fabs(h) <= 0.001) {
         return false;
     }
-    const double u = -((ys[i1] - ys[i3]) * d12x + (xs[i3] - xs[i1]) * d12y) / h;
-    const double t = ((xs[i1] - xs[i3]) * d34y + (ys[i3] - ys[i1]) * d34x) / h;
-    if (0 < u && u < 1 && 0 < t && t < 1) {
+    const double uNumerator = -((ys[i1] - ys[i3]) * d12x + (xs[i3] - xs[i1]) * d12y);
+    if (!QuotientMayLieInside(uNumerator, h)) {
+        return false;
+    }
+    const double u = uNumerator / h;
+    if (!(0 < u && u < 1)) {
+        return false;
+    }
+    const double tNumerator = (xs[i1] - xs[i3]) * d34y + (ys[i3] - ys[i1]) * d34x;
+    if (!QuotientMayLieInside(tNumerator, h)) {
+        return false;
+    }
+    const double t = tNumerator / h;
+    if (0 < t && t < 1) {
         crossX = xs[i1] + t * d12x;
         crossY = ys[i1] + t * d12y;
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool Polygon::SegmentsCross(const double* xs, const double* ys, int i1, int i2, int i3, int i4, double& crossX, double& crossY)
+{
+    return SegmentsCrossAt(xs, ys, i1, i2, i3, i4, crossX, crossY);
 }
 
 // What every edge of one polygon shares: the rows its strips fill down to,
@@ -525,7 +556,7 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     if (n == 4) {
         double crossX = 0;
         double crossY = 0;
-        if (SegmentsCross(xs, ys, 0, 1, 2, 3, crossX, crossY)) {
+        if (SegmentsCrossAt(xs, ys, 0, 1, 2, 3, crossX, crossY)) {
             const double firstXs[3] = {xs[0], crossX, xs[3]};
             const double firstYs[3] = {ys[0], crossY, ys[3]};
             FillCells(firstXs, firstYs, 3, value);
@@ -534,7 +565,7 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
             FillCells(secondXs, secondYs, 3, value);
             return;
         }
-        if (SegmentsCross(xs, ys, 0, 3, 1, 2, crossX, crossY)) {
+        if (SegmentsCrossAt(xs, ys, 0, 3, 1, 2, crossX, crossY)) {
             return;
         }
     }
