@@ -4,9 +4,30 @@
 
 #include <system_error>
 
+#include <sched.h>
 #include <signal.h>
 
 namespace varnok {
+
+namespace {
+
+// A new thread starts on its creator's processor, and the two may share it
+// for milliseconds before the scheduler moves one (Qt's start took 6.5 ms
+// instead of 2.5 in half the runs here): the load leaves the creator its
+// processor and runs on any other this process may use.
+void LeaveProcessor(int processor)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed) || CPU_COUNT(&allowed) < 2) {
+        return;
+    }
+    CPU_CLR(processor, &allowed);
+    // Only a hint: where it cannot be had, the load runs where it is.
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+} // namespace
 
 void FontConfigurationLoad::Start()
 {
@@ -23,7 +44,10 @@ void FontConfigurationLoad::Start()
     try {
         // Its result is fontconfig's to keep: Qt asks for the configuration
         // again and copes with one that could not be loaded.
-        thread_ = std::thread([] { FcInit(); });
+        thread_ = std::thread([creator = sched_getcpu()] {
+            LeaveProcessor(creator);
+            FcInit();
+        });
     } catch (const std::system_error&) {
         // Qt loads it when it needs it.
     }
