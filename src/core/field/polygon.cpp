@@ -291,7 +291,7 @@ inline void Polygon::AddEdgeArea(const PolygonReach& reach, double x1, double y1
     }
 }
 
-template <Polygon::Slope kSlope> void Polygon::AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
+template <Polygon::Slope kSlope> inline void Polygon::AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
 {
     // Whole and within the picture from here on.
     int X = WholeRowOrColumn(column);

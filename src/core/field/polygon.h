@@ -61,7 +61,7 @@ private:
     void FillCells(const double* xs, const double* ys, int n, double value);
     struct EdgeStrips;
     enum class Slope { Falling, Flat, Rising };
-    template <Slope kSlope> void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
+    template <Slope kSlope> [[gnu::always_inline]] void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
     // Kept inline in the edge's walk, which it is most of.
     template <Slope kSlope> [[gnu::always_inline]] void AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
     void MarkCells(int x, int firstY, int lastY);
