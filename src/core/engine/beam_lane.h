@@ -13,11 +13,28 @@ struct HalfBeam {
     int Level = 1;
 };
 
-// A step as a tracer's sink takes it, kept to be handed over later.
+// A step as a tracer's sink takes it, kept to be handed over later: where
+// the two rays were before it and after it (all a sink reads of them), and
+// its value.
 struct RecordedStep {
-    RayState First;
-    RayState Second;
+    BeamStep Rays;
     double Value = 0;
+
+    static RecordedStep Of(const RayState& first, const RayState& second, double value) { return {StepOf(first, second), value}; }
+    // The rays as far as a sink reads them.
+    RayState First() const { return RayOf(Rays.FirstBefore, Rays.FirstAfter); }
+    RayState Second() const { return RayOf(Rays.SecondBefore, Rays.SecondAfter); }
+
+private:
+    static RayState RayOf(const BeamPoint& before, const BeamPoint& after)
+    {
+        RayState ray;
+        ray.PrevRange = before.Range;
+        ray.PrevDepth = before.Depth;
+        ray.Range = after.Range;
+        ray.Depth = after.Depth;
+        return ray;
+    }
 };
 
 // One of two beams a tracer steps side by side: the half-beam in progress,

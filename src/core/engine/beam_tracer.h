@@ -10,6 +10,7 @@
 #include "engine/volume_absorption.h"
 #include "params/engine_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -23,7 +24,9 @@ namespace varnok {
 //     once for every step, with the two rays after it (their PrevRange and
 //     PrevDepth hold where they were before it) and value, the step's
 //     intensity from the state before it, signed by the phase of the first
-//     ray's travel time when a frequency is set;
+//     ray's travel time when a frequency is set; of the rays it reads only
+//     where they were before and after the step, as the steps of a beam
+//     traced beside an earlier one are kept as that (engine/beam_lane.h);
 //   int LastColumn() const, int LastRow() const
 //     the receiver grid's last column and row in pixels: a beam whose two
 //     rays are both past either has left it (past the last row only in a
@@ -56,7 +59,11 @@ public:
         , sink_(sink)
         , rays_{settings, profile, 1.0}
     {
-        lanes_[1].Steps.reserve(kMostRecordedSteps);
+        // Every lane keeps steps at one time or another, as the lanes move
+        // up when the first one's beam is done.
+        for (BeamLane& lane : lanes_) {
+            lane.Steps.reserve(kMostRecordedSteps);
+        }
     }
 
     // Traces the beam between two rays until it ends.
@@ -91,52 +98,61 @@ public:
         TraceBeam(first, second, phaseOffset, 1);
     }
 
-    // Traces two beams of the fan (centred on firstAngle and secondAngle,
-    // deltaAngle wide) side by side, so that the chains of square roots and
-    // divisions of their steps overlap. The sink gets every step of the
-    // second beam after all of the first's, as when the first is traced to
-    // its end before the second is launched; meanwhile the second's steps
-    // are kept, up to kMostRecordedSteps, and at a pause traced anew (the
-    // pause may bring a new profile). beams hears of the hand-over:
-    //   bool FirstDone()  the first beam is done; false leaves the second
-    //                     out (the run was cancelled);
-    //   void SecondBegins()  the second beam's steps are about to reach the
-    //                     sink;
-    //   void SecondDone().
-    template <class Beams> void TraceBeamPair(double firstAngle, double secondAngle, double deltaAngle, double phaseOffset, Beams& beams)
+    // Traces the beams that beams gives, deltaAngle wide, kLanes of them
+    // side by side, so that the chains of square roots and divisions of
+    // their steps overlap. The sink gets the beams' steps one beam after
+    // another, in the order given, as when each beam is traced to its end
+    // before the next is launched; meanwhile the later beams' steps are
+    // kept, up to kMostRecordedSteps each, and at a pause traced anew (the
+    // pause may bring a new profile). beams is asked and told:
+    //   bool NextBeam(double& angle)  the centre of the next beam, false
+    //                     when there is none (for now);
+    //   bool Done(double angle)  the beam whose steps reach the sink is
+    //                     done; false leaves the rest out (a cancelled run);
+    //   void Begins()     the steps of the next beam in the order given are
+    //                     about to reach the sink.
+    template <class Beams> void TraceBeams(double deltaAngle, double phaseOffset, Beams& beams)
     {
-        BeamLane& first = lanes_[0];
-        BeamLane& second = lanes_[1];
-        Launch(first, firstAngle, deltaAngle, false);
-        Launch(second, secondAngle, deltaAngle, true);
         deltaAngle_ = deltaAngle;
+        lanesInUse_ = 0;
         for (;;) {
-            if (second.Records && !first.HasHalf()) {
-                if (!beams.FirstDone()) {
-                    return;
+            double angle = 0;
+            while (lanesInUse_ < kLanes && beams.NextBeam(angle)) {
+                const bool first = lanesInUse_ == 0;
+                if (first) {
+                    beams.Begins();
                 }
-                beams.SecondBegins();
-                for (const RecordedStep& step : second.Steps) {
-                    sink_.Deposit(step.First, step.Second, step.Value);
-                }
-                second.Steps.clear();
-                second.Records = false;
+                Launch(lanes_[lanesInUse_], angle, deltaAngle, !first);
+                ++lanesInUse_;
             }
-            const bool firstGoes = second.Records;
-            const bool secondGoes = second.HasHalf() && !(second.Records && second.Steps.size() >= kMostRecordedSteps);
-            if (firstGoes && secondGoes) {
-                StepLanes(first, second, phaseOffset);
-            } else if (firstGoes || secondGoes) {
-                StepLane(firstGoes ? first : second, phaseOffset);
-            } else {
-                beams.SecondDone();
+            if (lanesInUse_ == 0) {
                 return;
             }
+            if (!lanes_[0].HasHalf()) {
+                if (!beams.Done(lanes_[0].Angle)) {
+                    lanesInUse_ = 0;
+                    return;
+                }
+                HandOverFirstLane(beams);
+                continue;
+            }
+            std::array<BeamLane*, kLanes> going{};
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < lanesInUse_; ++i) {
+                BeamLane& lane = lanes_[i];
+                if (lane.HasHalf() && !(lane.Records && lane.Steps.size() >= kMostRecordedSteps)) {
+                    going[count++] = &lane;
+                }
+            }
+            StepLanes(going, count, phaseOffset);
         }
     }
 
-    // Steps the second beam of a pair keeps before it waits for the first
-    // to end: some 170 KiB.
+    // Beams side by side: three hide most of the waiting for the divider
+    // on the cores this was measured on, without running out of registers.
+    static constexpr std::size_t kLanes = 3;
+    // Steps a later beam keeps before it waits for the beams before it to
+    // end: some 72 KiB.
     static constexpr std::size_t kMostRecordedSteps = 1024;
 
     // To be called when the profile, the floor or the settings may have
@@ -228,44 +244,61 @@ private:
         lane.Steps.clear();
     }
 
-    // One step of a beam traced alone.
-    void StepLane(BeamLane& lane, double phaseOffset)
+    // The first lane's beam is done: the next lane's kept steps reach the
+    // sink, and its own steps go there from now on.
+    template <class Beams> void HandOverFirstLane(Beams& beams)
     {
-        HalfBeam& half = lane.Current;
-        if (Stopped(half.First)) {
-            lane.Tracing = false;
+        std::rotate(lanes_.begin(), lanes_.begin() + 1, lanes_.begin() + static_cast<std::ptrdiff_t>(lanesInUse_));
+        --lanesInUse_;
+        if (lanesInUse_ == 0) {
             return;
         }
-        PauseLanesWhenDue();
-        const StepStart start = StartOfStep(half.First, half.Second, phaseOffset);
-        Step(half.First, half.Second);
-        EndLaneStep(lane, start);
+        BeamLane& next = lanes_[0];
+        beams.Begins();
+        for (const RecordedStep& step : next.Steps) {
+            sink_.Deposit(step.First(), step.Second(), step.Value);
+        }
+        next.Steps.clear();
+        next.Records = false;
     }
 
-    // One step of each beam of a pair, the two stepped together where
-    // neither is near a floor.
-    void StepLanes(BeamLane& first, BeamLane& second, double phaseOffset)
+    // One step of each of count lanes, stepped together where none is near
+    // a floor.
+    void StepLanes(const std::array<BeamLane*, kLanes>& lanes, std::size_t count, double phaseOffset)
     {
-        HalfBeam& one = first.Current;
-        HalfBeam& other = second.Current;
-        const bool firstStopped = Stopped(one.First);
-        const bool secondStopped = Stopped(other.First);
-        if (firstStopped || secondStopped) {
-            first.Tracing = !firstStopped;
-            second.Tracing = !secondStopped;
+        bool stopped = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Stopped(lanes[i]->Current.First)) {
+                lanes[i]->Tracing = false;
+                stopped = true;
+            }
+        }
+        if (stopped) {
             return;
         }
         PauseLanesWhenDue();
-        const StepStart oneStart = StartOfStep(one.First, one.Second, phaseOffset);
-        const StepStart otherStart = StartOfStep(other.First, other.Second, phaseOffset);
-        if (ClearOfFloor(one.First, one.Second) && ClearOfFloor(other.First, other.Second)) {
-            StepTwoRayPairs(rays_, one.First, one.Second, other.First, other.Second);
-        } else {
-            Step(one.First, one.Second);
-            Step(other.First, other.Second);
+        std::array<StepStart, kLanes> starts;
+        std::array<RayState*, 2 * kLanes> rays{};
+        bool clear = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            HalfBeam& half = lanes[i]->Current;
+            starts[i] = StartOfStep(half.First, half.Second, phaseOffset);
+            rays[2 * i] = &half.First;
+            rays[2 * i + 1] = &half.Second;
+            clear = clear && ClearOfFloor(half.First, half.Second);
         }
-        EndLaneStep(first, oneStart);
-        EndLaneStep(second, otherStart);
+        if (clear && count == 3) {
+            StepRayPairs<3>(rays_, {rays[0], rays[1], rays[2], rays[3], rays[4], rays[5]});
+        } else if (clear && count == 2) {
+            StepRayPairs<2>(rays_, {rays[0], rays[1], rays[2], rays[3]});
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                Step(*rays[2 * i], *rays[2 * i + 1]);
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            EndLaneStep(*lanes[i], starts[i]);
+        }
     }
 
     void EndLaneStep(BeamLane& lane, const StepStart& start)
@@ -273,7 +306,7 @@ private:
         HalfBeam& half = lane.Current;
         const StepEnd end = EndOfStep(half.First, half.Second, start, half.Level, [this, &lane](const RayState& f, const RayState& s, double value) {
             if (lane.Records) {
-                lane.Steps.push_back({f, s, value});
+                lane.Steps.push_back(RecordedStep::Of(f, s, value));
             } else {
                 sink_.Deposit(f, s, value);
             }
@@ -293,8 +326,11 @@ private:
     // starts again, as it would have started after the pause.
     void PauseLanesWhenDue()
     {
-        if (PauseWhenDue() && lanes_[1].Records) {
-            Launch(lanes_[1], lanes_[1].Angle, deltaAngle_, true);
+        if (!PauseWhenDue()) {
+            return;
+        }
+        for (std::size_t i = 1; i < lanesInUse_; ++i) {
+            Launch(lanes_[i], lanes_[i].Angle, deltaAngle_, true);
         }
     }
 
@@ -532,8 +568,10 @@ private:
     double absorption_ = 0;
     double stepReach_ = 0;
     int floorInterval_ = 0;
-    // The beams of TraceBeamPair, the first one's steps going to the sink.
-    std::array<BeamLane, 2> lanes_;
+    // The beams of TraceBeams in their order, the first one's steps going
+    // to the sink.
+    std::array<BeamLane, kLanes> lanes_;
+    std::size_t lanesInUse_ = 0;
     double deltaAngle_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/model.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace varnok {
@@ -24,6 +25,10 @@ constexpr std::size_t kBeamsPerFill = 32;
 
 // A band this many beams behind is filled by any thread before it traces.
 constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
+
+// Beams a thread traces, some side by side, before it looks again for
+// bands to fill.
+constexpr std::size_t kBeamsPerGroup = 16;
 
 } // namespace
 
@@ -152,38 +157,57 @@ void ParallelFan::Work(int workerIndex)
     }
 }
 
-// Takes the next beam, and the one after it when there is one, to be
-// traced side by side; returns with the lock held again.
+// Traces the next beam and, side by side with it, the ones after it, up to
+// kBeamsPerGroup in all while beams are left and the pool has room; returns
+// with the lock held again.
 void ParallelFan::TraceBeams(std::unique_lock<std::mutex>& lock, Worker& worker)
 {
-    struct PairDone {
+    struct FanBeams {
         ParallelFan& Fan;
         std::unique_lock<std::mutex>& Lock;
         Worker& Traced;
-        std::size_t First;
-        std::size_t Second;
+        // The beams taken and not yet done, in fan order.
+        std::array<std::size_t, BeamTracer<RecordedDeposit>::kLanes + 1> Taken{};
+        std::size_t First = 0;
+        std::size_t Count = 0;
+        std::size_t TakenInAll = 0;
 
-        bool FirstDone()
+        bool NextBeam(double& angle)
         {
-            Fan.EndBeam(Lock, First);
-            Lock.unlock();
+            if (TakenInAll > 0) {
+                Lock.lock();
+                const bool more = TakenInAll < kBeamsPerGroup && !Fan.closed_ && Fan.nextBeam_ < Fan.batchSize_ && !Fan.PoolLow();
+                if (!more) {
+                    Lock.unlock();
+                    return false;
+                }
+                Take();
+                Lock.unlock();
+            }
+            ++TakenInAll;
+            angle = (*Fan.angles_)[Taken[(First + Count - 1) % Taken.size()]];
             return true;
         }
-        void SecondBegins() { Traced.Recorder.BeginBeam(Second); }
-        void SecondDone() { Fan.EndBeam(Lock, Second); }
+        void Take()
+        {
+            Taken[(First + Count) % Taken.size()] = Fan.nextBeam_++;
+            ++Count;
+        }
+        bool Done(double)
+        {
+            Fan.EndBeam(Lock, Taken[First]);
+            Lock.unlock();
+            First = (First + 1) % Taken.size();
+            --Count;
+            return true;
+        }
+        void Begins() { Traced.Recorder.BeginBeam(Taken[First]); }
     };
-    const std::size_t beam = nextBeam_++;
-    const bool paired = nextBeam_ < batchSize_;
-    const std::size_t second = paired ? nextBeam_++ : beam;
+    FanBeams beams{*this, lock, worker};
+    beams.Take();
     lock.unlock();
-    worker.Recorder.BeginBeam(beam);
-    if (paired) {
-        PairDone done{*this, lock, worker, beam, second};
-        worker.Tracer.TraceBeamPair((*angles_)[beam], (*angles_)[second], deltaAngle_, phaseOffset_, done);
-        return;
-    }
-    worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
-    EndBeam(lock, beam);
+    worker.Tracer.TraceBeams(deltaAngle_, phaseOffset_, beams);
+    lock.lock();
 }
 
 // Takes the lock and marks the beam done.

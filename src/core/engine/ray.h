@@ -6,7 +6,9 @@
 #include "platform/random_generator.h"
 #include "platform/rounding.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace varnok {
@@ -222,14 +224,17 @@ struct OwnDepth {
     StepRayPairWith(context, first, second, OwnDepth{}, OwnDepth{});
 }
 
-// StepRayPair on two beams at once, their sub-steps interleaved: the two
+// StepRayPair on several beams at once, their sub-steps interleaved: the
 // beams' chains of square roots and divisions overlap, and each ray's
-// operations are still StepRay's in StepRay's order.
-[[gnu::always_inline]] inline void StepTwoRayPairs(RayContext& context, RayState& first, RayState& second, RayState& otherFirst, RayState& otherSecond)
+// operations are still StepRay's in StepRay's order. rays holds each beam's
+// first and second ray in turn.
+template <std::size_t Beams> [[gnu::always_inline]] inline void StepRayPairs(RayContext& context, const std::array<RayState*, 2 * Beams>& rays)
 {
     const EngineSettings& s = context.Settings;
-    RayPairLanes lanes = StartPairStep(first, second);
-    RayPairLanes otherLanes = StartPairStep(otherFirst, otherSecond);
+    std::array<RayPairLanes, Beams> lanes;
+    for (std::size_t b = 0; b < Beams; ++b) {
+        lanes[b] = StartPairStep(*rays[2 * b], *rays[2 * b + 1]);
+    }
     context.GradientStep = 1.0;
     const std::int32_t n = SubStepCount(s);
     if (n < 1) {
@@ -240,11 +245,14 @@ struct OwnDepth {
     const RayPair steps = {context.GradientStep, context.GradientStep};
     OwnDepth ownDepth;
     for (std::int32_t i = 0; i < n; ++i) {
-        SubStepPair(context, lanes, hh, steps, ownDepth, ownDepth);
-        SubStepPair(context, otherLanes, hh, steps, ownDepth, ownDepth);
+#pragma GCC unroll 4
+        for (std::size_t b = 0; b < Beams; ++b) {
+            SubStepPair(context, lanes[b], hh, steps, ownDepth, ownDepth);
+        }
     }
-    EndPairStep(lanes, first, second);
-    EndPairStep(otherLanes, otherFirst, otherSecond);
+    for (std::size_t b = 0; b < Beams; ++b) {
+        EndPairStep(lanes[b], *rays[2 * b], *rays[2 * b + 1]);
+    }
 }
 
 // Mirrors the ray at the surface; true when the beam may go on (surface

@@ -112,40 +112,37 @@ bool Simulation::TracePhase(int phase)
     return TraceRestOfPhase(prefix, -angleRange, angleRange, deltaAngle, phaseOffset);
 }
 
-// The beams two at a time, side by side, each shown in the progress once
-// it is done.
+// The beams side by side, each shown in the progress once it is done.
 bool Simulation::TraceRestOfPhase(const std::string& prefix, double a, double angleRange, double deltaAngle, double phaseOffset)
 {
     struct BeamsShown {
         Simulation& Run;
         const std::string& Prefix;
+        double Next;
         double AngleRange;
-        double First;
-        double Second;
+        double DeltaAngle;
 
-        bool FirstDone()
+        bool NextBeam(double& angle)
         {
-            Run.ShowProgress(Prefix, Percentage(AngleRange, First));
+            if (!(Next <= AngleRange)) {
+                return false;
+            }
+            angle = Next;
+            Next = Next + DeltaAngle;
+            return true;
+        }
+        bool Done(double angle)
+        {
+            Run.ShowProgress(Prefix, Percentage(AngleRange, angle));
             return !Run.control_.CancelRequested();
         }
-        void SecondBegins() { }
-        void SecondDone() { Run.ShowProgress(Prefix, Percentage(AngleRange, Second)); }
+        void Begins() { }
     };
-    while (a <= angleRange) {
-        const double next = a + deltaAngle;
-        if (next <= angleRange) {
-            BeamsShown beams{*this, prefix, angleRange, a, next};
-            tracer_.TraceBeamPair(a, next, deltaAngle, phaseOffset, beams);
-            a = next;
-        } else {
-            tracer_.TraceLaunchedBeam(a, deltaAngle, phaseOffset);
-            ShowProgress(prefix, Percentage(angleRange, a));
-        }
-        if (control_.CancelRequested()) {
-            EndRun();
-            return false;
-        }
-        a = a + deltaAngle;
+    BeamsShown beams{*this, prefix, a, angleRange, deltaAngle};
+    tracer_.TraceBeams(deltaAngle, phaseOffset, beams);
+    if (control_.CancelRequested()) {
+        EndRun();
+        return false;
     }
     return true;
 }

@@ -37,11 +37,10 @@ bool SameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Where the ray was before the step and after it: all a sink reads.
 bool SameRay(const RayState& a, const RayState& b)
 {
-    return SameBits(a.Range, b.Range) && SameBits(a.Depth, b.Depth) && SameBits(a.PrevRange, b.PrevRange) && SameBits(a.PrevDepth, b.PrevDepth) && SameBits(a.VelRange, b.VelRange)
-        && SameBits(a.VelDepth, b.VelDepth) && SameBits(a.PathLength, b.PathLength) && SameBits(a.Energy, b.Energy) && SameBits(a.TravelTime, b.TravelTime)
-        && SameBits(a.Phase, b.Phase);
+    return SameBits(a.Range, b.Range) && SameBits(a.Depth, b.Depth) && SameBits(a.PrevRange, b.PrevRange) && SameBits(a.PrevDepth, b.PrevDepth);
 }
 
 // The first step at which the two lists differ, or their common length.
@@ -54,25 +53,38 @@ std::size_t FirstDifference(const std::vector<DepositedStep>& a, const std::vect
     return i;
 }
 
-// What a pair's hand-over looked like: how many steps had reached the sink
-// when the first beam was done and when the second began.
-struct HandOver {
+// The beams of a list in order, and what their hand-overs looked like:
+// how many steps had reached the sink when each beam was done and when
+// each began. With Gaps, every other ask finds no beam for now, so the
+// tracer sometimes runs out of beams side by side and starts anew.
+struct ListedBeams {
     StepList& Sink;
+    std::vector<double> Angles;
+    bool Gaps = false;
     bool GoesOn = true;
+    std::size_t Next = 0;
+    int Asked = 0;
     std::vector<std::pair<std::string, std::size_t>> Events;
 
-    bool FirstDone()
+    bool NextBeam(double& angle)
     {
-        Events.emplace_back("first done", Sink.Steps.size());
+        if ((Gaps && ++Asked % 2 == 0) || Next == Angles.size()) {
+            return false;
+        }
+        angle = Angles[Next++];
+        return true;
+    }
+    bool Done(double angle)
+    {
+        Events.emplace_back("done " + std::to_string(angle), Sink.Steps.size());
         return GoesOn;
     }
-    void SecondBegins() { Events.emplace_back("second begins", Sink.Steps.size()); }
-    void SecondDone() { Events.emplace_back("second done", Sink.Steps.size()); }
+    void Begins() { Events.emplace_back("begins", Sink.Steps.size()); }
 };
 
-class BeamPairTest : public ::testing::Test {
+class BeamLanesTest : public ::testing::Test {
 protected:
-    BeamPairTest() { model.StartUp('.'); }
+    BeamLanesTest() { model.StartUp('.'); }
 
     void Scene(const std::vector<std::pair<ParamId, double>>& settings, const std::vector<std::pair<double, double>>& points, const std::vector<BathymetryPoint>& bathymetry = {})
     {
@@ -108,33 +120,46 @@ protected:
         return sink.Steps;
     }
 
-    // The beams traced in pairs side by side, with one tracer.
-    std::vector<DepositedStep> InPairs(const std::vector<double>& angles, double tick = 0, bool pauses = false)
+    // The beams traced side by side.
+    std::vector<DepositedStep> SideBySide(const std::vector<double>& angles, double tick = 0, bool pauses = false, bool gaps = false)
     {
         StepList sink;
         FakeRunHost host(run.BreakRequested, tick, onRedraw);
         BeamTracer<StepList> tracer(model.Settings, model.Profile, model.Floor, run, host, pauses, sink);
         tracer.NoteEnvironment();
-        for (std::size_t i = 0; i + 1 < angles.size(); i += 2) {
-            HandOver handOver{sink, true, {}};
-            tracer.TraceBeamPair(angles[i], angles[i + 1], model.Settings.DeltaAngle, 0, handOver);
-            events.push_back(handOver.Events);
-        }
+        ListedBeams beams{sink, angles, gaps, true, 0, 0, {}};
+        tracer.TraceBeams(model.Settings.DeltaAngle, 0, beams);
+        events = beams.Events;
         return sink.Steps;
+    }
+
+    // What the hand-overs of beams traced one by one would look like.
+    std::vector<std::pair<std::string, std::size_t>> EventsOneByOne(const std::vector<double>& angles)
+    {
+        std::vector<std::pair<std::string, std::size_t>> expected;
+        std::vector<double> traced;
+        for (double angle : angles) {
+            expected.emplace_back("begins", OneByOne(traced).size());
+            traced.push_back(angle);
+            expected.emplace_back("done " + std::to_string(angle), OneByOne(traced).size());
+        }
+        return expected;
     }
 
     RecordingMessageSink messages;
     Model model{messages};
     RunState run;
     std::function<void()> onRedraw;
-    std::vector<std::vector<std::pair<std::string, std::size_t>>> events;
+    std::vector<std::pair<std::string, std::size_t>> events;
 };
 
-// Two beams side by side hand the sink the very steps, bit for bit and in
-// the order, that tracing one after the other does: through splits, phases
-// and a pressure-release surface, a sloping floor with absorption, and a
-// second beam that outlasts what it may keep while the first is traced.
-TEST_F(BeamPairTest, PairsGiveTheStepsOfBeamsTracedOneAfterAnother)
+// Beams side by side hand the sink the very steps, bit for bit and in the
+// order, that tracing one after another does, each beam's after a call of
+// Begins and before its Done: through splits, phases and a pressure-release
+// surface, a sloping floor with absorption, beams of very different length
+// (a later beam outlasting what it may keep), and a tracer that runs out of
+// beams side by side now and then.
+TEST_F(BeamLanesTest, BeamsSideBySideGiveTheStepsOfBeamsTracedOneAfterAnother)
 {
     const std::vector<std::pair<double, double>> munkLike{{0, 1520}, {300, 1500}, {1000, 1490}, {3000, 1515}};
     const struct {
@@ -143,53 +168,48 @@ TEST_F(BeamPairTest, PairsGiveTheStepsOfBeamsTracedOneAfterAnother)
         std::vector<std::pair<double, double>> profile;
         std::vector<BathymetryPoint> bathymetry;
         std::vector<double> angles;
+        bool gaps;
     } cases[] = {
-        {"splits", {{ParamId::SplitLimit, 4}, {ParamId::SplitBeamThreshold, 3}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 300}}, munkLike, {}, {-10, -9, 5, 6}},
+        {"splits", {{ParamId::SplitLimit, 4}, {ParamId::SplitBeamThreshold, 3}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 300}}, munkLike, {}, {-10, -9, 5, 6, 7}, false},
         {"phase and a pressure-release surface", {{ParamId::Frequency, 50}, {ParamId::PressureReleaseSurface, 1}, {ParamId::DeltaAngle, 0.5}, {ParamId::SourceDepth, 100}},
-            {{0, 1500}}, {}, {-30, -29.5, -20, -19.5}},
+            {{0, 1500}}, {}, {-30, -29.5, -20, -19.5, -19}, false},
         {"sloping floor with absorption",
             {{ParamId::BottomDepth, 400}, {ParamId::BottomSpeed, 1700}, {ParamId::BottomDensity, 1.8}, {ParamId::BottomAttenuation, 0.5}, {ParamId::AbsorptionFrequency, 10000},
                 {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 100}},
-            munkLike, {{0, 400}, {1500, 250}, {3000, 500}}, {10, 11, 20, 21}},
-        {"second beam far longer", {{ParamId::SurfaceBounce, 0}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 50}}, {{0, 1500}}, {}, {-60, 0, 0, -60}},
+            munkLike, {{0, 400}, {1500, 250}, {3000, 500}}, {10, 11, 20, 21}, false},
+        {"beams of very different length", {{ParamId::SurfaceBounce, 0}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 50}}, {{0, 1500}}, {}, {-60, 0, 1, -60, 0, -60}, false},
+        {"beams now and then", {{ParamId::SurfaceBounce, 0}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 50}}, {{0, 1500}}, {}, {-60, 0, 1, -60, 0, -60}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene(c.settings, c.profile, c.bathymetry);
         const std::vector<DepositedStep> expected = OneByOne(c.angles);
-        const std::vector<DepositedStep> paired = InPairs(c.angles);
+        const std::vector<DepositedStep> sideBySide = SideBySide(c.angles, 0, false, c.gaps);
         ASSERT_GT(expected.size(), 100U);
-        EXPECT_EQ(paired.size(), expected.size());
-        EXPECT_EQ(FirstDifference(paired, expected), expected.size());
+        EXPECT_EQ(sideBySide.size(), expected.size());
+        EXPECT_EQ(FirstDifference(sideBySide, expected), expected.size());
+        EXPECT_EQ(events, EventsOneByOne(c.angles));
     }
 }
 
-// The second beam's steps reach the sink only once the first is done, and a
-// first beam that says no (a cancelled run) leaves the second out.
-TEST_F(BeamPairTest, TheSecondBeamReachesTheSinkAfterTheFirstOrNotAtAll)
+// A beam done that says no (a cancelled run) leaves the later beams out.
+TEST_F(BeamLanesTest, ACancelAtABeamsEndLeavesTheLaterBeamsOut)
 {
     Scene({{ParamId::SurfaceBounce, 0}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 50}}, {{0, 1500}});
-    const std::size_t firstSteps = OneByOne({0}).size();
-    const std::size_t bothSteps = OneByOne({0, -60}).size();
-    InPairs({0, -60});
-    ASSERT_EQ(events.size(), 1U);
-    const std::vector<std::pair<std::string, std::size_t>> expected{{"first done", firstSteps}, {"second begins", firstSteps}, {"second done", bothSteps}};
-    EXPECT_EQ(events[0], expected);
-
     StepList sink;
     FakeRunHost host(run.BreakRequested, 0);
     BeamTracer<StepList> tracer(model.Settings, model.Profile, model.Floor, run, host, false, sink);
     tracer.NoteEnvironment();
-    HandOver cancelled{sink, false, {}};
-    tracer.TraceBeamPair(0, -60, 1, 0, cancelled);
-    EXPECT_EQ(sink.Steps.size(), firstSteps);
-    EXPECT_EQ(cancelled.Events.size(), 1U);
+    ListedBeams beams{sink, {0, -60, 1}, false, false, 0, 0, {}};
+    tracer.TraceBeams(1, 0, beams);
+    EXPECT_EQ(sink.Steps.size(), OneByOne({0}).size());
+    EXPECT_EQ(beams.Events.size(), 2U);
 }
 
 // A pause that brings a new profile comes in the first beam at the same
-// step either way; the second beam of the pair, partly traced before it,
-// is traced anew after it, as if launched after the pause.
-TEST_F(BeamPairTest, ThePairsSecondBeamIsTracedAnewAfterAPauseThatChangesTheProfile)
+// step either way; the later beams, partly traced before it, are traced
+// anew after it, as if launched after the pause.
+TEST_F(BeamLanesTest, LaterBeamsAreTracedAnewAfterAPauseThatChangesTheProfile)
 {
     Scene({{ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 100}}, {{0, 1500}, {3000, 1530}});
     model.Settings.RedrawInterval = 1000;
@@ -200,17 +220,17 @@ TEST_F(BeamPairTest, ThePairsSecondBeamIsTracedAnewAfterAPauseThatChangesTheProf
     };
     // The clock passes the redraw time of 0.2 s after 200 readings of a
     // millisecond each: a reading every eight steps puts the pause at the
-    // first beam's 1600th step, once the second has kept all it may.
+    // first beam's 1600th step, once the later beams have kept all they may.
     run.NextRedrawTime = 0.2F;
-    const std::vector<DepositedStep> expected = OneByOne({2, 3}, 0.001, true);
+    const std::vector<DepositedStep> expected = OneByOne({2, 3, 4}, 0.001, true);
     ASSERT_EQ(pauses, 1);
     pauses = 0;
     model.Profile.At(1).Speed = 1530;
     run.NextRedrawTime = 0.2F;
-    const std::vector<DepositedStep> paired = InPairs({2, 3}, 0.001, true);
+    const std::vector<DepositedStep> sideBySide = SideBySide({2, 3, 4}, 0.001, true);
     EXPECT_EQ(pauses, 1);
-    EXPECT_EQ(paired.size(), expected.size());
-    EXPECT_EQ(FirstDifference(paired, expected), expected.size());
+    EXPECT_EQ(sideBySide.size(), expected.size());
+    EXPECT_EQ(FirstDifference(sideBySide, expected), expected.size());
 }
 
 } // namespace
