@@ -291,10 +291,16 @@ private:
             StepRayPairs<3>(rays_, {rays[0], rays[1], rays[2], rays[3], rays[4], rays[5]});
         } else if (clear && count == 2) {
             StepRayPairs<2>(rays_, {rays[0], rays[1], rays[2], rays[3]});
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                Step(*rays[2 * i], *rays[2 * i + 1]);
-            }
+        } else if (count == 3) {
+            // Near the floor the mirror gives every ray above it its own
+            // depth back, so the beams clear of it may take it too.
+            std::array<MirrorLookup, 6> depths{MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}};
+            StepRayPairsWith<3>(rays_, {rays[0], rays[1], rays[2], rays[3], rays[4], rays[5]}, depths);
+        } else if (count == 2) {
+            std::array<MirrorLookup, 4> depths{MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}};
+            StepRayPairsWith<2>(rays_, {rays[0], rays[1], rays[2], rays[3]}, depths);
+        } else if (count == 1) {
+            Step(*rays[0], *rays[1]);
         }
         for (std::size_t i = 0; i < count; ++i) {
             EndLaneStep(*lanes[i], starts[i]);

@@ -224,11 +224,12 @@ struct OwnDepth {
     StepRayPairWith(context, first, second, OwnDepth{}, OwnDepth{});
 }
 
-// StepRayPair on several beams at once, their sub-steps interleaved: the
-// beams' chains of square roots and divisions overlap, and each ray's
+// StepRayPairWith on several beams at once, their sub-steps interleaved:
+// the beams' chains of square roots and divisions overlap, and each ray's
 // operations are still StepRay's in StepRay's order. rays holds each beam's
-// first and second ray in turn.
-template <std::size_t Beams> [[gnu::always_inline]] inline void StepRayPairs(RayContext& context, const std::array<RayState*, 2 * Beams>& rays)
+// first and second ray in turn, depths the lookup of each ray's speed.
+template <std::size_t Beams, class SpeedDepth>
+[[gnu::always_inline]] inline void StepRayPairsWith(RayContext& context, const std::array<RayState*, 2 * Beams>& rays, std::array<SpeedDepth, 2 * Beams>& depths)
 {
     const EngineSettings& s = context.Settings;
     std::array<RayPairLanes, Beams> lanes;
@@ -243,16 +244,22 @@ template <std::size_t Beams> [[gnu::always_inline]] inline void StepRayPairs(Ray
     const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
     const RayPair hh = {h, h};
     const RayPair steps = {context.GradientStep, context.GradientStep};
-    OwnDepth ownDepth;
     for (std::int32_t i = 0; i < n; ++i) {
 #pragma GCC unroll 4
         for (std::size_t b = 0; b < Beams; ++b) {
-            SubStepPair(context, lanes[b], hh, steps, ownDepth, ownDepth);
+            SubStepPair(context, lanes[b], hh, steps, depths[2 * b], depths[2 * b + 1]);
         }
     }
     for (std::size_t b = 0; b < Beams; ++b) {
         EndPairStep(lanes[b], *rays[2 * b], *rays[2 * b + 1]);
     }
+}
+
+// The beams of a sea without a floor.
+template <std::size_t Beams> [[gnu::always_inline]] inline void StepRayPairs(RayContext& context, const std::array<RayState*, 2 * Beams>& rays)
+{
+    std::array<OwnDepth, 2 * Beams> depths{};
+    StepRayPairsWith<Beams>(context, rays, depths);
 }
 
 // Mirrors the ray at the surface; true when the beam may go on (surface

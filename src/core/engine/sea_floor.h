@@ -20,7 +20,7 @@ struct SeaFloor {
     // The depth at which a ray below the floor finds the speed it travels
     // with: its mirror image about the floor's local line, so that it goes
     // on as the reflected ray will until the beam reflects.
-    double MirroredDepth(double range, double depth, int& interval) const
+    [[gnu::always_inline]] double MirroredDepth(double range, double depth, int& interval) const
     {
         const double floorDepth = Shape.DepthAt(range, interval);
         if (!(depth > floorDepth)) {
