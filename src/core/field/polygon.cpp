@@ -74,16 +74,16 @@ bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left,
         rightmost = std::max(rightmost, xs[i]);
     }
     // Edges reach down to the row below the lowest vertex.
-    const int first = static_cast<int>(std::floor(lowest));
-    const int last = static_cast<int>(std::floor(highest)) + 1;
+    const int first = WholeRowOrColumn(WholeBelow(lowest));
+    const int last = WholeRowOrColumn(WholeBelow(highest)) + 1;
     int top = std::max(first, 0);
     int bottom = std::min(last, field_.PictureMaxY);
     if (first < 0 && settings_.MirrorsFillAtSurface()) {
         top = 0;
         bottom = std::max(bottom, std::min(-1 - first, field_.PictureMaxY));
     }
-    left = std::max(static_cast<int>(std::floor(leftmost)), 0);
-    right = std::min(static_cast<int>(std::floor(rightmost)), field_.PictureMaxX);
+    left = std::max(WholeRowOrColumn(WholeBelow(leftmost)), 0);
+    right = std::min(WholeRowOrColumn(WholeBelow(rightmost)), field_.PictureMaxX);
     return top <= bottom && left <= right;
 }
 
