@@ -28,6 +28,9 @@ struct RayState {
     // cycle at a pressure-release surface, the phase of the reflection
     // coefficient at the floor.
     double Phase = 0;
+    // The profile interval of the ray's last speed lookup, where the next
+    // lookup looks first; any value gives the same speeds.
+    int ProfileInterval = 0;
 };
 
 // What the ray operations read: the settings, the profile and the engine's
@@ -145,6 +148,8 @@ inline RayPairLanes StartPairStep(RayState& first, RayState& second)
     lanes.Range = RayPair{first.Range, second.Range};
     lanes.Depth = RayPair{first.Depth, second.Depth};
     lanes.PathLength = RayPair{first.PathLength, second.PathLength};
+    lanes.FirstInterval = first.ProfileInterval;
+    lanes.SecondInterval = second.ProfileInterval;
     return lanes;
 }
 
@@ -162,6 +167,8 @@ inline void EndPairStep(const RayPairLanes& lanes, RayState& first, RayState& se
     second.Depth = lanes.Depth[1];
     first.PathLength = lanes.PathLength[0];
     second.PathLength = lanes.PathLength[1];
+    first.ProfileInterval = lanes.FirstInterval;
+    second.ProfileInterval = lanes.SecondInterval;
 }
 
 // One sub-step of StepRay on both lanes: each ray's operations are the same
