@@ -56,7 +56,7 @@ private:
     struct PolygonReach;
     // amount times the area between the edge (x1 <= x2) and the lower
     // boundary of the polygon's base row, column strip by column strip.
-    void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
+    [[gnu::always_inline]] void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
 
     void FillCells(const double* xs, const double* ys, int n, double value);
     struct EdgeStrips;
