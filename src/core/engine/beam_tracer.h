@@ -59,11 +59,6 @@ public:
         , sink_(sink)
         , rays_{settings, profile, 1.0}
     {
-        // Every lane keeps steps at one time or another, as the lanes move
-        // up when the first one's beam is done.
-        for (BeamLane& lane : lanes_) {
-            lane.Steps.reserve(kMostRecordedSteps);
-        }
     }
 
     // Traces the beam between two rays until it ends.
@@ -115,6 +110,12 @@ public:
     {
         deltaAngle_ = deltaAngle;
         lanesInUse_ = 0;
+        // Every lane keeps steps at one time or another, as the lanes move
+        // up when the first one's beam is done; room made once, not in the
+        // loop.
+        for (BeamLane& lane : lanes_) {
+            lane.Steps.reserve(kMostRecordedSteps);
+        }
         for (;;) {
             double angle = 0;
             while (lanesInUse_ < kLanes && beams.NextBeam(angle)) {

@@ -3,7 +3,6 @@
 #include "engine/model.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 namespace varnok {
@@ -25,10 +24,6 @@ constexpr std::size_t kBeamsPerFill = 32;
 
 // A band this many beams behind is filled by any thread before it traces.
 constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
-
-// Beams a thread traces, some side by side, before it looks again for
-// bands to fill.
-constexpr std::size_t kBeamsPerGroup = 16;
 
 } // namespace
 
@@ -141,7 +136,7 @@ void ParallelFan::Work(int workerIndex)
             continue;
         }
         if (canTrace) {
-            TraceBeams(lock, worker);
+            TraceBeam(lock, worker);
             continue;
         }
         if (!beamsLeft && ready_ == nextBeam_) {
@@ -157,57 +152,18 @@ void ParallelFan::Work(int workerIndex)
     }
 }
 
-// Traces the next beam and, side by side with it, the ones after it, up to
-// kBeamsPerGroup in all while beams are left and the pool has room; returns
-// with the lock held again.
-void ParallelFan::TraceBeams(std::unique_lock<std::mutex>& lock, Worker& worker)
+// Traces the next beam; returns with the lock held again. A thread traces
+// one beam at a time: beams side by side make a thread's first beam wait
+// for the others, and every band with it, so that more chunks wait to be
+// filled (the deep-ocean scene, on every core, took 6 MiB more and 9 %
+// longer).
+void ParallelFan::TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker)
 {
-    struct FanBeams {
-        ParallelFan& Fan;
-        std::unique_lock<std::mutex>& Lock;
-        Worker& Traced;
-        // The beams taken and not yet done, in fan order.
-        std::array<std::size_t, BeamTracer<RecordedDeposit>::kLanes + 1> Taken{};
-        std::size_t First = 0;
-        std::size_t Count = 0;
-        std::size_t TakenInAll = 0;
-
-        bool NextBeam(double& angle)
-        {
-            if (TakenInAll > 0) {
-                Lock.lock();
-                const bool more = TakenInAll < kBeamsPerGroup && !Fan.closed_ && Fan.nextBeam_ < Fan.batchSize_ && !Fan.PoolLow();
-                if (!more) {
-                    Lock.unlock();
-                    return false;
-                }
-                Take();
-                Lock.unlock();
-            }
-            ++TakenInAll;
-            angle = (*Fan.angles_)[Taken[(First + Count - 1) % Taken.size()]];
-            return true;
-        }
-        void Take()
-        {
-            Taken[(First + Count) % Taken.size()] = Fan.nextBeam_++;
-            ++Count;
-        }
-        bool Done(double)
-        {
-            Fan.EndBeam(Lock, Taken[First]);
-            Lock.unlock();
-            First = (First + 1) % Taken.size();
-            --Count;
-            return true;
-        }
-        void Begins() { Traced.Recorder.BeginBeam(Taken[First]); }
-    };
-    FanBeams beams{*this, lock, worker};
-    beams.Take();
+    const std::size_t beam = nextBeam_++;
     lock.unlock();
-    worker.Tracer.TraceBeams(deltaAngle_, phaseOffset_, beams);
-    lock.lock();
+    worker.Recorder.BeginBeam(beam);
+    worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
+    EndBeam(lock, beam);
 }
 
 // Takes the lock and marks the beam done.
