@@ -746,7 +746,10 @@ TEST_F(RenderProgramTest, ProbesGoToStandardErrorWhenThePictureGoesToStandardOut
 TEST_F(RenderProgramTest, EndsWithEveryOutputCompleteOrSaysWhatFailed)
 {
     const std::string scene = QuickScene();
-    ASSERT_EQ(Render({scene, "--size", "300x200", "-q", "-o", Path("expected.bmp"), "--tl", Path("expected.csv"), "--probe", "100,120", "--probe", "0,50"}), 0) << err.str();
+    // One thread gives the bytes all threads give (see
+    // EveryExampleGivesTheSameBytesOnOneTwoAndAllThreads).
+    ASSERT_EQ(Render({scene, "--size", "300x200", "-q", "--threads", "1", "-o", Path("expected.bmp"), "--tl", Path("expected.csv"), "--probe", "100,120", "--probe", "0,50"}), 0)
+        << err.str();
     const std::string readouts = out.str();
     struct Case {
         const char* StandardOutput;
