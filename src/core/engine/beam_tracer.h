@@ -401,7 +401,7 @@ private:
     struct MirrorLookup {
         const SeaFloor& Floor;
         int Interval = 0;
-        double operator()(double range, double depth) { return Floor.MirroredDepth(range, depth, Interval); }
+        [[gnu::always_inline]] double operator()(double range, double depth) { return Floor.MirroredDepth(range, depth, Interval); }
     };
 
     void Absorb(RayState& ray, double pathBefore) const { ray.Energy *= AbsorptionFactor(absorption_, ray.PathLength - pathBefore); }
