@@ -138,19 +138,14 @@ public:
                 continue;
             }
             std::array<BeamLane*, kLanes> going{};
-            std::size_t count = 0;
-            for (std::size_t i = 0; i < lanesInUse_; ++i) {
-                BeamLane& lane = lanes_[i];
-                if (lane.HasHalf() && !(lane.Records && lane.Steps.size() >= kMostRecordedSteps)) {
-                    going[count++] = &lane;
-                }
-            }
+            const std::size_t count = GoingLanes(going);
             StepLanes(going, count, phaseOffset);
         }
     }
 
-    // Beams side by side: three hide most of the waiting for the divider
-    // on the cores this was measured on, without running out of registers.
+    // Beams side by side: three kept the divider busier than two on the
+    // cores this was measured on; more gain little, the divider itself
+    // being the limit then.
     static constexpr std::size_t kLanes = 3;
     // Steps a later beam keeps before it waits for the beams before it to
     // end: some 72 KiB.
@@ -261,6 +256,20 @@ private:
         }
         next.Steps.clear();
         next.Records = false;
+    }
+
+    // The lanes with a half-beam to step, in order; a later beam that has
+    // kept all the steps it may waits.
+    std::size_t GoingLanes(std::array<BeamLane*, kLanes>& going)
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < lanesInUse_; ++i) {
+            BeamLane& lane = lanes_[i];
+            if (lane.HasHalf() && !(lane.Records && lane.Steps.size() >= kMostRecordedSteps)) {
+                going[count++] = &lane;
+            }
+        }
+        return count;
     }
 
     // One step of each of count lanes, stepped together where none is near
