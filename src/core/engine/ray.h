@@ -171,23 +171,37 @@ inline void EndPairStep(const RayPairLanes& lanes, RayState& first, RayState& se
     second.ProfileInterval = lanes.SecondInterval;
 }
 
+// The speed of the context's profile at a depth, the interval carried
+// from one lookup to the next.
+struct ProfileSpeed {
+    const RayContext& Context;
+    [[gnu::always_inline]] double operator()(double depth, int& interval) const { return Context.SpeedAt(depth, interval); }
+};
+
+// The same speed of an ascending profile of two or more points, without
+// the smooth curve: what ProfileSpeed gives for it.
+struct AscendingLinearSpeed {
+    const SoundSpeedProfile& Profile;
+    [[gnu::always_inline]] double operator()(double depth, int& interval) const { return SoundSpeedAtAscending(Profile, false, depth, interval); }
+};
+
 // One sub-step of StepRay on both lanes: each ray's operations are the same
 // as StepRay's, in the same order, two at a time (a 2-wide square root and
 // division are as exact as one at a time). The speed of the first ray at
 // (range, depth) is looked up at firstDepth(range, depth), the second's at
 // secondDepth(range, depth): the depth itself, or below a floor its mirror
 // image.
-template <class FirstDepth, class SecondDepth>
-[[gnu::always_inline]] inline void SubStepPair(const RayContext& context, RayPairLanes& p, RayPair h, RayPair gradientStep, FirstDepth& firstDepth, SecondDepth& secondDepth)
+template <class SpeedOf, class FirstDepth, class SecondDepth>
+[[gnu::always_inline]] inline void SubStepPair(SpeedOf speedOf, RayPairLanes& p, RayPair h, RayPair gradientStep, FirstDepth& firstDepth, SecondDepth& secondDepth)
 {
     using Pair = RayPair;
     p.TravelTime += h;
     const Pair l = SquareRoots(p.VelRange * p.VelRange + p.VelDepth * p.VelDepth);
     const Pair uRange = p.VelRange / l;
     const Pair uDepth = p.VelDepth / l;
-    const Pair c0 = {context.SpeedAt(firstDepth(p.Range[0], p.Depth[0]), p.FirstInterval), context.SpeedAt(secondDepth(p.Range[1], p.Depth[1]), p.SecondInterval)};
+    const Pair c0 = {speedOf(firstDepth(p.Range[0], p.Depth[0]), p.FirstInterval), speedOf(secondDepth(p.Range[1], p.Depth[1]), p.SecondInterval)};
     const Pair normalDepth = p.Depth + gradientStep * (-uRange);
-    const Pair c1 = {context.SpeedAt(firstDepth(p.Range[0], normalDepth[0]), p.FirstInterval), context.SpeedAt(secondDepth(p.Range[1], normalDepth[1]), p.SecondInterval)};
+    const Pair c1 = {speedOf(firstDepth(p.Range[0], normalDepth[0]), p.FirstInterval), speedOf(secondDepth(p.Range[1], normalDepth[1]), p.SecondInterval)};
     const Pair g = (c0 - c1) / gradientStep;
     const Pair vRange = p.VelRange + c0 * uDepth * g * h;
     const Pair vDepth = p.VelDepth + c0 * (-uRange) * g * h;
@@ -215,7 +229,7 @@ template <class FirstDepth, class SecondDepth>
     const RayPair hh = {h, h};
     const RayPair steps = {context.GradientStep, context.GradientStep};
     for (std::int32_t i = 0; i < n; ++i) {
-        SubStepPair(context, lanes, hh, steps, firstDepth, secondDepth);
+        SubStepPair(ProfileSpeed{context}, lanes, hh, steps, firstDepth, secondDepth);
     }
     EndPairStep(lanes, first, second);
 }
@@ -251,11 +265,21 @@ template <std::size_t Beams, class SpeedDepth>
     const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
     const RayPair hh = {h, h};
     const RayPair steps = {context.GradientStep, context.GradientStep};
-    for (std::int32_t i = 0; i < n; ++i) {
+    const auto subSteps = [&](auto speedOf) __attribute__((always_inline))
+    {
+        for (std::int32_t i = 0; i < n; ++i) {
 #pragma GCC unroll 4
-        for (std::size_t b = 0; b < Beams; ++b) {
-            SubStepPair(context, lanes[b], hh, steps, depths[2 * b], depths[2 * b + 1]);
+            for (std::size_t b = 0; b < Beams; ++b) {
+                SubStepPair(speedOf, lanes[b], hh, steps, depths[2 * b], depths[2 * b + 1]);
+            }
         }
+    };
+    // The common profile, its depths ascending and straight lines between
+    // them, decided once for the step rather than at every lookup.
+    if (context.ProfileAscending && !context.ProfileConstant && !s.SmoothsProfile()) {
+        subSteps(AscendingLinearSpeed{context.Profile});
+    } else {
+        subSteps(ProfileSpeed{context});
     }
     for (std::size_t b = 0; b < Beams; ++b) {
         EndPairStep(lanes[b], *rays[2 * b], *rays[2 * b + 1]);
