@@ -213,42 +213,16 @@ template <class SpeedOf, class FirstDepth, class SecondDepth>
     p.PathLength += h * bentLength;
 }
 
-// StepRay on the two rays of a beam at once, with their speeds looked up as
-// SubStepPair says.
-template <class FirstDepth, class SecondDepth>
-[[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, FirstDepth firstDepth, SecondDepth secondDepth)
-{
-    const EngineSettings& s = context.Settings;
-    RayPairLanes lanes = StartPairStep(first, second);
-    context.GradientStep = 1.0;
-    const std::int32_t n = SubStepCount(s);
-    if (n < 1) {
-        return;
-    }
-    const double h = s.DisplayStep / s.DistanceScale / kNominalSoundSpeed / n;
-    const RayPair hh = {h, h};
-    const RayPair steps = {context.GradientStep, context.GradientStep};
-    for (std::int32_t i = 0; i < n; ++i) {
-        SubStepPair(ProfileSpeed{context}, lanes, hh, steps, firstDepth, secondDepth);
-    }
-    EndPairStep(lanes, first, second);
-}
-
 // The speed at a ray's own depth, as in a sea without a floor.
 struct OwnDepth {
     double operator()(double, double depth) const { return depth; }
 };
 
-// The rays of a sea without a floor: the speed at each ray's own depth.
-[[gnu::always_inline]] inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
-{
-    StepRayPairWith(context, first, second, OwnDepth{}, OwnDepth{});
-}
-
-// StepRayPairWith on several beams at once, their sub-steps interleaved:
-// the beams' chains of square roots and divisions overlap, and each ray's
-// operations are still StepRay's in StepRay's order. rays holds each beam's
-// first and second ray in turn, depths the lookup of each ray's speed.
+// StepRay on the two rays of each of several beams at once, their
+// sub-steps interleaved: the beams' chains of square roots and divisions
+// overlap, and each ray's operations are still StepRay's in StepRay's
+// order. rays holds each beam's first and second ray in turn, depths the
+// lookup of each ray's speed (SubStepPair).
 template <std::size_t Beams, class SpeedDepth>
 [[gnu::always_inline]] inline void StepRayPairsWith(RayContext& context, const std::array<RayState*, 2 * Beams>& rays, std::array<SpeedDepth, 2 * Beams>& depths)
 {
@@ -291,6 +265,20 @@ template <std::size_t Beams> [[gnu::always_inline]] inline void StepRayPairs(Ray
 {
     std::array<OwnDepth, 2 * Beams> depths{};
     StepRayPairsWith<Beams>(context, rays, depths);
+}
+
+// StepRay on the two rays of one beam.
+template <class SpeedDepth>
+[[gnu::always_inline]] inline void StepRayPairWith(RayContext& context, RayState& first, RayState& second, SpeedDepth firstDepth, SpeedDepth secondDepth)
+{
+    std::array<SpeedDepth, 2> depths{firstDepth, secondDepth};
+    StepRayPairsWith<1>(context, {&first, &second}, depths);
+}
+
+// The rays of a sea without a floor: the speed at each ray's own depth.
+[[gnu::always_inline]] inline void StepRayPair(RayContext& context, RayState& first, RayState& second)
+{
+    StepRayPairWith(context, first, second, OwnDepth{}, OwnDepth{});
 }
 
 // Mirrors the ray at the surface; true when the beam may go on (surface
