@@ -15,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <utility>
 
 namespace varnok {
 
@@ -297,18 +298,10 @@ private:
             rays[2 * i + 1] = &half.Second;
             clear = clear && ClearOfFloor(half.First, half.Second);
         }
-        if (clear && count == 3) {
-            StepRayPairs<3>(rays_, {rays[0], rays[1], rays[2], rays[3], rays[4], rays[5]});
-        } else if (clear && count == 2) {
-            StepRayPairs<2>(rays_, {rays[0], rays[1], rays[2], rays[3]});
-        } else if (count == 3) {
-            // Near the floor the mirror gives every ray above it its own
-            // depth back, so the beams clear of it may take it too.
-            std::array<MirrorLookup, 6> depths{MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}};
-            StepRayPairsWith<3>(rays_, {rays[0], rays[1], rays[2], rays[3], rays[4], rays[5]}, depths);
+        if (count == 3) {
+            StepTogether<3>(rays, clear);
         } else if (count == 2) {
-            std::array<MirrorLookup, 4> depths{MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}, MirrorLookup{floor_}};
-            StepRayPairsWith<2>(rays_, {rays[0], rays[1], rays[2], rays[3]}, depths);
+            StepTogether<2>(rays, clear);
         } else if (count == 1) {
             Step(*rays[0], *rays[1]);
         }
@@ -316,6 +309,23 @@ private:
             EndLaneStep(*lanes[i], starts[i]);
         }
     }
+
+    // The first Beams beams of rays stepped together. Near the floor the
+    // mirror gives every ray above it its own depth back, so the beams clear
+    // of it may take it too.
+    template <std::size_t Beams> void StepTogether(const std::array<RayState*, 2 * kLanes>& rays, bool clear)
+    {
+        std::array<RayState*, 2 * Beams> these{};
+        std::copy_n(rays.begin(), 2 * Beams, these.begin());
+        if (clear) {
+            StepRayPairs<Beams>(rays_, these);
+            return;
+        }
+        std::array<MirrorLookup, 2 * Beams> depths = MirrorLookups(std::make_index_sequence<2 * Beams>{});
+        StepRayPairsWith<Beams>(rays_, these, depths);
+    }
+
+    template <std::size_t... Ray> auto MirrorLookups(std::index_sequence<Ray...>) const { return std::array<MirrorLookup, sizeof...(Ray)>{((void)Ray, MirrorLookup{floor_})...}; }
 
     void EndLaneStep(BeamLane& lane, const StepStart& start)
     {
@@ -355,10 +365,11 @@ private:
     // the step, as in a sea without a floor (and every ray does there).
     bool ClearOfFloor(const RayState& first, const RayState& second)
     {
-        return !hasFloor_
-            || (first.Depth + stepReach_ < floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_)
-                && second.Depth + stepReach_ < floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_));
+        return !hasFloor_ || (Clear(first, ShallowestWithinReach(first)) && Clear(second, ShallowestWithinReach(second)));
     }
+    bool Clear(const RayState& ray, double shallowest) const { return ray.Depth + stepReach_ < shallowest; }
+    // No part of the floor within a step of the ray is shallower than this.
+    double ShallowestWithinReach(const RayState& ray) { return floor_.Shape.ShallowestNear(ray.Range, stepReach_, floorInterval_); }
 
     bool Stopped(const RayState& first) const
     {
@@ -369,12 +380,16 @@ private:
 
     [[gnu::always_inline]] void Step(RayState& first, RayState& second)
     {
-        if (ClearOfFloor(first, second)) {
+        if (!hasFloor_) {
             StepRayPair(rays_, first, second);
             return;
         }
-        const double firstShallowest = floor_.Shape.ShallowestNear(first.Range, stepReach_, floorInterval_);
-        const double secondShallowest = floor_.Shape.ShallowestNear(second.Range, stepReach_, floorInterval_);
+        const double firstShallowest = ShallowestWithinReach(first);
+        const double secondShallowest = ShallowestWithinReach(second);
+        if (Clear(first, firstShallowest) && Clear(second, secondShallowest)) {
+            StepRayPair(rays_, first, second);
+            return;
+        }
         // Nearer the floor, most steps still never look up a speed below
         // it, and for those the mirror changes nothing: take the step as
         // without a floor, noting the deepest lookup of each ray, and take
