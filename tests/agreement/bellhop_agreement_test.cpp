@@ -8,6 +8,7 @@
 #include "engine/simulation.h"
 #include "engine/worker_pool.h"
 #include "files/settings_file.h"
+#include "support/comma_cells.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 
@@ -35,32 +36,18 @@ struct LossTableFile {
     std::vector<std::vector<double>> Intensities;
 };
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) {
-        fields.push_back(field);
-    }
-    if (!line.empty() && line.back() == ',') {
-        fields.emplace_back();
-    }
-    return fields;
-}
-
 LossTableFile ReadTable(const std::string& path)
 {
     LossTableFile table;
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
-    const std::vector<std::string> header = Fields(line);
+    const std::vector<std::string> header = SplitCells(line);
     for (std::size_t i = 1; i < header.size(); ++i) {
         table.Ranges.push_back(std::stod(header[i]));
     }
     while (std::getline(in, line)) {
-        const std::vector<std::string> fields = Fields(line);
+        const std::vector<std::string> fields = SplitCells(line);
         table.Depths.push_back(std::stod(fields.at(0)));
         std::vector<double>& row = table.Intensities.emplace_back();
         for (std::size_t i = 1; i < fields.size(); ++i) {

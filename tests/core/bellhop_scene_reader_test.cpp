@@ -3,14 +3,13 @@
 #include "files/bathymetry_file.h"
 #include "files/bellhop_environment.h"
 #include "platform/shortest_number.h"
+#include "support/file_contents.h"
+#include "support/loss_table_axes.h"
 #include "support/recording_message_sink.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -107,38 +106,6 @@ struct SceneLines {
     }
 };
 
-// What BELLHOP computed at: the ranges (m) and depths of a loss table it
-// wrote, every other receiver of its grid.
-struct TableAxes {
-    std::vector<double> Ranges;
-    std::vector<double> Depths;
-};
-
-double NumberOf(const std::string& text)
-{
-    double value = std::nan("");
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-TableAxes AxesOfTable(const std::string& path)
-{
-    TableAxes axes;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    std::istringstream header(line);
-    std::string cell;
-    std::getline(header, cell, ',');
-    while (std::getline(header, cell, ',')) {
-        axes.Ranges.push_back(NumberOf(cell));
-    }
-    while (std::getline(in, line)) {
-        axes.Depths.push_back(NumberOf(line.substr(0, line.find(','))));
-    }
-    return axes;
-}
-
 TEST(BellhopSceneReader, ReadsTheReferenceScenesWithAPixelAtEveryReceiver)
 {
     const struct {
@@ -185,7 +152,7 @@ TEST(BellhopSceneReader, ReadsTheReferenceScenesWithAPixelAtEveryReceiver)
 
         // The loss table's cells, x / Distance scale and y / Depth scale as
         // --tl writes them, are where BELLHOP computed its loss.
-        const TableAxes bellhop = AxesOfTable(kData + c.name + ".csv");
+        const LossTableAxes bellhop = AxesOfLossTable(ReadFile(kData + c.name + ".csv"));
         ASSERT_EQ(bellhop.Ranges.size(), static_cast<std::size_t>((c.width - 1) / c.rangeStep + 1));
         ASSERT_EQ(bellhop.Depths.size(), static_cast<std::size_t>((c.height - 1) / c.depthStep + 1));
         for (std::size_t i = 0; i < bellhop.Ranges.size(); ++i) {

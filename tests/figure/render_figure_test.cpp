@@ -1,10 +1,9 @@
 #include "figure/figure_file.h"
 #include "figure/loss_figure.h"
-#include "render/render_command.h"
-#include "render/render_options.h"
 #include "support/comma_cells.h"
 #include "support/file_contents.h"
 #include "support/pdf_facts.h"
+#include "support/render_with_arguments.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -45,19 +44,7 @@ class RenderFigureTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
 
-    int Render(const std::vector<std::string>& arguments)
-    {
-        std::vector<const char*> argv{"varnok-render"};
-        for (const std::string& word : arguments) {
-            argv.push_back(word.c_str());
-        }
-        RenderOptions options;
-        if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options); !parsed) {
-            err << parsed.Message();
-            return 2;
-        }
-        return RunRender(options, out, err, false, WriteRequestedFigures);
-    }
+    int Render(const std::vector<std::string>& arguments) { return RenderWithArguments(arguments, out, err, WriteRequestedFigures); }
 
     // A small, quick scene: a narrow fan in a small window (picture 204 x 116).
     std::string QuickScene()

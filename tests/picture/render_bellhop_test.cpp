@@ -1,17 +1,15 @@
 // The renderer's BELLHOP options: --env reads a whole scene and makes its
 // receivers the picture's pixels, --bathymetry reads the floor's points,
 // --write-env writes the floor beside the environment.
-#include "render/render_command.h"
-#include "render/render_options.h"
 #include "support/file_contents.h"
+#include "support/loss_table_axes.h"
+#include "support/render_with_arguments.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,57 +26,12 @@ void WriteFile(const std::string& path, const std::string& text)
     file << text;
 }
 
-double NumberOf(const std::string& text)
-{
-    double value = std::nan("");
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-// The ranges of a loss table's header and the depths of its rows.
-struct TableAxes {
-    std::vector<double> Ranges;
-    std::vector<double> Depths;
-};
-
-TableAxes AxesOf(const std::string& text)
-{
-    TableAxes axes;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    std::istringstream header(line);
-    std::string cell;
-    std::getline(header, cell, ',');
-    while (std::getline(header, cell, ',')) {
-        axes.Ranges.push_back(NumberOf(cell));
-    }
-    while (std::getline(in, line)) {
-        axes.Depths.push_back(NumberOf(line.substr(0, line.find(','))));
-    }
-    return axes;
-}
-
 class RenderBellhopTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
     bool Exists(const char* name) const { return QFile::exists(dir.filePath(name)); }
 
-    int Render(const std::vector<std::string>& arguments)
-    {
-        std::vector<std::string> words{"varnok-render"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<const char*> argv;
-        for (const std::string& word : words) {
-            argv.push_back(word.c_str());
-        }
-        RenderOptions options;
-        if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options); !parsed) {
-            err << parsed.Message();
-            return 2;
-        }
-        return RunRender(options, out, err, false);
-    }
+    int Render(const std::vector<std::string>& arguments) { return RenderWithArguments(arguments, out, err); }
 
     QTemporaryDir dir;
     std::ostringstream out;
@@ -114,10 +67,10 @@ TEST_F(RenderBellhopTest, EnvPutsACellOfTheLossTableAtEveryReceiver)
         // A narrow fan, for speed: the cells do not depend on it.
         ASSERT_EQ(Render({"--env", kData + c.name + ".env", "--set", "Angle range=2", "--set", "Delta angle=1", "-q", "--tl", Path("loss.csv")}), 0) << err.str();
         EXPECT_EQ(err.str(), "");
-        const TableAxes ours = AxesOf(ReadFile(Path("loss.csv")));
+        const LossTableAxes ours = AxesOfLossTable(ReadFile(Path("loss.csv")));
         ASSERT_EQ(ours.Ranges.size(), c.columns);
         ASSERT_EQ(ours.Depths.size(), c.rows);
-        const TableAxes bellhop = AxesOf(ReadFile(kData + c.name + ".csv"));
+        const LossTableAxes bellhop = AxesOfLossTable(ReadFile(kData + c.name + ".csv"));
         const std::size_t everyColumn = (c.columns - 1) / (bellhop.Ranges.size() - 1);
         const std::size_t everyRow = (c.rows - 1) / (bellhop.Depths.size() - 1);
         for (std::size_t i = 0; i < bellhop.Ranges.size(); ++i) {
@@ -151,7 +104,7 @@ TEST_F(RenderBellhopTest, EnvNamesWhatItCannotTakeAndAnOtherSize)
                   + ": the loss table's cells are not BELLHOP's receivers\n"),
         std::string::npos)
         << err.str();
-    EXPECT_EQ(AxesOf(ReadFile(Path("loss.csv"))).Ranges.size(), 204u);
+    EXPECT_EQ(AxesOfLossTable(ReadFile(Path("loss.csv"))).Ranges.size(), 204u);
 }
 
 // A file that cannot be read whole stops the renderer before anything is

@@ -6,6 +6,7 @@
 #include "render/render_options.h"
 #include "render/signal_watch.h"
 #include "support/file_contents.h"
+#include "support/render_with_arguments.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -52,18 +53,7 @@ protected:
 
     int Render(const std::vector<std::string>& arguments, const FigureWriter& figures = {}, SignalWatch* interrupts = nullptr)
     {
-        std::vector<std::string> words{"varnok-render"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<const char*> argv;
-        for (const std::string& word : words) {
-            argv.push_back(word.c_str());
-        }
-        RenderOptions options;
-        if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options); !parsed) {
-            err << parsed.Message();
-            return 2;
-        }
-        return RunRender(options, out, err, false, figures, interrupts);
+        return RenderWithArguments(arguments, out, err, figures, interrupts);
     }
 
     // The names in the test's folder, hidden ones (temporary files) too.
