@@ -163,12 +163,6 @@ void ParallelFan::TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker)
     lock.unlock();
     worker.Recorder.BeginBeam(beam);
     worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
-    EndBeam(lock, beam);
-}
-
-// Takes the lock and marks the beam done.
-void ParallelFan::EndBeam(std::unique_lock<std::mutex>& lock, std::size_t beam)
-{
     // A beam taken is always traced, so every batch moves on.
     const bool late = std::chrono::steady_clock::now() > deadline_;
     lock.lock();

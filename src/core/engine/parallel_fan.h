@@ -90,7 +90,6 @@ private:
     StepChunk* NextChunk(std::size_t beam) override;
     void Work(int worker);
     void TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker);
-    void EndBeam(std::unique_lock<std::mutex>& lock, std::size_t beam);
 
     // These take the lock held; FillBand lets it go while it fills.
     FillPoint Ready() const;
