@@ -4,6 +4,7 @@
 #include "engine/constants.h"
 #include "engine/profile.h"
 #include "engine/ray.h"
+#include "engine/ray_step_memo.h"
 #include "engine/run_control.h"
 #include "engine/run_state.h"
 #include "engine/sea_floor.h"
@@ -147,7 +148,7 @@ public:
     // Beams side by side: three kept the divider busier than two on the
     // cores this was measured on; more gain little, the divider itself
     // being the limit then.
-    static constexpr std::size_t kLanes = 3;
+    static constexpr std::size_t kLanes = 4;
     // Steps a later beam keeps before it waits for the beams before it to
     // end: some 72 KiB.
     static constexpr std::size_t kMostRecordedSteps = 1024;
@@ -157,6 +158,7 @@ public:
     void NoteEnvironment()
     {
         rays_.NoteProfile();
+        memo_.Forget();
         hasFloor_ = floor_.Exists();
         pathFactor_ = hasFloor_ ? kFloorPathFactor : 1.0;
         launchEnergy_ = (settings_.DeltaAngle * 100) / settings_.PhaseCount;
@@ -298,15 +300,66 @@ private:
             rays[2 * i + 1] = &half.Second;
             clear = clear && ClearOfFloor(half.First, half.Second);
         }
-        if (count == 3) {
-            StepTogether<3>(rays, clear);
-        } else if (count == 2) {
-            StepTogether<2>(rays, clear);
-        } else if (count == 1) {
-            Step(*rays[0], *rays[1]);
-        }
+        StepEachOnce(rays, 2 * count, clear);
         for (std::size_t i = 0; i < count; ++i) {
             EndLaneStep(*lanes[i], starts[i]);
+        }
+    }
+
+    // The display steps of the first count rays, each taken once: a step
+    // kept from a ray that started it alike is replayed, and rays of these
+    // that start alike are stepped as one. The rest are stepped together.
+    void StepEachOnce(const std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
+    {
+        std::array<RayState*, 2 * kLanes> taken{};
+        std::array<RayMotion, 2 * kLanes> takenStarts{};
+        std::size_t takenCount = 0;
+        // The rays that start as the taken one at the same index does.
+        std::array<RayState*, 2 * kLanes> followers{};
+        std::array<std::size_t, 2 * kLanes> leaders{};
+        std::size_t followerCount = 0;
+        for (std::size_t r = 0; r < count; ++r) {
+            RayState& ray = *rays[r];
+            if (memo_.Replay(ray)) {
+                continue;
+            }
+            const RayMotion start = RayMotion::Of(ray);
+            std::size_t leader = 0;
+            while (leader < takenCount && !takenStarts[leader].SameAs(start)) {
+                ++leader;
+            }
+            if (leader < takenCount) {
+                followers[followerCount] = &ray;
+                leaders[followerCount++] = leader;
+                continue;
+            }
+            takenStarts[takenCount] = start;
+            taken[takenCount++] = &ray;
+        }
+        // Rays go in pairs: an odd one out steps beside a copy of itself.
+        RayState spare;
+        if (takenCount % 2 == 1) {
+            spare = *taken[takenCount - 1];
+            taken[takenCount] = &spare;
+        }
+        const std::size_t beams = (takenCount + 1) / 2;
+        if (beams == 5) {
+            StepTogether<5>(taken, clear);
+        } else if (beams == 4) {
+            StepTogether<4>(taken, clear);
+        } else if (beams == 3) {
+            StepTogether<3>(taken, clear);
+        } else if (beams == 2) {
+            StepTogether<2>(taken, clear);
+        } else if (beams == 1) {
+            Step(*taken[0], *taken[1]);
+        }
+        for (std::size_t i = 0; i < takenCount; ++i) {
+            memo_.Keep(takenStarts[i], *taken[i]);
+        }
+        for (std::size_t i = 0; i < followerCount; ++i) {
+            const RayState& leader = *taken[leaders[i]];
+            RayMotion::Of(leader).EndStepOf(*followers[i], leader.ProfileInterval);
         }
     }
 
@@ -604,6 +657,8 @@ private:
     std::array<BeamLane, kLanes> lanes_;
     std::size_t lanesInUse_ = 0;
     double deltaAngle_ = 0;
+    // The lanes' steps lately taken, replayed for rays that start alike.
+    RayStepMemo memo_;
 };
 
 } // namespace varnok
