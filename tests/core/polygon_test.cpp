@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -777,6 +779,51 @@ TEST(PolygonTest, FillsLimitedToBandsOfColumnsAddUpBitForBit)
                 band.FillPolygon(xs, ys, 4, value);
             }
             ASSERT_EQ(banded.PhaseGrid, whole.PhaseGrid) << "trial " << trial << " bands of " << bandWidth;
+        }
+    }
+}
+
+// A polygon well inside the picture is filled without the checks for the
+// picture's edges; one whose rows reach the picture's last row takes them.
+// Both must give every cell they share the same bits.
+TEST(PolygonTest, FillsReachingThePicturesLastRowMatchADeeperPicture)
+{
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    const int width = 37;
+    const int deep = 60;
+    for (int trial = 0; trial < 1000; ++trial) {
+        // Beam steps rising, falling, flat and near vertical, a few columns
+        // wide, kept clear of the surface and of the deep picture's end.
+        const Point first{between(1, width - 6), between(2, 30)};
+        const double length = between(0.01, 5);
+        const double angle = trial % 5 == 0 ? 0 : between(-1.5, 1.5);
+        const double spread = between(0.01, 20);
+        const Shape q = {first, {first.x + std::cos(angle) * length, first.y + std::sin(angle) * length},
+            {first.x + std::cos(angle) * length + between(-0.5, 0.5), first.y + std::sin(angle) * length + spread * between(0.8, 1.2)},
+            {first.x + between(-0.5, 0.5), first.y + spread}};
+        const EngineSettings settings = FillSettings();
+        const double value = between(-3, 3);
+        double highest = 0;
+        for (const Point& corner : q) {
+            highest = std::max(highest, corner.y);
+        }
+        Field whole;
+        MakeField(whole, width, deep);
+        Fill(whole, settings, q, value);
+        // Pictures whose last row is the polygon's lowest row or a row above.
+        for (int rowsAbove : {0, 1, 3}) {
+            const int height = static_cast<int>(std::floor(highest)) + 1 - rowsAbove;
+            Field shallow;
+            MakeField(shallow, width, height);
+            Fill(shallow, settings, q, value);
+            for (int y = 0; y <= shallow.PictureMaxY; ++y) {
+                for (int x = 0; x <= shallow.PictureMaxX; ++x) {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(shallow.Phase(x, y)), std::bit_cast<std::uint64_t>(whole.Phase(x, y)))
+                        << "trial " << trial << " picture of " << height << " rows, cell " << x << ", " << y;
+                }
+            }
         }
     }
 }

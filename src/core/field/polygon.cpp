@@ -256,7 +256,7 @@ void AddDownColumn(double* cell, std::size_t columns, int count, double value)
 
 } // namespace
 
-inline void Polygon::AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount)
+template <bool kInside> inline void Polygon::AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount)
 {
     if (x1 == x2) {
         return;
@@ -269,43 +269,105 @@ inline void Polygon::AddEdgeArea(const PolygonReach& reach, double x1, double y1
     }
     double column = WholeBelow(x1);
     double xs = x1;
-    // A walk that starts at a later column starts where the strips before
-    // it would have ended: at the same whole number.
-    if (column < reach.FirstColumn) {
-        if (!(reach.FirstColumn < x2)) {
+    if constexpr (!kInside) {
+        // A walk that starts at a later column starts where the strips
+        // before it would have ended: at the same whole number.
+        if (column < reach.FirstColumn) {
+            if (!(reach.FirstColumn < x2)) {
+                return;
+            }
+            column = reach.FirstColumn;
+            xs = column;
+        }
+        if (column > reach.LastColumn) {
             return;
         }
-        column = reach.FirstColumn;
-        xs = column;
-    }
-    if (column > reach.LastColumn) {
-        return;
     }
     const EdgeStrips edge{x1, y1, x2, m, 1 / m, amount};
     if (m > 0) {
-        AddEdgeStrips<Slope::Rising>(reach, edge, column, xs);
+        AddEdgeStrips<Slope::Rising, kInside>(reach, edge, column, xs);
     } else if (m < 0) {
-        AddEdgeStrips<Slope::Falling>(reach, edge, column, xs);
+        AddEdgeStrips<Slope::Falling, kInside>(reach, edge, column, xs);
     } else {
-        AddEdgeStrips<Slope::Flat>(reach, edge, column, xs);
+        AddEdgeStrips<Slope::Flat, kInside>(reach, edge, column, xs);
     }
 }
 
-template <Polygon::Slope kSlope> inline void Polygon::AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
+template <Polygon::Slope kSlope, bool kInside> inline void Polygon::AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
 {
     // Whole and within the picture from here on.
     int X = WholeRowOrColumn(column);
     for (;;) {
-        const double xe = (column + 1 < edge.X2) ? column + 1 : edge.X2;
-        AddColumnStrip<kSlope>(reach, edge, X, xs, xe);
-        if (column + 1 < edge.X2 && column + 1 <= reach.LastColumn) {
-            xs = xe;
-            column = column + 1;
-            ++X;
+        const double next = column + 1;
+        const bool endsLater = next < edge.X2;
+        const double xe = endsLater ? next : edge.X2;
+        if constexpr (kInside) {
+            AddInsideColumnStrip<kSlope>(reach, edge, X, xs, xe);
         } else {
+            AddColumnStrip<kSlope>(reach, edge, X, xs, xe);
+        }
+        // Inside, the edge ends in the walk's last column.
+        if (!endsLater || (!kInside && !(next <= reach.LastColumn))) {
             break;
         }
+        xs = xe;
+        column = next;
+        ++X;
     }
+}
+
+// AddColumnStrip for a polygon well inside the picture's rows, which every
+// strip starts and ends in, above the picture's last row: the checks for
+// the surface and the picture's end always pass, and the strip's last
+// crossed row is where its walk down the edge ends.
+template <Polygon::Slope kSlope> inline void Polygon::AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
+{
+    double yTop = edge.Y1;
+    double yBot = edge.Y1;
+    if constexpr (kSlope != Slope::Flat) {
+        const double yA = edge.Y1 + edge.Slope * (xs - edge.X1);
+        const double yB = edge.Y1 + edge.Slope * (xe - edge.X1);
+        yTop = (kSlope == Slope::Rising) ? yA : yB;
+        yBot = (kSlope == Slope::Rising) ? yB : yA;
+    }
+    // 0 < yTop <= yBot, so truncation floors both and keeps their order.
+    const int first = static_cast<int>(yTop);
+    const int last = static_cast<int>(yBot);
+    const std::size_t columns = reach.Columns;
+    double* cell = reach.Phase + static_cast<std::size_t>(first) * columns + static_cast<std::size_t>(X);
+    // The part of the last row below the edge.
+    const double below = static_cast<double>(last) + 1 - yBot;
+    if constexpr (kSlope != Slope::Flat) {
+        const double m = edge.Slope;
+        const double amount = edge.Amount;
+        double xAt = (kSlope == Slope::Rising) ? xs : xe;
+        double l = static_cast<double>(first) + 1 - yTop;
+        if (first < last) {
+            const double xNext = xAt + l / m;
+            const double xMid = (xAt + xNext) / 2;
+            const double area = (kSlope == Slope::Rising) ? l * (xMid - xs) : l * (xe - xMid);
+            *cell += area * amount;
+            cell += columns;
+            xAt = xNext;
+            l = 1;
+            for (int row = first + 1; row < last; ++row) {
+                const double next = xAt + edge.RowRun;
+                const double mid = (xAt + next) / 2;
+                *cell += ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount;
+                cell += columns;
+                xAt = next;
+            }
+        }
+        l = l - below;
+        const double xNext = xAt + l / m;
+        const double xMid = (xAt + xNext) / 2;
+        const double area = (kSlope == Slope::Rising) ? l * (xMid - xs) : l * (xe - xMid);
+        *cell += area * amount;
+    }
+    *cell += below * (xe - xs) * edge.Amount;
+    // The rows below reach baseRow, whose row the edge cannot pass.
+    AddDownColumn(cell + columns, columns, reach.LastRowBelow - last, (xe - xs) * edge.Amount);
+    MarkColumn(X, first, reach.LastRowBelow);
 }
 
 // The part of the edge over xs..xe in column X (inside the picture): the
@@ -587,13 +649,32 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     const int pictureBottom = field_.PictureMaxY;
     const PolygonReach reach{baseRow, std::max(columnLeft_, 0.0), std::min(columnRight_, static_cast<double>(field_.PictureMaxX)), pictureBottom + 1.0, pictureBottom,
         WholeRowOrColumn(std::min(baseRow, static_cast<double>(pictureBottom))), field_.Columns(), field_.PhaseGrid.data()};
+    double leftmost = xs[0];
+    double rightmost = xs[0];
+    double lowest = ys[0];
+    for (int i = 1; i < n; ++i) {
+        leftmost = std::min(leftmost, xs[i]);
+        rightmost = std::max(rightmost, xs[i]);
+        lowest = std::min(lowest, ys[i]);
+    }
+    // A strip's ends lie within a hundred-millionth of a pixel of its edge's
+    // rows, so a margin of a row keeps every strip inside.
+    if (lowest >= 1 && ys[k] < pictureBottom && leftmost >= reach.FirstColumn && rightmost <= reach.LastColumn + 1) {
+        AddEdges<true>(reach, xs, ys, n, s, value);
+    } else {
+        AddEdges<false>(reach, xs, ys, n, s, value);
+    }
+}
+
+template <bool kInside> inline void Polygon::AddEdges(const PolygonReach& reach, const double* xs, const double* ys, int n, double s, double value)
+{
     for (int e = 0; e < n; ++e) {
         const int f = (e == n - 1) ? 0 : e + 1;
         // Each edge from left to right, its deposit signed by its direction.
         const bool rightward = xs[f] > xs[e];
         const int left = rightward ? e : f;
         const int right = rightward ? f : e;
-        AddEdgeArea(reach, xs[left], ys[left], xs[right], ys[right], rightward ? s * value : -s * value);
+        AddEdgeArea<kInside>(reach, xs[left], ys[left], xs[right], ys[right], rightward ? s * value : -s * value);
     }
 }
 

@@ -56,14 +56,19 @@ private:
     struct PolygonReach;
     // amount times the area between the edge (x1 <= x2) and the lower
     // boundary of the polygon's base row, column strip by column strip.
-    [[gnu::always_inline]] void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
+    // kInside: the polygon lies inside the walks' columns and the picture's
+    // rows, below its first row and above its last.
+    template <bool kInside> [[gnu::always_inline]] void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
+    // Every edge of the polygon, in order, at s * value per square pixel.
+    template <bool kInside> [[gnu::always_inline]] void AddEdges(const PolygonReach& reach, const double* xs, const double* ys, int n, double s, double value);
 
     void FillCells(const double* xs, const double* ys, int n, double value);
     struct EdgeStrips;
     enum class Slope { Falling, Flat, Rising };
-    template <Slope kSlope> [[gnu::always_inline]] void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
+    template <Slope kSlope, bool kInside> [[gnu::always_inline]] void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
     // Kept inline in the edge's walk, which it is most of.
     template <Slope kSlope> [[gnu::always_inline]] void AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
+    template <Slope kSlope> [[gnu::always_inline]] void AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
     void MarkCells(int x, int firstY, int lastY);
     void MarkColumn(int x, int firstY, int lastY);
     void EndMarks();
