@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -76,6 +78,114 @@ TEST(GrayScale, GivesPowsLevelForEveryIntensityAtTheBoundsOfBrightnessAndExponen
                 ASSERT_EQ(gray.Level(intensity), GrayLevel(intensity, brightness, exponent))
                     << "intensity " << intensity << " brightness " << brightness << " exponent " << exponent;
             }
+        }
+    }
+}
+
+// The search for the levels' least intensities as it was before it started
+// from a guess: every level bisected from the level below up to infinity,
+// with GrayLevel at every step.
+std::array<double, 257> BisectedLeastIntensities(double brightness, double exponent)
+{
+    std::array<double, 257> least{};
+    const std::uint64_t infinity = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+    std::uint64_t low = 1;
+    for (std::size_t g = 1; g <= 255; ++g) {
+        std::uint64_t high = infinity;
+        if (GrayLevel(FromBits(high), brightness, exponent) < g) {
+            for (std::size_t rest = g; rest <= 255; ++rest) {
+                least[rest] = std::numeric_limits<double>::infinity();
+            }
+            break;
+        }
+        while (low < high) {
+            const std::uint64_t middle = low + (high - low) / 2;
+            if (GrayLevel(FromBits(middle), brightness, exponent) >= g) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        least[g] = FromBits(low);
+    }
+    least[256] = std::numeric_limits<double>::infinity();
+    return least;
+}
+
+struct BrightnessAndExponent {
+    double brightness;
+    double exponent;
+};
+
+std::vector<BrightnessAndExponent> TableCases()
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    constexpr double huge = std::numeric_limits<double>::max();
+    std::vector<BrightnessAndExponent> cases = {
+        // The defaults and the bounds of the parameters.
+        {300, 0.3},
+        {0, 0},
+        {0, 10},
+        {1e6, 0},
+        {1e6, 10},
+        {0, 0.3},
+        {300, 0},
+        {300, 10},
+        {1e6, 0.3},
+        // Levels all at the least positive value, or several to one edge.
+        {1.5, 0},
+        {254.5, 0},
+        {1e3, 0},
+        {300, 1e300},
+        {300, huge},
+        {1e6, 200},
+        // Edges among the subnormals and near the largest values.
+        {1e308, 1},
+        {huge, 1},
+        {huge, 10},
+        {1e-300, 0.5},
+        {tiny, 1},
+        {tiny, 1e-3},
+        {1.416e-306, 1},
+        // A guess of exactly 1 with a plateau of pow around it.
+        {100.5, 1e-9},
+        {127.5, 1e-3},
+        {0.5, 1},
+        {tiny, tiny},
+        {300, tiny},
+        {300, 1e-20},
+        // Outside the bounds the table is not used, but it is the same.
+        {std::nan(""), 0.3},
+        {300, std::nan("")},
+        {infinity, 0.3},
+        {300, infinity},
+        {-5, 0.3},
+        {300, -0.5},
+    };
+    for (const double brightness : {1e-3, 1.0, 2000.0}) {
+        for (const double exponent : {1e-9, 1e-3, 0.4, 1.0, 2.5}) {
+            cases.push_back({brightness, exponent});
+        }
+    }
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> brightnessPower(-8, 8);
+    std::uniform_real_distribution<double> exponentPower(-4, 1.5);
+    for (int i = 0; i < 150; ++i) {
+        cases.push_back({std::pow(10.0, brightnessPower(random)), std::pow(10.0, exponentPower(random))});
+    }
+    return cases;
+}
+
+TEST(GrayScale, FindsTheLeastIntensitiesOfTheSearchOverAllPatterns)
+{
+    for (const BrightnessAndExponent& pair : TableCases()) {
+        const std::uint64_t nearUlps = pair.exponent >= 0 ? GrayScale::NearUlps(pair.exponent) : 16;
+        const std::array<double, 257> least = GrayScale::LeastIntensities(pair.brightness, pair.exponent, nearUlps);
+        const std::array<double, 257> expected = BisectedLeastIntensities(pair.brightness, pair.exponent);
+        for (std::size_t g = 0; g <= 256; ++g) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(least[g]), std::bit_cast<std::uint64_t>(expected[g]))
+                << "level " << g << " brightness " << pair.brightness << " exponent " << pair.exponent;
         }
     }
 }

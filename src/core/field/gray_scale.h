@@ -42,6 +42,19 @@ public:
     // brightness and exponent already.
     void Prepare(double brightness, double exponent);
 
+    // How near, in ULPs, an intensity may lie to a level's least intensity
+    // before the table leaves its level to pow; for an exponent of at least
+    // 0.
+    static std::uint64_t NearUlps(double exponent);
+
+    // The least intensity of each level as pow shows it: index 0 holds 0,
+    // 256 and every level that no intensity reaches hold infinity. The same
+    // values as bisecting each level's patterns from the level below up to
+    // infinity with GrayLevel at every step, as long as pow puts every
+    // intensity farther than nearUlps from a level's edge on the side the
+    // true power puts it.
+    static std::array<double, 257> LeastIntensities(double brightness, double exponent, std::uint64_t nearUlps);
+
     std::uint8_t Level(double intensity) const
     {
         if (!(intensity > 0)) {
