@@ -343,9 +343,8 @@ private:
             taken[takenCount] = &spare;
         }
         const std::size_t beams = (takenCount + 1) / 2;
-        if (beams == 5) {
-            StepTogether<5>(taken, clear);
-        } else if (beams == 4) {
+        static_assert(kLanes == 4, "the steps below take up to four pairs");
+        if (beams == 4) {
             StepTogether<4>(taken, clear);
         } else if (beams == 3) {
             StepTogether<3>(taken, clear);
