@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -112,6 +113,46 @@ std::array<double, 257> BisectedLeastIntensities(double brightness, double expon
     return least;
 }
 
+// The range table as it was built before, range by range.
+GrayScale::RangeTable RangesOneByOne(const std::array<double, 257>& least, std::uint64_t nearUlps)
+{
+    GrayScale::RangeTable table;
+    std::size_t highest = 0;
+    for (std::size_t g = 1; g <= 255 && std::isfinite(least[g]); ++g) {
+        highest = g;
+    }
+    if (highest == 0) {
+        return table;
+    }
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    const std::uint64_t binade = std::uint64_t{1} << 52;
+    const std::uint64_t firstBits = bits(least[1]) > 8 * binade ? bits(least[1]) - 8 * binade : 0;
+    const std::uint64_t lastBits = bits(least[highest]);
+    int shift = 44;
+    while (shift < 63 && (lastBits >> shift) - (firstBits >> shift) + 1 > (1u << 15)) {
+        ++shift;
+    }
+    table.Shift = shift;
+    table.First = firstBits >> shift;
+    table.Levels.resize(static_cast<std::size_t>((lastBits >> shift) - table.First + 1));
+    const std::uint64_t infinity = bits(std::numeric_limits<double>::infinity());
+    int level = 0;
+    for (std::size_t range = 0; range < table.Levels.size(); ++range) {
+        const std::uint64_t startBits = (table.First + range) << shift;
+        const std::uint64_t endBits = startBits + ((std::uint64_t{1} << shift) - 1);
+        while (level < 255 && least[static_cast<std::size_t>(level + 1)] <= FromBits(startBits)) {
+            ++level;
+        }
+        const std::uint64_t lowerEdge = bits(least[static_cast<std::size_t>(level)]);
+        const std::uint64_t upperEdge = level < 255 ? bits(least[static_cast<std::size_t>(level + 1)]) : infinity;
+        const bool farFromLower = level == 0 || startBits - lowerEdge > nearUlps;
+        const bool farFromUpper = level == 255 || (endBits < upperEdge && upperEdge - endBits > nearUlps);
+        const bool whole = endBits < infinity && farFromLower && farFromUpper;
+        table.Levels[range] = static_cast<std::uint16_t>(level | (whole ? GrayScale::kWholeRange : 0));
+    }
+    return table;
+}
+
 struct BrightnessAndExponent {
     double brightness;
     double exponent;
@@ -177,7 +218,7 @@ std::vector<BrightnessAndExponent> TableCases()
     return cases;
 }
 
-TEST(GrayScale, FindsTheLeastIntensitiesOfTheSearchOverAllPatterns)
+TEST(GrayScale, FindsTheLeastIntensitiesAndRangesOfTheSearchOverAllPatterns)
 {
     for (const BrightnessAndExponent& pair : TableCases()) {
         const std::uint64_t nearUlps = pair.exponent >= 0 ? GrayScale::NearUlps(pair.exponent) : 16;
@@ -186,6 +227,63 @@ TEST(GrayScale, FindsTheLeastIntensitiesOfTheSearchOverAllPatterns)
         for (std::size_t g = 0; g <= 256; ++g) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(least[g]), std::bit_cast<std::uint64_t>(expected[g]))
                 << "level " << g << " brightness " << pair.brightness << " exponent " << pair.exponent;
+        }
+        const GrayScale::RangeTable ranges = GrayScale::RangesOf(least, nearUlps);
+        const GrayScale::RangeTable expectedRanges = RangesOneByOne(least, nearUlps);
+        ASSERT_EQ(ranges.Levels, expectedRanges.Levels) << "brightness " << pair.brightness << " exponent " << pair.exponent;
+        if (!ranges.Levels.empty()) {
+            EXPECT_EQ(ranges.Shift, expectedRanges.Shift);
+            EXPECT_EQ(ranges.First, expectedRanges.First);
+        }
+    }
+}
+
+// Edges whose near ULPs reach across many ranges or past every pattern, and
+// edges on and next to the ranges' bounds: each range's level and whether it
+// is whole as found range by range.
+TEST(GrayScale, MarksTheSameWholeRangesAsRangeByRangeForNearEdgesOfAnyWidth)
+{
+    std::mt19937_64 random(3);
+    const std::uint64_t rangeWidth = std::uint64_t{1} << 44;
+    const std::uint64_t one = std::bit_cast<std::uint64_t>(1.0);
+    const std::uint64_t infinity = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+    for (const std::uint64_t nearUlps : {std::uint64_t{0}, std::uint64_t{1}, rangeWidth - 1, rangeWidth, 5 * rangeWidth + 3, std::numeric_limits<std::uint64_t>::max() / 2}) {
+        for (int trial = 0; trial < 40; ++trial) {
+            // Edges spread over a few binades or over the last ranges below
+            // infinity, some on a range's first or last pattern, some
+            // repeated.
+            const bool belowInfinity = trial % 5 == 4;
+            std::vector<std::uint64_t> edges;
+            for (int g = 1; g <= 255; ++g) {
+                std::uint64_t edge = belowInfinity ? infinity - 1 - random() % (3 * rangeWidth) : one + random() % (std::uint64_t{3} << 52);
+                switch (random() % 4) {
+                case 0:
+                    edge &= ~(rangeWidth - 1);
+                    break;
+                case 1:
+                    edge |= rangeWidth - 1;
+                    break;
+                default:
+                    break;
+                }
+                edges.push_back(edge);
+            }
+            std::sort(edges.begin(), edges.end());
+            if (trial % 2 == 1) {
+                edges[100] = edges[99];
+            }
+            const std::size_t highest = trial % 3 == 0 ? 255 : static_cast<std::size_t>(1 + random() % 254);
+            std::array<double, 257> least{};
+            least.fill(std::numeric_limits<double>::infinity());
+            least[0] = 0;
+            for (std::size_t g = 1; g <= highest; ++g) {
+                least[g] = FromBits(edges[g - 1]);
+            }
+            const GrayScale::RangeTable ranges = GrayScale::RangesOf(least, nearUlps);
+            const GrayScale::RangeTable expected = RangesOneByOne(least, nearUlps);
+            ASSERT_EQ(ranges.Levels, expected.Levels) << "near ULPs " << nearUlps << " trial " << trial;
+            EXPECT_EQ(ranges.Shift, expected.Shift);
+            EXPECT_EQ(ranges.First, expected.First);
         }
     }
 }

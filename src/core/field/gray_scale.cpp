@@ -1,6 +1,7 @@
 #include "field/gray_scale.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace varnok {
@@ -91,6 +92,45 @@ std::uint64_t LeastPatternOfLevel(int level, std::uint64_t low, double brightnes
     return low;
 }
 
+// The least range number whose first pattern is at least bits.
+std::uint64_t RangeFrom(std::uint64_t bits, int shift)
+{
+    const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+    return (bits >> shift) + ((bits & mask) != 0 ? 1 : 0);
+}
+
+// The ranges before end whose first pattern lies from lowerEdge up to
+// upperEdge have this level; those that start more than nearUlps above
+// lowerEdge (level 0 has no lower edge), end more than nearUlps below
+// upperEdge (level 255 has no upper one) and short of infinity are whole.
+// Each bound is a run of range numbers.
+void MarkRangesOfLevel(GrayScale::RangeTable& table, std::uint64_t end, int level, std::uint64_t lowerEdge, std::uint64_t upperEdge, std::uint64_t nearUlps)
+{
+    const int shift = table.Shift;
+    const std::uint64_t first = std::max(table.First, RangeFrom(lowerEdge, shift));
+    const std::uint64_t last = std::min(end, RangeFrom(upperEdge, shift));
+    if (first >= last) {
+        return;
+    }
+    std::uint64_t wholeFirst = first;
+    if (level > 0) {
+        wholeFirst = std::max(first, ((lowerEdge + nearUlps) >> shift) + 1);
+    }
+    std::uint64_t wholeLast = std::min(last, BitsOf(kInfinity) >> shift);
+    if (level < 255) {
+        wholeLast = std::min(wholeLast, upperEdge >= nearUlps ? (upperEdge - nearUlps) >> shift : 0);
+    }
+    const auto at = [&table](std::uint64_t range) { return table.Levels.begin() + static_cast<std::ptrdiff_t>(range - table.First); };
+    const auto entry = static_cast<std::uint16_t>(level);
+    if (wholeFirst < wholeLast) {
+        std::fill(at(first), at(wholeFirst), entry);
+        std::fill(at(wholeFirst), at(wholeLast), static_cast<std::uint16_t>(entry | GrayScale::kWholeRange));
+        std::fill(at(wholeLast), at(last), entry);
+    } else {
+        std::fill(at(first), at(last), entry);
+    }
+}
+
 } // namespace
 
 void GrayScale::Prepare(double brightness, double exponent)
@@ -102,13 +142,13 @@ void GrayScale::Prepare(double brightness, double exponent)
     brightness_ = brightness;
     exponent_ = exponent;
     exact_ = !(std::isfinite(brightness) && std::isfinite(exponent) && brightness >= 0 && exponent >= 0);
-    rangeLevels_.clear();
+    ranges_.Levels.clear();
     if (exact_) {
         return;
     }
     nearUlps_ = NearUlps(exponent);
     least_ = LeastIntensities(brightness, exponent, nearUlps_);
-    PrepareRanges();
+    ranges_ = RangesOf(least_, nearUlps_);
 }
 
 std::uint64_t GrayScale::NearUlps(double exponent)
@@ -140,7 +180,7 @@ std::array<double, 257> GrayScale::LeastIntensities(double brightness, double ex
     return least;
 }
 
-void GrayScale::PrepareRanges()
+GrayScale::RangeTable GrayScale::RangesOf(const std::array<double, 257>& least, std::uint64_t nearUlps)
 {
     // Ranges of 2^44 patterns are 256 a binade, several to a level at the
     // top of an exponent of 0.3; a wider span of levels takes wider ranges.
@@ -148,41 +188,33 @@ void GrayScale::PrepareRanges()
     constexpr std::uint64_t kMostRanges = 1u << 15;
     // Eight binades below level 1's least intensity are all of level 0.
     constexpr std::uint64_t kBinadesBelow = 8;
-    std::size_t highest = 0;
-    for (std::size_t g = 1; g <= 255 && std::isfinite(least_[g]); ++g) {
-        highest = g;
+    RangeTable table;
+    int highest = 0;
+    while (highest < 255 && std::isfinite(least[static_cast<std::size_t>(highest + 1)])) {
+        ++highest;
     }
     if (highest == 0) {
-        return;
+        return table;
     }
     const std::uint64_t binade = std::uint64_t{1} << 52;
-    const std::uint64_t firstBits = Bits(least_[1]) > kBinadesBelow * binade ? Bits(least_[1]) - kBinadesBelow * binade : 0;
-    const std::uint64_t lastBits = Bits(least_[highest]);
+    const std::uint64_t firstBits = Bits(least[1]) > kBinadesBelow * binade ? Bits(least[1]) - kBinadesBelow * binade : 0;
+    const std::uint64_t lastBits = Bits(least[static_cast<std::size_t>(highest)]);
     int shift = kNarrowestShift;
     while (shift < 63 && (lastBits >> shift) - (firstBits >> shift) + 1 > kMostRanges) {
         ++shift;
     }
-    rangeShift_ = shift;
-    firstRange_ = firstBits >> shift;
-    rangeLevels_.resize(static_cast<std::size_t>((lastBits >> shift) - firstRange_ + 1));
-    // The least values only grow from range to range, and so do their levels.
-    const std::uint64_t infinity = Bits(std::numeric_limits<double>::infinity());
-    int level = 0;
-    for (std::size_t range = 0; range < rangeLevels_.size(); ++range) {
-        double start = 0;
-        const std::uint64_t startBits = (firstRange_ + range) << shift;
-        const std::uint64_t endBits = startBits + ((std::uint64_t{1} << shift) - 1);
-        std::memcpy(&start, &startBits, sizeof start);
-        while (level < 255 && least_[static_cast<std::size_t>(level + 1)] <= start) {
-            ++level;
-        }
-        const std::uint64_t lowerEdge = Bits(least_[static_cast<std::size_t>(level)]);
-        const std::uint64_t upperEdge = level < 255 ? Bits(least_[static_cast<std::size_t>(level + 1)]) : infinity;
-        const bool farFromLower = level == 0 || startBits - lowerEdge > nearUlps_;
-        const bool farFromUpper = level == 255 || (endBits < upperEdge && upperEdge - endBits > nearUlps_);
-        const bool whole = endBits < infinity && farFromLower && farFromUpper;
-        rangeLevels_[range] = static_cast<std::uint16_t>(level | (whole ? kWholeRange : 0));
+    table.Shift = shift;
+    table.First = firstBits >> shift;
+    const std::uint64_t end = (lastBits >> shift) + 1;
+    table.Levels.resize(static_cast<std::size_t>(end - table.First));
+    // A range has the level of its first pattern, the last level whose least
+    // intensity is no more than it.
+    for (int level = 0; level <= highest; ++level) {
+        const std::uint64_t lowerEdge = Bits(least[static_cast<std::size_t>(level)]);
+        const std::uint64_t upperEdge = level < 255 ? Bits(least[static_cast<std::size_t>(level + 1)]) : Bits(kInfinity);
+        MarkRangesOfLevel(table, end, level, lowerEdge, upperEdge, nearUlps);
     }
+    return table;
 }
 
 } // namespace varnok

@@ -55,6 +55,19 @@ public:
     // true power puts it.
     static std::array<double, 257> LeastIntensities(double brightness, double exponent, std::uint64_t nearUlps);
 
+    // The level of the least value of each range of 1 << Shift bit patterns,
+    // from range First on: the ranges from well below level 1 up to the
+    // highest level's least intensity. With kWholeRange, every value of the
+    // range has that level and lies farther than the near ULPs from the
+    // edges of its level. No levels when no intensity reaches level 1.
+    struct RangeTable {
+        int Shift = 63;
+        std::uint64_t First = 0;
+        std::vector<std::uint16_t> Levels;
+    };
+    static constexpr std::uint16_t kWholeRange = 0x100;
+    static RangeTable RangesOf(const std::array<double, 257>& least, std::uint64_t nearUlps);
+
     std::uint8_t Level(double intensity) const
     {
         if (!(intensity > 0)) {
@@ -68,10 +81,10 @@ public:
         // is no more than the intensity.
         const std::uint64_t bits = Bits(intensity);
         // Below the first range the difference wraps to a large number.
-        const std::uint64_t range = (bits >> rangeShift_) - firstRange_;
+        const std::uint64_t range = (bits >> ranges_.Shift) - ranges_.First;
         int level = 0;
-        if (range < rangeLevels_.size()) {
-            const std::uint16_t entry = rangeLevels_[range];
+        if (range < ranges_.Levels.size()) {
+            const std::uint16_t entry = ranges_.Levels[range];
             if (entry & kWholeRange) {
                 return static_cast<std::uint8_t>(entry);
             }
@@ -95,8 +108,6 @@ public:
     }
 
 private:
-    void PrepareRanges();
-
     // Positive doubles order as their bit patterns; the difference of two
     // patterns counts the ULPs between the values.
     static std::uint64_t Bits(double value)
@@ -114,15 +125,7 @@ private:
     bool exact_ = true;
     std::uint64_t nearUlps_ = 0;
     std::array<double, 257> least_{};
-    // The level of the least value of each range of 1 << rangeShift_ bit
-    // patterns, from range firstRange_ on: the ranges from well below level
-    // 1 up to the highest level's least intensity. With kWholeRange, every
-    // value of the range has that level and lies farther than nearUlps_
-    // from the edges of its level.
-    static constexpr std::uint16_t kWholeRange = 0x100;
-    std::vector<std::uint16_t> rangeLevels_;
-    int rangeShift_ = 63;
-    std::uint64_t firstRange_ = 0;
+    RangeTable ranges_;
 };
 
 } // namespace varnok
