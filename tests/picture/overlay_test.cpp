@@ -1,6 +1,8 @@
 #include "picture/overlays.h"
 #include "picture/picture_image.h"
 
+#include "picture/info_text.h"
+
 #include "engine/model.h"
 #include "field/shading.h"
 #include "picture/main_window_layout.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -157,6 +160,30 @@ TEST_F(PictureTest, NoFloorDrawsNothingOverTheField)
     model.Settings.BottomDepth = 400;
     picture.Compose(model);
     EXPECT_GT(orangePixels(), 500);
+}
+
+// The renderer draws these characters while the run goes on, so that the
+// info block finds their glyphs made: whatever the range and the locale's
+// separator, no character of the block is missing from them.
+TEST_F(PictureTest, InfoCharactersHoldEveryCharacterTheInfoBlockShows)
+{
+    for (const char separator : {'.', ','}) {
+        const NumberText numbers(separator);
+        model.Settings.SourceDepth = -12.5;
+        model.Settings.Frequency = 1.5e20;
+        const std::string characters = InfoCharacters(model.Settings, numbers);
+        for (const double range : {0.0, 0.25, 5920.0, -3.0, 1e-7, 2.5e17}) {
+            for (const std::string& line : InfoLines(model.Settings, range, numbers)) {
+                for (const char c : line) {
+                    EXPECT_NE(characters.find(c), std::string::npos) << "'" << c << "' of \"" << line << "\"";
+                }
+            }
+        }
+        std::string unique = characters;
+        std::sort(unique.begin(), unique.end());
+        unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+        EXPECT_EQ(unique.size(), characters.size()) << characters;
+    }
 }
 
 TEST_F(PictureTest, InfoBlockSitsAtTheBottomLeftInWhiteWithABlackOutline)

@@ -18,6 +18,7 @@
 #include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "params/clamped_values.h"
+#include "picture/info_text.h"
 #include "picture/main_window_layout.h"
 #include "picture/picture_image.h"
 #include "platform/locale_number.h"
@@ -368,7 +369,7 @@ private:
             return;
         }
         picture_.emplace();
-        picture_->PrepareToSave(PictureFormatFor(options_.PicturePath));
+        picture_->PrepareToSave(PictureFormatFor(options_.PicturePath), infoCharacters_);
         if (!picture_->SetSize(size_.PictureWidth, size_.PictureHeight)) {
             throw std::bad_alloc();
         }
@@ -378,6 +379,8 @@ private:
     // happens on this thread while another one runs the scene.
     int RunScene()
     {
+        // Read here, as the run thread may change the model later on.
+        infoCharacters_ = InfoCharacters(model_.Settings, model_.Params.Numbers());
         step_.InRun = true;
         if (!options_.NeedsRun()) {
             StartPicture();
@@ -639,6 +642,7 @@ private:
     BellhopEnvironment environment_;
     std::vector<std::string> environmentWarnings_;
     std::optional<PictureImage> picture_;
+    std::string infoCharacters_;
     QByteArray pictureBytes_;
     std::optional<LossGrid> grid_;
     std::vector<LossSlice> slices_;

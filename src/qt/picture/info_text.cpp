@@ -3,6 +3,8 @@
 #include "params/engine_settings.h"
 #include "params/number_text.h"
 
+#include <algorithm>
+
 namespace varnok {
 
 std::array<std::string, 7> InfoLines(const EngineSettings& settings, double maxRange, const NumberText& numbers)
@@ -22,6 +24,19 @@ std::array<std::string, 7> InfoLines(const EngineSettings& settings, double maxR
         "Da: " + numbers.LocaleText(settings.DeltaAngle) + " deg",
         "F: " + numbers.LocaleText(settings.Frequency) + " Hz",
     };
+}
+
+std::string InfoCharacters(const EngineSettings& settings, const NumberText& numbers)
+{
+    // A range of a half shows the separator; the rest of a range's text is
+    // digits, a sign and an exponent.
+    std::string characters = "0123456789-+E";
+    for (const std::string& line : InfoLines(settings, 0.5, numbers)) {
+        characters += line;
+    }
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
 }
 
 } // namespace varnok

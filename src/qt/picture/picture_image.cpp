@@ -118,16 +118,16 @@ bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes,
     }
 }
 
-void PictureImage::PrepareToSave(PictureFormat format) const
+void PictureImage::PrepareToSave(PictureFormat format, const std::string& characters) const
 {
-    // Drawing the characters of the info text once makes Qt open the font
-    // and cache its glyphs; encoding a few pixels loads the image writers,
-    // which only a PNG goes through.
+    // Drawing the characters once makes Qt open the font and cache their
+    // glyphs; encoding a few pixels loads the image writers, which only a
+    // PNG goes through.
     QImage scratch(8, 8, QImage::Format_RGB32);
     {
         QPainter painter(&scratch);
         painter.setFont(font_);
-        painter.drawText(0, 8, QStringLiteral("0123456789.,-+= abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        painter.drawText(0, 8, QString::fromStdString(characters));
     }
     if (format != PictureFormat::Png) {
         return;

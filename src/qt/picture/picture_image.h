@@ -32,11 +32,13 @@ public:
     // Clears to black, copies the screen bitmap and draws the overlays.
     void Compose(const Model& model);
 
-    // Opens the font and, for a PNG, Qt's image writers now (milliseconds
-    // in a fresh process) rather than in the first Compose and SavePicture,
-    // so that a caller can do that while a run goes on. A BMP is encoded
-    // without Qt's writers.
-    void PrepareToSave(PictureFormat format) const;
+    // Opens the font, with the glyphs of these characters (InfoCharacters),
+    // and for a PNG Qt's image writers now (milliseconds in a fresh process)
+    // rather than in the first Compose and SavePicture, so that a caller can
+    // do that while a run goes on. Each glyph takes some 15 microseconds to
+    // hint, which a short run waits for: only those the picture will show.
+    // A BMP is encoded without Qt's writers.
+    void PrepareToSave(PictureFormat format, const std::string& characters) const;
 
 private:
     QImage image_;
