@@ -400,19 +400,22 @@ private:
             err_ << "varnok-render: " << *warning << "\n";
         }
         RenderHost host(options_.Quiet, progress_, errIsTerminal_, model_.Run.BreakRequested, interrupts_);
-        Simulation simulation(model_, host);
-        simulation.SetThreads(options_.Threads > 0 ? options_.Threads : WorkerPool::AvailableThreads());
+        std::optional<Simulation> simulation(std::in_place, model_, host);
+        simulation->SetThreads(options_.Threads > 0 ? options_.Threads : WorkerPool::AvailableThreads());
         // In a sweep that runs one renderer per core, this line shows a
         // renderer that would take more than its share.
         if (!options_.Quiet) {
-            const int threads = simulation.TracingThreads();
+            const int threads = simulation->TracingThreads();
             err_ << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
         }
         std::exception_ptr runFailure;
         {
             const std::jthread run([&] {
                 try {
-                    simulation.Simulate(size_);
+                    simulation->Simulate(size_);
+                    // Ending the workers takes a millisecond or more: here
+                    // that happens while Qt may still be starting.
+                    simulation.reset();
                 } catch (...) {
                     runFailure = std::current_exception();
                 }
