@@ -344,6 +344,35 @@ TEST_F(SimulationTest, APoolSmallerThanOneBeamGivesTheGridsOfOneThread)
     }
 }
 
+// A worker of the parallel fan is worth starting only for a share of the
+// work that takes longer than its start and end: a small run stays on one
+// thread, a large field or a whole fan takes more, never more than there are.
+TEST_F(SimulationTest, ThreadsWorthStartingGrowWithTheWorkOfTheRun)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ParamId, double>> settings;
+        FieldSize size;
+        int available;
+        int least;
+        int most;
+    };
+    const Case cases[] = {
+        {"one beam, small picture", {{ParamId::AngleRange, 0}}, WindowFieldSize(200, 150), 15, 1, 1},
+        {"a few beams, small picture", {{ParamId::AngleRange, 1}}, WindowFieldSize(200, 150), 15, 1, 1},
+        {"one beam, large picture", {{ParamId::AngleRange, 0}}, WindowFieldSize(1920, 1080), 15, 4, 12},
+        {"the default fan", {}, WindowFieldSize(688, 561), 8, 8, 8},
+        {"the default fan, one thread available", {}, WindowFieldSize(688, 561), 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        StartScene(c.settings, {});
+        ASSERT_TRUE(PrepareRun(model)) << c.name;
+        const int threads = Simulation::ThreadsWorthStarting(model.Settings, c.size, c.available);
+        EXPECT_GE(threads, c.least) << c.name;
+        EXPECT_LE(threads, c.most) << c.name;
+    }
+}
+
 // Every picture pixel shows its cell's |PhaseGrid| (one phase): at each
 // redraw of a run on several threads, whose bands shade their columns as
 // they finish, and at its end.

@@ -401,7 +401,9 @@ private:
         }
         RenderHost host(options_.Quiet, progress_, errIsTerminal_, model_.Run.BreakRequested, interrupts_);
         std::optional<Simulation> simulation(std::in_place, model_, host);
-        simulation->SetThreads(options_.Threads > 0 ? options_.Threads : WorkerPool::AvailableThreads());
+        // Threads given are threads used; by default a small run leaves
+        // out the workers it would wait longer for than they help.
+        simulation->SetThreads(options_.Threads > 0 ? options_.Threads : Simulation::ThreadsWorthStarting(model_.Settings, size_, WorkerPool::AvailableThreads()));
         // In a sweep that runs one renderer per core, this line shows a
         // renderer that would take more than its share.
         if (!options_.Quiet) {

@@ -4,11 +4,14 @@
 #include "engine/parallel_fan.h"
 #include "engine/run_control.h"
 #include "engine/run_settings_check.h"
+#include "engine/run_work_estimate.h"
 #include "field/shading.h"
 #include "platform/rounding.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <cmath>
 
 namespace varnok {
 
@@ -47,6 +50,27 @@ void Simulation::ShowProgress(const std::string& prefix, int percentage)
 int Simulation::TracingThreads() const
 {
     return model_.Settings.UsesLineFill() ? 1 : threads_;
+}
+
+int Simulation::ThreadsWorthStarting(const EngineSettings& settings, const FieldSize& size, int available)
+{
+    // On n threads a run of work W takes about W / n + n c, c being a
+    // worker's start and end (some 0.5 ms in a fresh process here, while Qt
+    // starts beside it), which is least at n = sqrt(W / c). One thread
+    // takes some 110 ns a display step and 20 ns a cell (clearing the
+    // fresh grids, their pages faulted in, and shading them): W / c in
+    // display steps and cells.
+    constexpr double kStepsPerWorker = 4500;
+    constexpr double kCellsPerWorker = 25000;
+    const RunWorkEstimate work = EstimateRunWork(settings, size);
+    const double steps = work.Phases * work.BeamsPerPhase * work.StepsPerBeam;
+    const double cells = (std::max(size.GridMaxX, 0) + 1.0) * (std::max(size.GridMaxY, 0) + 1.0);
+    const double threads = std::sqrt(steps / kStepsPerWorker + cells / kCellsPerWorker);
+    // Also a count that is not a number (settings the run check refuses).
+    if (!(threads < available)) {
+        return std::max(available, 1);
+    }
+    return std::max(static_cast<int>(threads), 1);
 }
 
 void Simulation::Simulate(const FieldSize& size)

@@ -38,6 +38,13 @@ public:
     // are now: one for the line method.
     int TracingThreads() const;
 
+    // How many of the available threads a run of these settings on a field
+    // of this size is worth, at least one: a worker of the parallel fan
+    // takes about as long to start and to end as one thread takes for the
+    // display steps of a few dozen short beams or for clearing and shading
+    // some tens of thousands of cells, so a small run goes faster on fewer.
+    static int ThreadsWorthStarting(const EngineSettings& settings, const FieldSize& size, int available);
+
     // Runs with the engine settings as PrepareRun left them, on a new field
     // of this size. A cancelled run keeps what it traced. Throws
     // std::bad_alloc, before any beam, when the new field cannot be had.
