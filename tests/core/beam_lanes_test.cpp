@@ -208,29 +208,40 @@ TEST_F(BeamLanesTest, ACancelAtABeamsEndLeavesTheLaterBeamsOut)
 
 // A pause that brings a new profile comes in the first beam at the same
 // step either way; the later beams, partly traced before it, are traced
-// anew after it, as if launched after the pause.
+// anew after it, as if launched after the pause, and no step taken before
+// it is replayed after it: a pause early in the beams, when the steps of
+// their start are still kept, and one late, once the later beams have kept
+// all the steps they may.
 TEST_F(BeamLanesTest, LaterBeamsAreTracedAnewAfterAPauseThatChangesTheProfile)
 {
-    Scene({{ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 100}}, {{0, 1500}, {3000, 1530}});
-    model.Settings.RedrawInterval = 1000;
-    int pauses = 0;
-    onRedraw = [&] {
-        ++pauses;
-        model.Profile.At(1).Speed = 1560;
-    };
-    // The clock passes the redraw time of 0.2 s after 200 readings of a
-    // millisecond each: a reading every eight steps puts the pause at the
-    // first beam's 1600th step, once the later beams have kept all they may.
-    run.NextRedrawTime = 0.2F;
-    const std::vector<DepositedStep> expected = OneByOne({2, 3, 4}, 0.001, true);
-    ASSERT_EQ(pauses, 1);
-    pauses = 0;
-    model.Profile.At(1).Speed = 1530;
-    run.NextRedrawTime = 0.2F;
-    const std::vector<DepositedStep> sideBySide = SideBySide({2, 3, 4}, 0.001, true);
-    EXPECT_EQ(pauses, 1);
-    EXPECT_EQ(sideBySide.size(), expected.size());
-    EXPECT_EQ(FirstDifference(sideBySide, expected), expected.size());
+    // The clock passes the redraw time after this many readings of a
+    // millisecond each, a reading every eight steps.
+    const struct {
+        const char* name;
+        float redrawTime;
+    } cases[] = {{"at the 80th step", 0.01F}, {"at the 1600th step", 0.2F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The new profile leaves the speed at the source as it was, so that
+        // the beams launched anew start as they did before the pause.
+        Scene({{ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 100}}, {{0, 1500}, {100, 1500}, {3000, 1530}});
+        model.Settings.RedrawInterval = 1000;
+        int pauses = 0;
+        onRedraw = [&] {
+            ++pauses;
+            model.Profile.At(2).Speed = 1560;
+        };
+        run.NextRedrawTime = c.redrawTime;
+        const std::vector<DepositedStep> expected = OneByOne({2, 3, 4}, 0.001, true);
+        ASSERT_EQ(pauses, 1);
+        pauses = 0;
+        model.Profile.At(2).Speed = 1530;
+        run.NextRedrawTime = c.redrawTime;
+        const std::vector<DepositedStep> sideBySide = SideBySide({2, 3, 4}, 0.001, true);
+        EXPECT_EQ(pauses, 1);
+        EXPECT_EQ(sideBySide.size(), expected.size());
+        EXPECT_EQ(FirstDifference(sideBySide, expected), expected.size());
+    }
 }
 
 } // namespace
