@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <new>
 
 namespace varnok {
 
@@ -65,8 +65,11 @@ public:
         }
         if (chunk_ == nullptr || chunk_->Count == StepChunk::kCapacity) {
             // Begun here rather than in NextChunk, outside its lock: a new
-            // chunk's pages are touched for the first time.
-            chunk_ = std::construct_at(source_.NextChunk(beam_));
+            // chunk's pages are touched for the first time. Default-initialised,
+            // not value-initialised: only the counts and the link are set, and
+            // the polygons and columns are written before they are read, so a
+            // chunk's pages are touched only as far as its polygons go.
+            chunk_ = ::new (source_.NextChunk(beam_)) StepChunk;
         }
         const std::size_t i = static_cast<std::size_t>(chunk_->Count);
         const std::size_t group = i / StepChunk::kGroup;
