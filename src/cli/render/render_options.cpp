@@ -342,8 +342,9 @@ void DescribeOptions(CLI::App& app, RenderOptions& options, RawArguments& raw)
         ->type_name("FILE");
     app.add_option("--threads", raw.Threads,
            "threads that trace the beams (default: one per CPU this process\n"
-           "may run on, as taskset or a batch system's allocation sets it;\n"
-           "use 1 for one renderer per core); the picture is the same for any")
+           "may run on, as taskset or a batch system's allocation sets it,\n"
+           "fewer for a small run; use 1 for one renderer per core); the\n"
+           "picture is the same for any")
         ->type_name("N");
     app.add_flag("-q,--quiet", options.Quiet, "no progress on standard error");
 }
