@@ -462,18 +462,30 @@ public:
     void Add(int row, double value)
     {
         if (row < 0) {
-            if (!folds_) {
-                return;
-            }
-            const int mirror = -1 - row;
-            if (mirror > pictureBottom_) {
-                return;
-            }
-            column_[static_cast<std::size_t>(mirror) * columns_] += value;
-            FoldedFirst = std::min(FoldedFirst, mirror);
-            FoldedLast = std::max(FoldedLast, mirror);
+            AddAbove(row, value);
+        } else {
+            AddBelow(row, value);
+        }
+    }
+
+    // A row above the surface.
+    void AddAbove(int row, double value)
+    {
+        if (!folds_) {
             return;
         }
+        const int mirror = -1 - row;
+        if (mirror > pictureBottom_) {
+            return;
+        }
+        column_[static_cast<std::size_t>(mirror) * columns_] += value;
+        FoldedFirst = std::min(FoldedFirst, mirror);
+        FoldedLast = std::max(FoldedLast, mirror);
+    }
+
+    // A row from the surface down.
+    void AddBelow(int row, double value)
+    {
         if (row > pictureBottom_) {
             return;
         }
@@ -540,47 +552,77 @@ void Polygon::AddColumnStripFromAbove(const PolygonReach& reach, const EdgeStrip
 // crossed, with yBot the edge's lower end in the strip.
 double Polygon::AddCrossedCellsFromAbove(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& yBot) const
 {
+    if (edge.Slope > 0) {
+        return AddCrossedRowsFromAbove<Slope::Rising>(rows, edge, xs, xe, yBot);
+    }
+    return AddCrossedRowsFromAbove<Slope::Falling>(rows, edge, xs, xe, yBot);
+}
+
+template <Polygon::Slope kSlope> inline double Polygon::AddCrossedRowsFromAbove(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& yBot) const
+{
+    // Copies the cells' additions cannot reach, kept in registers.
+    RowsFromAbove walk = rows;
+    const double row = AddCrossedRowsFromAboveIn<kSlope>(walk, edge, xs, xe, yBot);
+    rows = walk;
+    return row;
+}
+
+template <Polygon::Slope kSlope> inline double Polygon::AddCrossedRowsFromAboveIn(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& lowerEnd) const
+{
     const double m = edge.Slope;
+    const double amount = edge.Amount;
     const double yA = edge.Y1 + m * (xs - edge.X1);
     const double yB = edge.Y1 + m * (xe - edge.X1);
-    double yTop = 0;
-    double xAt = 0;
-    if (m > 0) {
-        yTop = yA;
-        yBot = yB;
-        xAt = xs;
-    } else {
-        yTop = yB;
-        yBot = yA;
-        xAt = xe;
-    }
+    const double yTop = (kSlope == Slope::Rising) ? yA : yB;
+    const double yBot = (kSlope == Slope::Rising) ? yB : yA;
+    lowerEnd = yBot;
+    double xAt = (kSlope == Slope::Rising) ? xs : xe;
     double row = WholeBelow(yTop);
     double l = row + 1 - yTop;
     const double pictureBottom = field_.PictureMaxY;
-    // l / m for the whole rows between the first and the last is 1 / m.
-    bool wholeRow = false;
-    for (;;) {
-        // Every further row lies below the picture: the walk would end in
-        // the row of yBot (as yTop <= yBot), depositing nothing more.
-        if (row > pictureBottom) {
-            return std::max(row, WholeBelow(yBot));
-        }
-        const bool lastRow = row + 1 > yBot;
-        if (lastRow) {
-            l = l - (row + 1 - yBot);
-        }
-        const double xNext = xAt + ((wholeRow && !lastRow) ? edge.RowRun : l / m);
+    // Every further row lies below the picture: the walk would end in the
+    // row of yBot (as yTop <= yBot), depositing nothing more.
+    const auto belowThePicture = [&] { return std::max(row, WholeBelow(yBot)); };
+    if (row > pictureBottom) {
+        return belowThePicture();
+    }
+    if (!(row + 1 > yBot)) {
+        // The first row, which the edge enters below its top.
+        const double xNext = xAt + l / m;
         const double xMid = (xAt + xNext) / 2;
-        const double area = (m > 0) ? l * (xMid - xs) : l * (xe - xMid);
-        rows.Add(WholeRowOrColumn(row), area * edge.Amount);
-        if (lastRow) {
-            return row;
-        }
+        const double area = (kSlope == Slope::Rising) ? l * (xMid - xs) : l * (xe - xMid);
+        rows.Add(WholeRowOrColumn(row), area * amount);
         l = 1;
-        wholeRow = true;
         row = row + 1;
         xAt = xNext;
+        // Whole rows take 1 / m, and l = 1 leaves their area as it is;
+        // those above the surface come first.
+        for (; row < 0 && !(row + 1 > yBot); row = row + 1) {
+            const double next = xAt + edge.RowRun;
+            const double mid = (xAt + next) / 2;
+            rows.AddAbove(WholeRowOrColumn(row), ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount);
+            xAt = next;
+        }
+        for (; !(row + 1 > yBot); row = row + 1) {
+            if (row > pictureBottom) {
+                return belowThePicture();
+            }
+            const double next = xAt + edge.RowRun;
+            const double mid = (xAt + next) / 2;
+            rows.AddBelow(WholeRowOrColumn(row), ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount);
+            xAt = next;
+        }
+        if (row > pictureBottom) {
+            return belowThePicture();
+        }
     }
+    // The row the edge leaves the strip in.
+    l = l - (row + 1 - yBot);
+    const double xNext = xAt + l / m;
+    const double xMid = (xAt + xNext) / 2;
+    const double area = (kSlope == Slope::Rising) ? l * (xMid - xs) : l * (xe - xMid);
+    rows.Add(WholeRowOrColumn(row), area * amount);
+    return row;
 }
 
 void Polygon::FillPolygon(const double* xs, const double* ys, int n, double value)

@@ -75,6 +75,8 @@ private:
     void AddColumnStripFromAbove(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
     class RowsFromAbove;
     double AddCrossedCellsFromAbove(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& yBot) const;
+    template <Slope kSlope> double AddCrossedRowsFromAbove(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& yBot) const;
+    template <Slope kSlope> double AddCrossedRowsFromAboveIn(RowsFromAbove& rows, const EdgeStrips& edge, double xs, double xe, double& lowerEnd) const;
 
     Field& field_;
     const EngineSettings& settings_;
