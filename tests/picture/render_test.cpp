@@ -115,6 +115,27 @@ TEST_F(RenderTest, ProgressGoesToStandardErrorUnlessQuiet)
     EXPECT_EQ(err.str().rfind("varnok-render: tracing on 1 thread\n", 0), 0u) << err.str();
 }
 
+// A run too small to be worth a worker's start and end traces on one
+// thread unless told otherwise, and its first line says how many it takes.
+TEST_F(RenderTest, TracingLineSaysHowManyThreadsTheRunTakes)
+{
+    struct Case {
+        std::vector<std::string> Extra;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {{}, "varnok-render: tracing on 1 thread\n"},
+        {{"--threads", "2"}, "varnok-render: tracing on 2 threads\n"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        std::vector<std::string> arguments = {QuickScene(), "-o", Path("p.bmp"), "--size", "200x100"};
+        arguments.insert(arguments.end(), c.Extra.begin(), c.Extra.end());
+        ASSERT_EQ(Render(arguments), 0) << err.str();
+        EXPECT_EQ(err.str().rfind(c.Line, 0), 0u) << err.str();
+    }
+}
+
 TEST_F(RenderTest, ProbesPrintTheReadoutCaption)
 {
     ASSERT_EQ(Render({QuickScene(), "--size", "300x200", "--probe", "100,120", "--probe", "0,50", "-q"}), 0) << err.str();
