@@ -654,34 +654,52 @@ void Polygon::FillReaching(const StepPolygon& polygon)
 
 void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
 {
-    if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
+    if (n == 4) {
+        FillCorners<4>(xs, ys, value);
+    } else if (n == 3) {
+        FillCorners<3>(xs, ys, value);
+    }
+}
+
+template <int kCorners> void Polygon::FillCorners(const double* xs, const double* ys, double value)
+{
+    if (!UsableVertices(xs, ys, kCorners)) {
         return;
     }
-    if (n == 4) {
+    if constexpr (kCorners == 4) {
         double crossX = 0;
         double crossY = 0;
         if (SegmentsCrossAt(xs, ys, 0, 1, 2, 3, crossX, crossY)) {
             const double firstXs[3] = {xs[0], crossX, xs[3]};
             const double firstYs[3] = {ys[0], crossY, ys[3]};
-            FillCells(firstXs, firstYs, 3, value);
+            FillCorners<3>(firstXs, firstYs, value);
             const double secondXs[3] = {xs[2], xs[1], crossX};
             const double secondYs[3] = {ys[2], ys[1], crossY};
-            FillCells(secondXs, secondYs, 3, value);
+            FillCorners<3>(secondXs, secondYs, value);
             return;
         }
         if (SegmentsCrossAt(xs, ys, 0, 3, 1, 2, crossX, crossY)) {
             return;
         }
     }
+    // The first of the lowest corners, and how far the corners reach.
     int k = 0;
-    for (int i = 1; i < n; ++i) {
-        if (ys[i] > ys[k]) {
+    double highest = ys[0];
+    double lowest = ys[0];
+    double leftmost = xs[0];
+    double rightmost = xs[0];
+    for (int i = 1; i < kCorners; ++i) {
+        if (ys[i] > highest) {
             k = i;
+            highest = ys[i];
         }
+        lowest = std::min(lowest, ys[i]);
+        leftmost = std::min(leftmost, xs[i]);
+        rightmost = std::max(rightmost, xs[i]);
     }
-    const double baseRow = WholeBelow(ys[k]) + 1;
-    const int prev = (k == 0) ? n - 1 : k - 1;
-    const int next = (k == n - 1) ? 0 : k + 1;
+    const double baseRow = WholeBelow(highest) + 1;
+    const int prev = (k == 0) ? kCorners - 1 : k - 1;
+    const int next = (k == kCorners - 1) ? 0 : k + 1;
     const double dx = xs[k] - xs[prev];
     const double dy = ys[k] - ys[prev];
     const double d = dy * (xs[next] - xs[prev]) - dx * (ys[next] - ys[prev]);
@@ -691,27 +709,19 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
     const int pictureBottom = field_.PictureMaxY;
     const PolygonReach reach{baseRow, std::max(columnLeft_, 0.0), std::min(columnRight_, static_cast<double>(field_.PictureMaxX)), pictureBottom + 1.0, pictureBottom,
         WholeRowOrColumn(std::min(baseRow, static_cast<double>(pictureBottom))), field_.Columns(), field_.PhaseGrid.data()};
-    double leftmost = xs[0];
-    double rightmost = xs[0];
-    double lowest = ys[0];
-    for (int i = 1; i < n; ++i) {
-        leftmost = std::min(leftmost, xs[i]);
-        rightmost = std::max(rightmost, xs[i]);
-        lowest = std::min(lowest, ys[i]);
-    }
     // A strip's ends lie within a hundred-millionth of a pixel of its edge's
     // rows, so a margin of a row keeps every strip inside.
-    if (lowest >= 1 && ys[k] < pictureBottom && leftmost >= reach.FirstColumn && rightmost <= reach.LastColumn + 1) {
-        AddEdges<true>(reach, xs, ys, n, s, value);
+    if (lowest >= 1 && highest < pictureBottom && leftmost >= reach.FirstColumn && rightmost <= reach.LastColumn + 1) {
+        AddEdges<true, kCorners>(reach, xs, ys, s, value);
     } else {
-        AddEdges<false>(reach, xs, ys, n, s, value);
+        AddEdges<false, kCorners>(reach, xs, ys, s, value);
     }
 }
 
-template <bool kInside> inline void Polygon::AddEdges(const PolygonReach& reach, const double* xs, const double* ys, int n, double s, double value)
+template <bool kInside, int kCorners> inline void Polygon::AddEdges(const PolygonReach& reach, const double* xs, const double* ys, double s, double value)
 {
-    for (int e = 0; e < n; ++e) {
-        const int f = (e == n - 1) ? 0 : e + 1;
+    for (int e = 0; e < kCorners; ++e) {
+        const int f = (e == kCorners - 1) ? 0 : e + 1;
         // Each edge from left to right, its deposit signed by its direction.
         const bool rightward = xs[f] > xs[e];
         const int left = rightward ? e : f;

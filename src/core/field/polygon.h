@@ -60,9 +60,10 @@ private:
     // rows, below its first row and above its last.
     template <bool kInside> [[gnu::always_inline]] void AddEdgeArea(const PolygonReach& reach, double x1, double y1, double x2, double y2, double amount);
     // Every edge of the polygon, in order, at s * value per square pixel.
-    template <bool kInside> [[gnu::always_inline]] void AddEdges(const PolygonReach& reach, const double* xs, const double* ys, int n, double s, double value);
+    template <bool kInside, int kCorners> [[gnu::always_inline]] void AddEdges(const PolygonReach& reach, const double* xs, const double* ys, double s, double value);
 
     void FillCells(const double* xs, const double* ys, int n, double value);
+    template <int kCorners> void FillCorners(const double* xs, const double* ys, double value);
     struct EdgeStrips;
     enum class Slope { Falling, Flat, Rising };
     template <Slope kSlope, bool kInside> [[gnu::always_inline]] void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
