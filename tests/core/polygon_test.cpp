@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -466,6 +467,31 @@ TEST(PolygonTest, FillPolygonIgnoresUnusableInput)
         MakeField(field);
         Fill(field, settings, shape, 1);
         EXPECT_EQ(PictureMagnitude(field), 0);
+    }
+}
+
+// Quadrilaterals have their coordinates checked two at a time: each of the
+// eight, beyond the coordinate limit or not a number, stops the fill.
+TEST(PolygonTest, QuadrilateralWithAnyUnusableCoordinateDepositsNothing)
+{
+    const EngineSettings settings = FillSettings();
+    const double unusable[] = {std::nan(""), 2e7, -2e7, std::numeric_limits<double>::infinity()};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int axis = 0; axis < 2; ++axis) {
+            for (double bad : unusable) {
+                double xs[4] = {2, 2, 9, 9};
+                double ys[4] = {2, 9, 9, 2};
+                (axis == 0 ? xs : ys)[corner] = bad;
+                Field field;
+                MakeField(field);
+                Polygon polygon(field, settings);
+                polygon.FillPolygon(xs, ys, 4, 1);
+                EXPECT_EQ(PictureMagnitude(field), 0) << "corner " << corner << " axis " << axis << " value " << bad;
+                int left = 0;
+                int right = 0;
+                EXPECT_FALSE(polygon.ReachedCells(xs, ys, 4, left, right)) << "corner " << corner << " axis " << axis << " value " << bad;
+            }
+        }
     }
 }
 

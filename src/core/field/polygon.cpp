@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace varnok {
@@ -28,6 +29,27 @@ double WholeBelow(double value)
 int WholeRowOrColumn(double whole)
 {
     return static_cast<int>(whole);
+}
+
+// Two coordinates at once, each lane compared as UsableVertices does.
+using CoordinatePair = double __attribute__((vector_size(16)));
+using CoordinatePairBits = long long __attribute__((vector_size(16)));
+
+// UsableVertices for four corners, two coordinates at a time.
+bool UsableCorners(const double* xs, const double* ys)
+{
+    CoordinatePair pairs[4];
+    std::memcpy(&pairs[0], xs, sizeof(CoordinatePair));
+    std::memcpy(&pairs[1], xs + 2, sizeof(CoordinatePair));
+    std::memcpy(&pairs[2], ys, sizeof(CoordinatePair));
+    std::memcpy(&pairs[3], ys + 2, sizeof(CoordinatePair));
+    const CoordinatePairBits magnitude = {0x7fffffffffffffff, 0x7fffffffffffffff};
+    const CoordinatePair limit = {kCoordinateLimit, kCoordinateLimit};
+    CoordinatePairBits within = {-1, -1};
+    for (const CoordinatePair& pair : pairs) {
+        within &= reinterpret_cast<CoordinatePair>(reinterpret_cast<CoordinatePairBits>(pair) & magnitude) <= limit;
+    }
+    return __builtin_ia32_movmskpd(reinterpret_cast<CoordinatePair>(within)) == 3;
 }
 
 bool UsableVertices(const double* xs, const double* ys, int n)
@@ -60,7 +82,7 @@ void Polygon::LimitToColumns(int left, int right)
 
 bool Polygon::ReachedCells(const double* xs, const double* ys, int n, int& left, int& right) const
 {
-    if (n < 3 || n > 4 || !UsableVertices(xs, ys, n)) {
+    if (n < 3 || n > 4 || (n == 4 ? !UsableCorners(xs, ys) : !UsableVertices(xs, ys, n))) {
         return false;
     }
     double lowest = ys[0];
@@ -663,7 +685,7 @@ void Polygon::FillCells(const double* xs, const double* ys, int n, double value)
 
 template <int kCorners> void Polygon::FillCorners(const double* xs, const double* ys, double value)
 {
-    if (!UsableVertices(xs, ys, kCorners)) {
+    if (kCorners == 4 ? !UsableCorners(xs, ys) : !UsableVertices(xs, ys, kCorners)) {
         return;
     }
     if constexpr (kCorners == 4) {
