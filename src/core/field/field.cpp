@@ -168,9 +168,11 @@ void Field::ShadeStampedColumns(int left, int right, const GrayScale& gray)
 void Field::ForgetChanged()
 {
     changedCount_ = 0;
+    // A column's rows are emptied here rather than tied to the stamp, so a
+    // fill's every strip checks them without the stamp.
+    std::fill(markedRows_.begin(), markedRows_.end(), MarkedRows{});
     if (++currentStamp_ == 0) {
         std::fill(changedStamp_.begin(), changedStamp_.end(), 0);
-        std::fill(markedRows_.begin(), markedRows_.end(), MarkedRows{});
         currentStamp_ = 1;
     }
 }

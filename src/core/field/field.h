@@ -97,11 +97,10 @@ public:
     void ShadeStampedColumns(int left, int right, const GrayScale& gray);
     void ForgetChanged();
 
-    // Rows Top..Bottom of one picture column, every one of them marked with
-    // Stamp: a fill that marks rows among them has nothing left to do. Only
-    // a stamp that is still the current one says anything.
+    // Rows Top..Bottom of one picture column, every one of them marked since
+    // the marks were last forgotten: a fill that marks rows among them has
+    // nothing left to do. ForgetChanged empties them (Bottom < Top).
     struct MarkedRows {
-        std::uint32_t Stamp = 0;
         int Top = 0;
         int Bottom = -1;
     };

@@ -142,12 +142,9 @@ inline void Polygon::MarkCells(int x, int firstY, int lastY)
 // neighbours, nearly always over rows marked before.
 inline void Polygon::MarkColumn(int x, int firstY, int lastY)
 {
+    // Rows known to be empty (Bottom < Top) take the same path as rows
+    // apart from the known ones: the run is marked and becomes the known one.
     Field::MarkedRows& rows = marks_.Rows[x];
-    if (rows.Stamp != marks_.Stamp) {
-        MarkCells(x, firstY, lastY);
-        rows = Field::MarkedRows{marks_.Stamp, firstY, lastY};
-        return;
-    }
     if (firstY >= rows.Top && lastY <= rows.Bottom) {
         return;
     }
