@@ -513,6 +513,27 @@ public:
         DirectLast = std::max(DirectLast, row);
     }
 
+    // Rows first..last, all above the surface, one after another: their
+    // mirror rows in the picture, up from the first's.
+    void AddAboveDown(int first, int last, double value)
+    {
+        if (!folds_) {
+            return;
+        }
+        // A mirror below the picture's last row drops.
+        const int from = std::max(first, -1 - pictureBottom_);
+        if (from > last) {
+            return;
+        }
+        double* cell = column_ + static_cast<std::size_t>(-1 - from) * columns_;
+        for (int row = from; row <= last; ++row) {
+            *cell += value;
+            cell -= columns_;
+        }
+        FoldedFirst = std::min(FoldedFirst, -1 - last);
+        FoldedLast = std::max(FoldedLast, -1 - from);
+    }
+
     // Rows first..last, inside the picture and below the surface.
     void AddDown(int first, int last, double value)
     {
@@ -549,10 +570,13 @@ void Polygon::AddColumnStripFromAbove(const PolygonReach& reach, const EdgeStrip
     rows.Add(WholeRowOrColumn(row), (row + 1 - yBot) * (xe - xs) * amount);
     const double strip = (xe - xs) * amount;
     double below = row + 1;
-    // Rows above the surface fold one by one; from the surface down the rows
-    // only grow, so only the limited ones need a visit.
-    for (; below <= reach.BaseRow && below < 0; below = below + 1) {
-        rows.Add(WholeRowOrColumn(below), strip);
+    // The whole rows above the surface, up to the last above it or baseRow,
+    // each fold to its own mirror row; from the surface down the rows only
+    // grow, so only the limited ones need a visit.
+    const double lastAbove = std::min(reach.BaseRow, -1.0);
+    if (below <= lastAbove) {
+        rows.AddAboveDown(WholeRowOrColumn(below), WholeRowOrColumn(lastAbove), strip);
+        below = lastAbove + 1;
     }
     const int last = WholeRowOrColumn(std::min(reach.BaseRow, static_cast<double>(reach.PictureBottom)));
     const int first = std::max(WholeRowOrColumn(below), 0);
