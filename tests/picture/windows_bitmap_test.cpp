@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace varnok {
@@ -62,9 +63,12 @@ TEST(WindowsBitmapTest, MatchesQtsWriterByteForByte)
             image.setDotsPerMeterX(c.DotsPerMeter);
             image.setDotsPerMeterY(c.DotsPerMeter + 7);
         }
-        QByteArray bytes;
+        WindowsBitmap bitmap;
         std::string error;
-        ASSERT_TRUE(EncodeWindowsBitmap(image, bytes, error)) << error;
+        ASSERT_TRUE(bitmap.Prepare(image, error)) << error;
+        std::ostringstream file;
+        bitmap.Write(file);
+        const QByteArray bytes = QByteArray::fromStdString(file.str());
         const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(bytes, QtBitmap(rgb)) << c.Width << " x " << c.Height;
         EXPECT_EQ(QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32), rgb) << c.Width << " x " << c.Height;
@@ -73,11 +77,23 @@ TEST(WindowsBitmapTest, MatchesQtsWriterByteForByte)
 
 TEST(WindowsBitmapTest, AnEmptyImageIsRefusedWithQtsWords)
 {
-    QByteArray bytes("left over");
+    WindowsBitmap bitmap;
     std::string error;
-    EXPECT_FALSE(EncodeWindowsBitmap(QImage(), bytes, error));
+    EXPECT_FALSE(bitmap.Prepare(QImage(), error));
     EXPECT_EQ(error, "Image is empty");
-    EXPECT_TRUE(bytes.isEmpty());
+}
+
+// A stream that fails part of the way stops the rows there; its state says so.
+TEST(WindowsBitmapTest, AFailedStreamEndsTheRows)
+{
+    WindowsBitmap bitmap;
+    std::string error;
+    ASSERT_TRUE(bitmap.Prepare(PatternImage(40, 30, QImage::Format_RGB32), error)) << error;
+    std::ostringstream file;
+    file.setstate(std::ios::badbit);
+    bitmap.Write(file);
+    EXPECT_TRUE(file.bad());
+    EXPECT_TRUE(file.str().empty());
 }
 
 } // namespace

@@ -502,12 +502,12 @@ private:
         if (!options_.PicturePath.empty()) {
             step_.Doing = "encoding the picture " + options_.PicturePath;
             std::string error;
-            if (!EncodePicture(picture_->Image(), PictureFormatFor(options_.PicturePath), pictureBytes_, error)) {
+            if (!pictureFile_.Prepare(picture_->Image(), PictureFormatFor(options_.PicturePath), error)) {
                 err_ << "Could not write the picture " << options_.PicturePath << ": " << error << ". Nothing was written.\n";
                 return kExitFailure;
             }
-            // Written from the bytes kept here, also when that is at the end.
-            const auto write = [this](std::ostream& file) { file.write(pictureBytes_.constData(), pictureBytes_.size()); };
+            // Written from the picture kept here, also when that is at the end.
+            const auto write = [this](std::ostream& file) { pictureFile_.Write(file); };
             if (const int status = Added(outputs_.Add("picture", options_.PicturePath, write))) {
                 return status;
             }
@@ -648,7 +648,7 @@ private:
     std::vector<std::string> environmentWarnings_;
     std::optional<PictureImage> picture_;
     std::string infoCharacters_;
-    QByteArray pictureBytes_;
+    PictureFile pictureFile_;
     std::optional<LossGrid> grid_;
     std::vector<LossSlice> slices_;
     // Last: its outputs write from what the members above hold.

@@ -3,7 +3,6 @@
 #include "engine/model.h"
 #include "files/output_file.h"
 #include "picture/overlays.h"
-#include "picture/windows_bitmap.h"
 #include "platform/pixel_buffer.h"
 
 #include <QBuffer>
@@ -94,28 +93,38 @@ PictureFormat PictureFormatFor(const std::string& path)
     return png ? PictureFormat::Png : PictureFormat::Bmp;
 }
 
-bool EncodePicture(const QImage& image, PictureFormat format, QByteArray& bytes, std::string& error)
+bool PictureFile::Prepare(const QImage& image, PictureFormat format, std::string& error)
 {
+    format_ = format;
+    png_.clear();
     try {
         if (format == PictureFormat::Bmp) {
-            return EncodeWindowsBitmap(image, bytes, error);
+            return bitmap_.Prepare(image, error);
         }
-        bytes.clear();
-        QBuffer buffer(&bytes);
+        QBuffer buffer(&png_);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "PNG");
         // RGB32 is written as 24 bits per pixel.
         if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
             error = writer.errorString().toStdString();
-            bytes.clear();
+            png_.clear();
             return false;
         }
         return true;
     } catch (const std::bad_alloc&) {
-        bytes = QByteArray();
+        png_ = QByteArray();
         error = "not enough memory to encode a " + std::to_string(image.width()) + " × " + std::to_string(image.height()) + " picture";
         return false;
     }
+}
+
+void PictureFile::Write(std::ostream& out) const
+{
+    if (format_ == PictureFormat::Bmp) {
+        bitmap_.Write(out);
+        return;
+    }
+    out.write(png_.constData(), static_cast<std::streamsize>(png_.size()));
 }
 
 void PictureImage::PrepareToSave(PictureFormat format, const std::string& characters) const
@@ -132,19 +141,19 @@ void PictureImage::PrepareToSave(PictureFormat format, const std::string& charac
     if (format != PictureFormat::Png) {
         return;
     }
-    QByteArray bytes;
+    PictureFile file;
     std::string error;
-    [[maybe_unused]] const bool encoded = EncodePicture(scratch, format, bytes, error);
+    [[maybe_unused]] const bool encoded = file.Prepare(scratch, format, error);
 }
 
 Status SavePicture(const QImage& image, const std::string& path)
 {
-    QByteArray bytes;
+    PictureFile file;
     std::string error;
-    if (!EncodePicture(image, PictureFormatFor(path), bytes, error)) {
+    if (!file.Prepare(image, PictureFormatFor(path), error)) {
         return Status::Error(error);
     }
-    return WriteOutputFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return WriteOutputFile(path, [&file](std::ostream& out) { file.Write(out); });
 }
 
 } // namespace varnok

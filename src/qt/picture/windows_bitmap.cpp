@@ -1,10 +1,8 @@
 #include "picture/windows_bitmap.h"
 
-#include <QImage>
-
-#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace varnok {
 
@@ -45,61 +43,63 @@ int DotsPerMeter(int dots)
     return dots != 0 ? dots : kDotsPerMeterWithoutResolution;
 }
 
-// The rows bottom up, blue, green and red, each padded with zeros to a
-// whole number of 32-bit words.
-void PutPixelRows(const QImage& image, qsizetype rowBytes, char* at)
-{
-    for (int y = image.height() - 1; y >= 0; --y) {
-        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        char* out = at;
-        for (int x = 0; x < image.width(); ++x) {
-            *out++ = static_cast<char>(qBlue(pixel[x]));
-            *out++ = static_cast<char>(qGreen(pixel[x]));
-            *out++ = static_cast<char>(qRed(pixel[x]));
-        }
-        std::fill(out, at + rowBytes, '\0');
-        at += rowBytes;
-    }
-}
-
 } // namespace
 
-bool EncodeWindowsBitmap(const QImage& image, QByteArray& bytes, std::string& error)
+bool WindowsBitmap::Prepare(const QImage& image, std::string& error)
 {
-    bytes.clear();
+    rgb_ = QImage();
     if (image.isNull()) {
         // Qt's writer's words, which a picture saved from the window showed.
         error = "Image is empty";
         return false;
     }
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const qsizetype rowBytes = (static_cast<qsizetype>(rgb.width()) * kBitsPerPixel + 31) / 32 * 4;
-    const qsizetype pixelBytes = rowBytes * rgb.height();
-    const qsizetype offset = kFileHeaderBytes + kInfoHeaderBytes;
-    if (pixelBytes > std::numeric_limits<std::int32_t>::max() - offset) {
-        error = "a " + std::to_string(rgb.width()) + " × " + std::to_string(rgb.height()) + " picture is too large for a bitmap file";
+    const qsizetype rowBytes = (static_cast<qsizetype>(image.width()) * kBitsPerPixel + 31) / 32 * 4;
+    const qsizetype pixelBytes = rowBytes * image.height();
+    if (pixelBytes > std::numeric_limits<std::int32_t>::max() - (kFileHeaderBytes + kInfoHeaderBytes)) {
+        error = "a " + std::to_string(image.width()) + " × " + std::to_string(image.height()) + " picture is too large for a bitmap file";
         return false;
     }
-    bytes.resize(offset + pixelBytes);
-    LittleEndianWriter header(bytes.data());
+    rgb_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    rowBytes_ = rowBytes;
+    pixelBytes_ = pixelBytes;
+    return true;
+}
+
+void WindowsBitmap::Write(std::ostream& out) const
+{
+    constexpr qsizetype offset = kFileHeaderBytes + kInfoHeaderBytes;
+    char headers[offset];
+    LittleEndianWriter header(headers);
     header.Put16(0x4D42); // "BM"
-    header.Put32(static_cast<std::uint32_t>(offset + pixelBytes));
+    header.Put32(static_cast<std::uint32_t>(offset + pixelBytes_));
     header.Put16(0);
     header.Put16(0);
     header.Put32(static_cast<std::uint32_t>(offset));
     header.Put32(kInfoHeaderBytes);
-    header.PutSigned32(rgb.width());
-    header.PutSigned32(rgb.height());
+    header.PutSigned32(rgb_.width());
+    header.PutSigned32(rgb_.height());
     header.Put16(1);
     header.Put16(kBitsPerPixel);
     header.Put32(0); // uncompressed
-    header.Put32(static_cast<std::uint32_t>(pixelBytes));
-    header.PutSigned32(DotsPerMeter(rgb.dotsPerMeterX()));
-    header.PutSigned32(DotsPerMeter(rgb.dotsPerMeterY()));
+    header.Put32(static_cast<std::uint32_t>(pixelBytes_));
+    header.PutSigned32(DotsPerMeter(rgb_.dotsPerMeterX()));
+    header.PutSigned32(DotsPerMeter(rgb_.dotsPerMeterY()));
     header.Put32(0); // no colour table
     header.Put32(0);
-    PutPixelRows(rgb, rowBytes, header.At());
-    return true;
+    out.write(headers, offset);
+    // Blue, green and red, each row padded with zeros to a whole number of
+    // 32-bit words.
+    std::string row(static_cast<std::size_t>(rowBytes_), '\0');
+    for (int y = rgb_.height() - 1; y >= 0 && out; --y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(rgb_.constScanLine(y));
+        char* at = row.data();
+        for (int x = 0; x < rgb_.width(); ++x) {
+            *at++ = static_cast<char>(qBlue(pixel[x]));
+            *at++ = static_cast<char>(qGreen(pixel[x]));
+            *at++ = static_cast<char>(qRed(pixel[x]));
+        }
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
 }
 
 } // namespace varnok
