@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -180,6 +181,15 @@ public:
         , model_(messages_)
         , size_(step.Size)
     {
+    }
+    Render(const Render&) = delete;
+    Render& operator=(const Render&) = delete;
+    // The run's thread may still be ending the workers.
+    ~Render()
+    {
+        if (runEnded_.valid()) {
+            runEnded_.wait();
+        }
     }
 
     // The exit status.
@@ -399,37 +409,47 @@ private:
         if (const auto warning = RunWorkWarning(model_.Settings, model_.Params, size_)) {
             err_ << "varnok-render: " << *warning << "\n";
         }
-        RenderHost host(options_.Quiet, progress_, errIsTerminal_, model_.Run.BreakRequested, interrupts_);
-        std::optional<Simulation> simulation(std::in_place, model_, host);
+        RenderHost& host = host_.emplace(options_.Quiet, progress_, errIsTerminal_, model_.Run.BreakRequested, interrupts_);
+        Simulation& simulation = simulation_.emplace(model_, host);
         // Threads given are threads used; by default a small run leaves
         // out the workers it would wait longer for than they help.
-        simulation->SetThreads(options_.Threads > 0 ? options_.Threads : Simulation::ThreadsWorthStarting(model_.Settings, size_, WorkerPool::AvailableThreads()));
+        simulation.SetThreads(options_.Threads > 0 ? options_.Threads : Simulation::ThreadsWorthStarting(model_.Settings, size_, WorkerPool::AvailableThreads()));
         // In a sweep that runs one renderer per core, this line shows a
         // renderer that would take more than its share.
         if (!options_.Quiet) {
-            const int threads = simulation->TracingThreads();
+            const int threads = simulation.TracingThreads();
             err_ << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
         }
         std::exception_ptr runFailure;
-        {
-            const std::jthread run([&] {
-                try {
-                    simulation->Simulate(size_);
-                    // Ending the workers takes a millisecond or more: here
-                    // that happens while Qt may still be starting.
-                    simulation.reset();
-                } catch (...) {
-                    runFailure = std::current_exception();
-                }
-            });
+        std::promise<void> ranPromise;
+        std::promise<void> endedPromise;
+        const std::future<void> ran = ranPromise.get_future();
+        runEnded_ = endedPromise.get_future();
+        // Not joined but waited for: a signal may end the program while the
+        // thread ends the workers, and a thread that has ended unjoined is
+        // one the sanitizers call leaked.
+        std::thread([this, &runFailure, ranPromise = std::move(ranPromise), endedPromise = std::move(endedPromise)]() mutable {
             try {
-                StartPicture();
+                simulation_->Simulate(size_);
             } catch (...) {
-                // The run would otherwise go on to its end before the join.
-                host.RequestCancel();
-                throw;
+                runFailure = std::current_exception();
             }
+            ranPromise.set_value();
+            // Ending the workers takes milliseconds (the polygon pool's
+            // pages unmapped on every core): here that happens while Qt may
+            // still be starting, or the picture is composed and written.
+            simulation_.reset();
+            endedPromise.set_value();
+        }).detach();
+        try {
+            StartPicture();
+        } catch (...) {
+            // The run would otherwise go on to its end before the wait.
+            host.RequestCancel();
+            ran.wait();
+            throw;
         }
+        ran.wait();
         if (runFailure) {
             std::rethrow_exception(runFailure);
         }
@@ -651,6 +671,12 @@ private:
     PictureFile pictureFile_;
     std::optional<LossGrid> grid_;
     std::vector<LossSlice> slices_;
+    // The run's control and the run, which its thread ends on its own once
+    // the field is done, while the outputs are made; the destructor waits
+    // for that before either goes.
+    std::optional<RenderHost> host_;
+    std::optional<Simulation> simulation_;
+    std::future<void> runEnded_;
     // Last: its outputs write from what the members above hold.
     OutputSet outputs_;
 };
