@@ -145,9 +145,10 @@ public:
         }
     }
 
-    // Beams side by side: three kept the divider busier than two on the
-    // cores this was measured on; more gain little, the divider itself
-    // being the limit then.
+    // Beams side by side. With each ray's step taken once, neighbouring
+    // beams share an edge ray, and four beams leave about the three pairs
+    // of distinct rays that keep the divider busy; five or six gained
+    // nothing on the cores this was measured on.
     static constexpr std::size_t kLanes = 4;
     // Steps a later beam keeps before it waits for the beams before it to
     // end: some 72 KiB.
@@ -308,7 +309,7 @@ private:
 
     // The display steps of the first count rays, each taken once: a step
     // kept from a ray that started it alike is replayed, and rays of these
-    // that start alike are stepped as one. The rest are stepped together.
+    // that start alike are stepped as one, the others together.
     void StepEachOnce(const std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
     {
         std::array<RayState*, 2 * kLanes> taken{};
@@ -336,29 +337,35 @@ private:
             takenStarts[takenCount] = start;
             taken[takenCount++] = &ray;
         }
-        // Rays go in pairs: an odd one out steps beside a copy of itself.
-        RayState spare;
-        if (takenCount % 2 == 1) {
-            spare = *taken[takenCount - 1];
-            taken[takenCount] = &spare;
-        }
-        const std::size_t beams = (takenCount + 1) / 2;
-        static_assert(kLanes == 4, "the steps below take up to four pairs");
-        if (beams == 4) {
-            StepTogether<4>(taken, clear);
-        } else if (beams == 3) {
-            StepTogether<3>(taken, clear);
-        } else if (beams == 2) {
-            StepTogether<2>(taken, clear);
-        } else if (beams == 1) {
-            Step(*taken[0], *taken[1]);
-        }
+        StepInPairs(taken, takenCount, clear);
         for (std::size_t i = 0; i < takenCount; ++i) {
             memo_.Keep(takenStarts[i], *taken[i]);
         }
         for (std::size_t i = 0; i < followerCount; ++i) {
             const RayState& leader = *taken[leaders[i]];
             RayMotion::Of(leader).EndStepOf(*followers[i], leader.ProfileInterval);
+        }
+    }
+
+    // The first count rays stepped together, two to a pair: an odd one out
+    // steps beside a copy of itself.
+    void StepInPairs(std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
+    {
+        RayState spare;
+        if (count % 2 == 1) {
+            spare = *rays[count - 1];
+            rays[count] = &spare;
+        }
+        const std::size_t pairs = (count + 1) / 2;
+        static_assert(kLanes == 4, "the steps below take up to four pairs");
+        if (pairs == 4) {
+            StepTogether<4>(rays, clear);
+        } else if (pairs == 3) {
+            StepTogether<3>(rays, clear);
+        } else if (pairs == 2) {
+            StepTogether<2>(rays, clear);
+        } else if (pairs == 1) {
+            Step(*rays[0], *rays[1]);
         }
     }
 
