@@ -644,7 +644,17 @@ TEST_F(RenderProgramTest, SignalWhileAnInputWaitsEndsWithoutOutput)
             const qint64 pid = process.processId();
             EXPECT_TRUE(WaitUntil([&] { return c.waiting(pid); }));
             ::kill(static_cast<pid_t>(pid), signal);
-            EXPECT_TRUE(process.waitForFinished(60000));
+            bool finished = false;
+#if defined(__SANITIZE_THREAD__)
+            // ThreadSanitizer runs a handler only at a point of its own: a
+            // signal that comes just before the read blocks waits for the
+            // read to end, which an idle input never does. Another one comes
+            // while the read blocks.
+            for (int second = 0; second < 60 && !(finished = process.waitForFinished(1000)); ++second) {
+                ::kill(static_cast<pid_t>(pid), signal);
+            }
+#endif
+            EXPECT_TRUE(finished || process.waitForFinished(60000));
             if (writer >= 0) {
                 ::close(writer);
                 writer = -1;
