@@ -335,20 +335,28 @@ template <Polygon::Slope kSlope, bool kInside> inline void Polygon::AddEdgeStrip
     }
 }
 
-// AddColumnStrip for a polygon well inside the picture's rows, which every
-// strip starts and ends in, above the picture's last row: the checks for
-// the surface and the picture's end always pass, and the strip's last
-// crossed row is where its walk down the edge ends.
-template <Polygon::Slope kSlope> inline void Polygon::AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
+// Where the edge is highest and lowest over xs..xe.
+template <Polygon::Slope kSlope> inline void Polygon::StripEnds(const EdgeStrips& edge, double xs, double xe, double& yTop, double& yBot)
 {
-    double yTop = edge.Y1;
-    double yBot = edge.Y1;
+    yTop = edge.Y1;
+    yBot = edge.Y1;
     if constexpr (kSlope != Slope::Flat) {
         const double yA = edge.Y1 + edge.Slope * (xs - edge.X1);
         const double yB = edge.Y1 + edge.Slope * (xe - edge.X1);
         yTop = (kSlope == Slope::Rising) ? yA : yB;
         yBot = (kSlope == Slope::Rising) ? yB : yA;
     }
+}
+
+// AddColumnStrip for a polygon well inside the picture's rows, which every
+// strip starts and ends in, above the picture's last row: the checks for
+// the surface and the picture's end always pass, and the strip's last
+// crossed row is where its walk down the edge ends.
+template <Polygon::Slope kSlope> inline void Polygon::AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
+{
+    double yTop = 0;
+    double yBot = 0;
+    StripEnds<kSlope>(edge, xs, xe, yTop, yBot);
     // 0 < yTop <= yBot, so truncation floors both and keeps their order.
     const int first = static_cast<int>(yTop);
     const int last = static_cast<int>(yBot);
@@ -394,14 +402,9 @@ template <Polygon::Slope kSlope> inline void Polygon::AddInsideColumnStrip(const
 // to baseRow.
 template <Polygon::Slope kSlope> inline void Polygon::AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
 {
-    double yTop = edge.Y1;
-    double yBot = edge.Y1;
-    if constexpr (kSlope != Slope::Flat) {
-        const double yA = edge.Y1 + edge.Slope * (xs - edge.X1);
-        const double yB = edge.Y1 + edge.Slope * (xe - edge.X1);
-        yTop = (kSlope == Slope::Rising) ? yA : yB;
-        yBot = (kSlope == Slope::Rising) ? yB : yA;
-    }
+    double yTop = 0;
+    double yBot = 0;
+    StripEnds<kSlope>(edge, xs, xe, yTop, yBot);
     if (!(yTop >= 0)) {
         AddColumnStripFromAbove(reach, edge, X, xs, xe);
         return;

@@ -70,6 +70,7 @@ private:
     // Kept inline in the edge's walk, which it is most of.
     template <Slope kSlope> [[gnu::always_inline]] void AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
     template <Slope kSlope> [[gnu::always_inline]] void AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
+    template <Slope kSlope> [[gnu::always_inline]] static void StripEnds(const EdgeStrips& edge, double xs, double xe, double& yTop, double& yBot);
     void MarkCells(int x, int firstY, int lastY);
     void MarkColumn(int x, int firstY, int lastY);
     void EndMarks();
