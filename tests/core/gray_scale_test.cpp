@@ -20,26 +20,30 @@ double FromBits(std::uint64_t bits)
     return std::bit_cast<double>(bits);
 }
 
+constexpr std::uint64_t kInfinityBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+
+// The least pattern from low up to infinity's whose level is g or more, by
+// bisection with GrayLevel at every step; infinity's level must be g or more.
+std::uint64_t LeastPatternOfLevel(std::size_t g, std::uint64_t low, double brightness, double exponent)
+{
+    std::uint64_t high = kInfinityBits;
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (GrayLevel(FromBits(middle), brightness, exponent) >= g) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 // The least intensity of each level, as far as pow shows it, by bisection.
 std::vector<double> LevelEdges(double brightness, double exponent)
 {
     std::vector<double> edges;
-    const std::uint64_t infinity = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
-    for (int g = 1; g <= 255; ++g) {
-        std::uint64_t low = 1;
-        std::uint64_t high = infinity;
-        if (GrayLevel(FromBits(high), brightness, exponent) < g) {
-            break;
-        }
-        while (low < high) {
-            const std::uint64_t middle = low + (high - low) / 2;
-            if (GrayLevel(FromBits(middle), brightness, exponent) >= g) {
-                high = middle;
-            } else {
-                low = middle + 1;
-            }
-        }
-        edges.push_back(FromBits(low));
+    for (std::size_t g = 1; g <= 255 && GrayLevel(FromBits(kInfinityBits), brightness, exponent) >= g; ++g) {
+        edges.push_back(FromBits(LeastPatternOfLevel(g, 1, brightness, exponent)));
     }
     return edges;
 }
@@ -89,24 +93,15 @@ TEST(GrayScale, GivesPowsLevelForEveryIntensityAtTheBoundsOfBrightnessAndExponen
 std::array<double, 257> BisectedLeastIntensities(double brightness, double exponent)
 {
     std::array<double, 257> least{};
-    const std::uint64_t infinity = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
     std::uint64_t low = 1;
     for (std::size_t g = 1; g <= 255; ++g) {
-        std::uint64_t high = infinity;
-        if (GrayLevel(FromBits(high), brightness, exponent) < g) {
+        if (GrayLevel(FromBits(kInfinityBits), brightness, exponent) < g) {
             for (std::size_t rest = g; rest <= 255; ++rest) {
                 least[rest] = std::numeric_limits<double>::infinity();
             }
             break;
         }
-        while (low < high) {
-            const std::uint64_t middle = low + (high - low) / 2;
-            if (GrayLevel(FromBits(middle), brightness, exponent) >= g) {
-                high = middle;
-            } else {
-                low = middle + 1;
-            }
-        }
+        low = LeastPatternOfLevel(g, low, brightness, exponent);
         least[g] = FromBits(low);
     }
     least[256] = std::numeric_limits<double>::infinity();
