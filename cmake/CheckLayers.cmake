@@ -1,6 +1,6 @@
 # Fails when a source file includes a header of a layer above its own, or of
-# a sibling layer, or of the Python module from outside it, or when the core
-# or the Python module's Qt-free half includes Qt. Run as
+# a sibling layer, or of the Python module from outside it, or when the core,
+# the renderer or the Python module's Qt-free half includes Qt. Run as
 #   cmake -DSOURCE_ROOT=DIR -P CheckLayers.cmake
 # A module's rank is its place in the dependency order; a file may include its
 # own module and modules of a lower rank only. The Python module's two halves
@@ -14,13 +14,14 @@ set(ranks
   files 4
   core_binding 5
   picture 5
+  render 5
   figure 6
-  render 7
+  render_picture 6
   ui 7
   qt_binding 7)
-# The modules that must not use Qt: the core, and the Python module that
-# loads without it.
-set(qt_free_modules platform params field engine files core_binding)
+# The modules that must not use Qt: the core, the renderer that loads it
+# only for a picture, and the Python module that loads without it.
+set(qt_free_modules platform params field engine files render core_binding)
 # Modules only their own layer may include: nothing outside the Python
 # module builds on it.
 set(python_modules core_binding qt_binding)

@@ -1,14 +1,16 @@
 #include "render/escaping_stream.h"
+#include "render/picture_load.h"
+#include "render/picture_module.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
 
 #ifdef VARNOK_RENDER_FIGURES
 #include "figure/figure_file.h"
+#include "render_picture/qt_picture_maker.h"
 
 #include <QApplication>
 #endif
-#include <QGuiApplication>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,15 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Qt's own notices (a missing runtime folder on a headless machine, say) are
-// no business of a renderer's user; errors still get through.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::cerr << message.toStdString() << "\n";
-    }
-}
 
 // Everything the renderer writes is in place once RunRender returns: the
 // files renamed into place, the streams written, the probes' readouts in
@@ -62,6 +55,15 @@ int EndAfterOutput(int status)
 }
 
 #ifndef VARNOK_RENDER_FIGURES
+// The folder this program was started from, empty when the system does not
+// say.
+std::filesystem::path ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
 // The figures draw with the widget libraries, whose loading would slow every
 // start: a render that asks for one goes on in varnok-render-figures, the
 // same renderer with them, next to this program in the build and in the
@@ -71,17 +73,30 @@ int RunWithFigures(char** argv, varnok::SignalWatch& interrupts)
     // A signal that comes during the hand-over waits for the helper, whose
     // own watch then ends it with the usual message.
     interrupts.Hold();
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = error ? std::filesystem::path(argv[0]).parent_path() : self.parent_path();
+    const std::filesystem::path own = ProgramFolder();
+    const std::filesystem::path folder = own.empty() ? std::filesystem::path(argv[0]).parent_path() : own;
     std::string tried;
-    for (const std::filesystem::path& helper : {folder / "varnok-render-figures", folder / VARNOK_FIGURES_FROM_BINDIR / "varnok-render-figures"}) {
+    for (const std::filesystem::path& helper : {folder / "varnok-render-figures", folder / VARNOK_LIBEXEC_FROM_BINDIR / "varnok-render-figures"}) {
         ::execv(helper.c_str(), argv);
         tried += (tried.empty() ? "" : ", ") + helper.lexically_normal().string() + " (" + std::strerror(errno) + ")";
     }
     interrupts.EndAtOnce("nothing was written");
     std::cerr << "varnok-render: the figures are drawn by varnok-render-figures, which could not be started: " << tried << "\n";
     return 2;
+}
+
+// Qt's part of the renderer, loaded only for a picture: next to this program
+// in the build, in the libexec folder once installed. Never looked for
+// anywhere else: a name without a folder would be searched on the library
+// path, and a folder from the command line or the working folder would run
+// whatever code is there.
+std::vector<std::filesystem::path> PictureModuleFiles()
+{
+    const std::filesystem::path folder = ProgramFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    return {folder / VARNOK_PICTURE_MODULE_NAME, folder / VARNOK_LIBEXEC_FROM_BINDIR / VARNOK_PICTURE_MODULE_NAME};
 }
 #endif
 
@@ -92,7 +107,6 @@ int main(int argc, char** argv)
     // First, so that a signal at any moment ends the renderer with its
     // message and status, also while an input is a FIFO or a pipe that waits.
     varnok::SignalWatch interrupts;
-    // Our options are read before Qt takes its own out of argv.
     varnok::RenderOptions options;
     if (const varnok::Status parsed = varnok::ParseRenderArguments(argc, argv, options); !parsed) {
         // The message quotes the argument, which may hold any bytes.
@@ -109,31 +123,29 @@ int main(int argc, char** argv)
         return RunWithFigures(argv, interrupts);
     }
 #endif
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Set now, before any thread may read the environment.
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform == nullptr || *platform == '\0') {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    qInstallMessageHandler(QuietQtMessages);
-    int qtArgc = 1;
     varnok::FigureWriter figures;
-    std::unique_ptr<QGuiApplication> application;
 #ifdef VARNOK_RENDER_FIGURES
     if (options.NeedsWidgets()) {
         figures = varnok::WriteRequestedFigures;
     }
-#endif
-    // Created by the renderer, on this thread, while the run goes on.
-    const auto startQt = [&] {
-#ifdef VARNOK_RENDER_FIGURES
-        // A widget application only for a figure; a plain render starts lighter.
-        if (options.NeedsWidgets()) {
-            application = std::make_unique<QApplication>(qtArgc, argv);
-            return;
+    // A widget application only for a figure; a plain render starts lighter.
+    varnok::PictureLoad pictures([&options](std::string&) -> std::unique_ptr<varnok::PictureMaker> {
+        if (!options.NeedsWidgets()) {
+            return std::make_unique<varnok::QtPictureMaker>();
         }
+        return std::make_unique<varnok::QtPictureMaker>([](int& argumentCount, char** arguments) { return std::make_unique<QApplication>(argumentCount, arguments); });
+    });
+#else
+    varnok::PictureLoad pictures([](std::string& error) { return varnok::LoadPictureModule(PictureModuleFiles(), error); });
 #endif
-        application = std::make_unique<QGuiApplication>(qtArgc, argv);
-    };
+    // Qt, once started, stays to the end: the program ends without tearing
+    // it down.
     try {
-        return EndAfterOutput(varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, startQt));
+        return EndAfterOutput(varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, &pictures));
     } catch (const std::bad_alloc&) {
         // RunRender says what it was doing; this is for what is around it.
         std::cerr << "varnok-render: not enough memory; nothing was written\n";

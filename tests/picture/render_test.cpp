@@ -2,9 +2,11 @@
 #include "files/sea_water.h"
 #include "params/number_text.h"
 #include "platform/version.h"
+#include "render/picture_load.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
+#include "render_picture/qt_picture_maker.h"
 #include "support/file_contents.h"
 #include "support/render_with_arguments.h"
 
@@ -242,7 +244,8 @@ TEST_F(RenderTest, BadCommandsExitWithTwoAndSayWhy)
         RenderOptions options;
         int status = 2;
         if (const Status parsed = ParseRenderArguments(static_cast<int>(argv.size()), argv.data(), options)) {
-            status = RunRender(options, out, err, false);
+            PictureLoad pictures(MakeQtPictureMaker);
+            status = RunRender(options, out, err, false, {}, nullptr, &pictures);
         } else {
             err << parsed.Message();
         }
@@ -878,6 +881,36 @@ TEST_F(RenderProgramTest, HugePictureWithoutTheMemoryForItExitsWithTwo)
     EXPECT_TRUE(complaint.contains(QStringLiteral("not enough memory for a 16288 × 16380 picture (about "))) << complaint.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("huge.bmp")));
 #endif
+}
+
+// Qt's part of the renderer is a module beside it, loaded only for a
+// picture: a renderer without it still writes its tables, and refuses a
+// picture before anything is written, saying where it looked.
+TEST_F(RenderProgramTest, WithoutItsPictureModuleWritesTablesButNoPicture)
+{
+    const std::filesystem::path alone = Path("alone");
+    std::filesystem::create_directory(alone);
+    const std::filesystem::path program = alone / "varnok-render";
+    std::filesystem::copy_file(VARNOK_RENDER_EXE, program);
+    const QString scene = QString::fromStdString(QuickScene());
+
+    QProcess tables;
+    Start(tables, {scene, QStringLiteral("-q"), QStringLiteral("--tl"), dir.filePath("table.csv")}, QString::fromStdString(program.string()));
+    ASSERT_TRUE(tables.waitForFinished(60000));
+    EXPECT_EQ(tables.exitCode(), 0) << tables.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("table.csv")));
+
+    QProcess picture;
+    Start(picture, {scene, QStringLiteral("-q"), QStringLiteral("--tl"), dir.filePath("second.csv"), QStringLiteral("-o"), dir.filePath("picture.bmp")},
+        QString::fromStdString(program.string()));
+    ASSERT_TRUE(picture.waitForFinished(60000));
+    const std::string complaint = picture.readAllStandardError().toStdString();
+    EXPECT_EQ(picture.exitCode(), 2) << complaint;
+    EXPECT_NE(complaint.find("what draws the picture could not be loaded"), std::string::npos) << complaint;
+    EXPECT_NE(complaint.find((alone / "varnok-render-picture.so").string()), std::string::npos) << complaint;
+    EXPECT_NE(complaint.find("nothing was written"), std::string::npos) << complaint;
+    EXPECT_FALSE(QFile::exists(dir.filePath("second.csv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("picture.bmp")));
 }
 
 TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)

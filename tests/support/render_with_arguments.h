@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/status.h"
+#include "render/picture_load.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "render_picture/qt_picture_maker.h"
 
 #include <ostream>
 #include <string>
@@ -11,7 +13,8 @@
 namespace varnok {
 
 // The renderer run on these arguments, after the program's name, writing to
-// out and err (not a terminal); a refused option is said on err, status 2.
+// out and err (not a terminal), its picture drawn with the Qt linked here; a
+// refused option is said on err, status 2.
 inline int RenderWithArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const FigureWriter& figures = {}, SignalWatch* interrupts = nullptr)
 {
     std::vector<const char*> argv{"varnok-render"};
@@ -23,7 +26,8 @@ inline int RenderWithArguments(const std::vector<std::string>& arguments, std::o
         err << parsed.Message();
         return 2;
     }
-    return RunRender(options, out, err, false, figures, interrupts);
+    PictureLoad pictures(MakeQtPictureMaker);
+    return RunRender(options, out, err, false, figures, interrupts, &pictures);
 }
 
 } // namespace varnok

@@ -5,8 +5,10 @@
 #include "engine/simulation.h"
 #include "files/settings_file.h"
 #include "platform/version.h"
+#include "render/picture_load.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "render_picture/qt_picture_maker.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 #include "ui/bathymetry_editor.h"
@@ -292,7 +294,8 @@ private slots:
         options.Quiet = true;
         std::ostringstream out;
         std::ostringstream err;
-        QCOMPARE(RunRender(options, out, err, false), 0);
+        PictureLoad pictures(MakeQtPictureMaker);
+        QCOMPARE(RunRender(options, out, err, false, {}, nullptr, &pictures), 0);
         std::ifstream a(fromWindow, std::ios::binary);
         std::ifstream b(options.PicturePath, std::ios::binary);
         const std::string windowBytes{std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>()};

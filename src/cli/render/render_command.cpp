@@ -6,6 +6,7 @@
 #include "engine/run_work_estimate.h"
 #include "engine/simulation.h"
 #include "engine/worker_pool.h"
+#include "field/client_field_size.h"
 #include "field/loss_grid.h"
 #include "field/loss_slice.h"
 #include "field/loss_table.h"
@@ -18,16 +19,16 @@
 #include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "params/clamped_values.h"
-#include "picture/info_text.h"
-#include "picture/main_window_layout.h"
-#include "picture/picture_image.h"
+#include "params/engine_settings.h"
+#include "params/number_text.h"
 #include "platform/locale_number.h"
 #include "platform/shortest_number.h"
 #include "platform/stream_message_sink.h"
 #include "render/escaping_stream.h"
-#include "render/font_configuration_load.h"
 #include "render/output_paths.h"
 #include "render/output_set.h"
+#include "render/picture_load.h"
+#include "render/picture_maker.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
 
@@ -167,7 +168,7 @@ struct RenderStep {
 class Render {
 public:
     Render(const RenderOptions& options, std::ostream& out, std::ostream& err, std::ostream& progress, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
-        const std::function<void()>& startQt, RenderStep& step)
+        PictureLoad* pictures, RenderStep& step)
         : options_(options)
         , out_(out)
         , err_(err)
@@ -175,7 +176,7 @@ public:
         , errIsTerminal_(errIsTerminal)
         , figures_(figures)
         , interrupts_(interrupts)
-        , startQt_(startQt)
+        , pictures_(pictures)
         , step_(step)
         , messages_(err)
         , model_(messages_)
@@ -196,7 +197,7 @@ public:
     int Run()
     {
         if (DrawsPictures()) {
-            fontConfiguration_.Start();
+            pictures_->Start();
         }
         if (const int status = LoadInputs()) {
             return status;
@@ -366,22 +367,37 @@ private:
     // settings need neither.
     bool DrawsPictures() const { return !options_.PicturePath.empty() || options_.NeedsWidgets(); }
 
-    void StartPicture()
+    // Waits for what draws, loaded since the start. Loading a library
+    // changes the process's mappings a few hundred times, and each change
+    // interrupts every processor that runs one of its threads: beside a
+    // fan of workers the load took 30 ms instead of 12 and slowed the run
+    // as much. (And while it loads, no thread can start.) So the run's
+    // threads start once it is loaded; Qt's start and the font
+    // configuration still go on beside the run.
+    int WaitForPictureMaker()
     {
         if (!DrawsPictures()) {
+            return 0;
+        }
+        std::string error;
+        maker_ = pictures_->Maker(error);
+        if (maker_ == nullptr) {
+            err_ << "varnok-render: " << error << "; nothing was written\n";
+            return kExitFailure;
+        }
+        return 0;
+    }
+
+    // Starts Qt on this thread and opens the picture.
+    void StartPicture()
+    {
+        if (maker_ == nullptr) {
             return;
         }
-        if (startQt_) {
-            startQt_();
-        }
-        fontConfiguration_.Wait();
-        if (options_.PicturePath.empty()) {
-            return;
-        }
-        picture_.emplace();
-        picture_->PrepareToSave(PictureFormatFor(options_.PicturePath), infoCharacters_);
-        if (!picture_->SetSize(size_.PictureWidth, size_.PictureHeight)) {
-            throw std::bad_alloc();
+        maker_->StartApplication();
+        pictures_->Finish();
+        if (!options_.PicturePath.empty()) {
+            maker_->Open(options_.PicturePath, infoSettings_, infoNumbers_, size_.PictureWidth, size_.PictureHeight);
         }
     }
 
@@ -389,13 +405,17 @@ private:
     // happens on this thread while another one runs the scene.
     int RunScene()
     {
-        // Read here, as the run thread may change the model later on.
-        infoCharacters_ = InfoCharacters(model_.Settings, model_.Params.Numbers());
+        // Kept here, as the run thread may change the model later on.
+        infoSettings_ = model_.Settings;
+        infoNumbers_ = model_.Params.Numbers();
         step_.InRun = true;
         if (!options_.NeedsRun()) {
-            StartPicture();
+            const int status = WaitForPictureMaker();
+            if (status == 0) {
+                StartPicture();
+            }
             step_.InRun = false;
-            return 0;
+            return status;
         }
         if (!prepared_) {
             messages_.Show(prepared_.Message());
@@ -419,6 +439,9 @@ private:
         if (!options_.Quiet) {
             const int threads = simulation.TracingThreads();
             err_ << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
+        }
+        if (const int status = WaitForPictureMaker()) {
+            return status;
         }
         std::exception_ptr runFailure;
         std::promise<void> ranPromise;
@@ -458,7 +481,7 @@ private:
             return status;
         }
         if (!options_.PicturePath.empty()) {
-            picture_->Compose(model_);
+            maker_->Compose(model_);
         }
         step_.InRun = false;
         return 0;
@@ -522,12 +545,12 @@ private:
         if (!options_.PicturePath.empty()) {
             step_.Doing = "encoding the picture " + options_.PicturePath;
             std::string error;
-            if (!pictureFile_.Prepare(picture_->Image(), PictureFormatFor(options_.PicturePath), error)) {
+            if (!maker_->Encode(error)) {
                 err_ << "Could not write the picture " << options_.PicturePath << ": " << error << ". Nothing was written.\n";
                 return kExitFailure;
             }
             // Written from the picture kept here, also when that is at the end.
-            const auto write = [this](std::ostream& file) { pictureFile_.Write(file); };
+            const auto write = [this](std::ostream& file) { maker_->Write(file); };
             if (const int status = Added(outputs_.Add("picture", options_.PicturePath, write))) {
                 return status;
             }
@@ -657,18 +680,18 @@ private:
     bool errIsTerminal_;
     const FigureWriter& figures_;
     SignalWatch* interrupts_;
-    const std::function<void()>& startQt_;
+    PictureLoad* pictures_;
     RenderStep& step_;
-    FontConfigurationLoad fontConfiguration_;
     StreamMessageSink messages_;
     Model model_;
     FieldSize size_;
     Status prepared_ = Status::Ok();
     BellhopEnvironment environment_;
     std::vector<std::string> environmentWarnings_;
-    std::optional<PictureImage> picture_;
-    std::string infoCharacters_;
-    PictureFile pictureFile_;
+    // What the picture's info block shows, as the run starts.
+    EngineSettings infoSettings_;
+    NumberText infoNumbers_;
+    PictureMaker* maker_ = nullptr;
     std::optional<LossGrid> grid_;
     std::vector<LossSlice> slices_;
     // The run's control and the run, which its thread ends on its own once
@@ -692,8 +715,8 @@ std::string OutOfMemoryMessage(const RenderStep& step, const FieldSize& size)
 
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& errorStream, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
-    const std::function<void()>& startQt)
+int RunRender(
+    const RenderOptions& options, std::ostream& out, std::ostream& errorStream, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts, PictureLoad* pictures)
 {
     // Messages quote file names and text from files; progress moves the
     // terminal's cursor on purpose.
@@ -719,10 +742,14 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
         err << "varnok-render: this program draws no figures\n";
         return kExitFailure;
     }
+    if ((!options.PicturePath.empty() || options.NeedsWidgets()) && pictures == nullptr) {
+        err << "varnok-render: this program draws no pictures\n";
+        return kExitFailure;
+    }
     RenderStep step;
     step.Size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
     try {
-        Render render(options, out, err, errorStream, errIsTerminal, figures, interrupts, startQt, step);
+        Render render(options, out, err, errorStream, errIsTerminal, figures, interrupts, pictures, step);
         return render.Run();
     } catch (const std::bad_alloc&) {
         err << "varnok-render: " << OutOfMemoryMessage(step, step.Size) << "\n";

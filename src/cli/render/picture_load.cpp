@@ -1,7 +1,7 @@
-#include "render/font_configuration_load.h"
+#include "render/picture_load.h"
 
-#include <fontconfig/fontconfig.h>
-
+#include <chrono>
+#include <new>
 #include <system_error>
 
 #include <sched.h>
@@ -29,11 +29,12 @@ void LeaveProcessor(int processor)
 
 } // namespace
 
-void FontConfigurationLoad::Start()
+void PictureLoad::Start()
 {
-    if (thread_.joinable()) {
+    if (made_.valid()) {
         return;
     }
+    made_ = madePromise_.get_future();
     // The thread never takes a signal: what SIGINT and SIGTERM do is the
     // business of the renderer's own threads (its signal watch), and the
     // signal mask of a new thread is its creator's.
@@ -42,19 +43,50 @@ void FontConfigurationLoad::Start()
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &all, &before);
     try {
-        // Its result is fontconfig's to keep: Qt asks for the configuration
-        // again and copes with one that could not be loaded.
-        thread_ = std::thread([creator = sched_getcpu()] {
+        thread_ = std::thread([this, creator = sched_getcpu()] {
             LeaveProcessor(creator);
-            FcInit();
+            Make();
+            if (maker_) {
+                maker_->LoadAhead();
+            }
         });
     } catch (const std::system_error&) {
-        // Qt loads it when it needs it.
+        // Maker makes it.
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void FontConfigurationLoad::Wait()
+void PictureLoad::Make()
+{
+    try {
+        maker_ = source_ ? source_(error_) : nullptr;
+        if (!maker_ && error_.empty()) {
+            error_ = "the picture's maker could not be made";
+        }
+    } catch (const std::bad_alloc&) {
+        error_ = "not enough memory to load what draws the picture";
+    }
+    madePromise_.set_value();
+}
+
+PictureMaker* PictureLoad::Maker(std::string& error)
+{
+    if (!made_.valid()) {
+        error = "nothing draws the picture";
+        return nullptr;
+    }
+    if (!thread_.joinable() && made_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        Make();
+        if (maker_) {
+            maker_->LoadAhead();
+        }
+    }
+    made_.wait();
+    error = error_;
+    return maker_.get();
+}
+
+void PictureLoad::Finish()
 {
     if (thread_.joinable()) {
         thread_.join();

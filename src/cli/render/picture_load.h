@@ -1,0 +1,50 @@
+#pragma once
+
+#include "render/picture_maker.h"
+
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace varnok {
+
+// The picture's maker, made and loaded ahead on a thread of its own: Qt's
+// libraries, then the system's font configuration (some eighty XML files
+// and the font caches, about 7 ms), while the renderer reads its inputs and
+// runs its scene. Qt's font database finds the configuration loaded: the
+// same one it would have loaded itself (fontconfig keeps one current
+// configuration and loads it once), so the text is drawn exactly as before.
+class PictureLoad {
+public:
+    explicit PictureLoad(PictureMakerSource source)
+        : source_(std::move(source))
+    {
+    }
+    PictureLoad(const PictureLoad&) = delete;
+    PictureLoad& operator=(const PictureLoad&) = delete;
+    ~PictureLoad() { Finish(); }
+
+    // Starts making the maker, once; when no thread can be had, Maker makes
+    // it.
+    void Start();
+    // Waits for the maker: nullptr, with error set, when it could not be
+    // made. Its LoadAhead may still go on.
+    PictureMaker* Maker(std::string& error);
+    // Returns once the maker's LoadAhead has ended, at once when nothing was
+    // started. Call it before the maker's Open.
+    void Finish();
+
+private:
+    void Make();
+
+    PictureMakerSource source_;
+    std::unique_ptr<PictureMaker> maker_;
+    std::string error_;
+    std::promise<void> madePromise_;
+    std::future<void> made_;
+    std::thread thread_;
+};
+
+} // namespace varnok
