@@ -1,4 +1,5 @@
 #include "picture/overlays.h"
+#include "picture/picture_file.h"
 #include "picture/picture_image.h"
 
 #include "picture/info_text.h"

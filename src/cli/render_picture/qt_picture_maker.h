@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/picture_file.h"
 #include "picture/picture_image.h"
 #include "render/picture_maker.h"
 

@@ -5,6 +5,7 @@
 #include "engine/sea_floor.h"
 #include "figure/figure_file.h"
 #include "files/figure_request.h"
+#include "picture/picture_file.h"
 #include "picture/picture_image.h"
 #include "platform/shortest_number.h"
 #include "qt_binding/qt_application.h"

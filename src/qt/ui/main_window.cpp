@@ -5,6 +5,7 @@
 #include "files/profile_import.h"
 #include "files/settings_file.h"
 #include "picture/main_window_layout.h"
+#include "picture/picture_file.h"
 #include "platform/locale_number.h"
 #include "platform/message_sink.h"
 #include "ui/bathymetry_editor.h"
