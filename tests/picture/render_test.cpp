@@ -900,17 +900,22 @@ TEST_F(RenderProgramTest, WithoutItsPictureModuleWritesTablesButNoPicture)
     EXPECT_EQ(tables.exitCode(), 0) << tables.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("table.csv")));
 
-    QProcess picture;
-    Start(picture, {scene, QStringLiteral("-q"), QStringLiteral("--tl"), dir.filePath("second.csv"), QStringLiteral("-o"), dir.filePath("picture.bmp")},
-        QString::fromStdString(program.string()));
-    ASSERT_TRUE(picture.waitForFinished(60000));
-    const std::string complaint = picture.readAllStandardError().toStdString();
-    EXPECT_EQ(picture.exitCode(), 2) << complaint;
-    EXPECT_NE(complaint.find("what draws the picture could not be loaded"), std::string::npos) << complaint;
-    EXPECT_NE(complaint.find((alone / "varnok-render-picture.so").string()), std::string::npos) << complaint;
-    EXPECT_NE(complaint.find("nothing was written"), std::string::npos) << complaint;
-    EXPECT_FALSE(QFile::exists(dir.filePath("second.csv")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("picture.bmp")));
+    // One thread loads the module beside the run, more load it before.
+    for (const char* threads : {"1", "2"}) {
+        QProcess picture;
+        Start(picture,
+            {scene, QStringLiteral("-q"), QStringLiteral("--threads"), QString::fromLatin1(threads), QStringLiteral("--tl"), dir.filePath("second.csv"), QStringLiteral("-o"),
+                dir.filePath("picture.bmp")},
+            QString::fromStdString(program.string()));
+        ASSERT_TRUE(picture.waitForFinished(60000));
+        const std::string complaint = picture.readAllStandardError().toStdString();
+        EXPECT_EQ(picture.exitCode(), 2) << complaint;
+        EXPECT_NE(complaint.find("what draws the picture could not be loaded"), std::string::npos) << complaint;
+        EXPECT_NE(complaint.find((alone / "varnok-render-picture.so").string()), std::string::npos) << complaint;
+        EXPECT_NE(complaint.find("nothing was written"), std::string::npos) << complaint;
+        EXPECT_FALSE(QFile::exists(dir.filePath("second.csv")));
+        EXPECT_FALSE(QFile::exists(dir.filePath("picture.bmp")));
+    }
 }
 
 TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)

@@ -196,9 +196,6 @@ public:
     // The exit status.
     int Run()
     {
-        if (DrawsPictures()) {
-            pictures_->Start();
-        }
         if (const int status = LoadInputs()) {
             return status;
         }
@@ -367,18 +364,13 @@ private:
     // settings need neither.
     bool DrawsPictures() const { return !options_.PicturePath.empty() || options_.NeedsWidgets(); }
 
-    // Waits for what draws, loaded since the start. Loading a library
-    // changes the process's mappings a few hundred times, and each change
-    // interrupts every processor that runs one of its threads: beside a
-    // fan of workers the load took 30 ms instead of 12 and slowed the run
-    // as much. (And while it loads, no thread can start.) So the run's
-    // threads start once it is loaded; Qt's start and the font
-    // configuration still go on beside the run.
-    int WaitForPictureMaker()
+    // Loads what draws, and waits for it.
+    int LoadPictureMaker()
     {
         if (!DrawsPictures()) {
             return 0;
         }
+        pictures_->Start();
         std::string error;
         maker_ = pictures_->Maker(error);
         if (maker_ == nullptr) {
@@ -410,7 +402,7 @@ private:
         infoNumbers_ = model_.Params.Numbers();
         step_.InRun = true;
         if (!options_.NeedsRun()) {
-            const int status = WaitForPictureMaker();
+            const int status = LoadPictureMaker();
             if (status == 0) {
                 StartPicture();
             }
@@ -440,8 +432,18 @@ private:
             const int threads = simulation.TracingThreads();
             err_ << "varnok-render: tracing on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
         }
-        if (const int status = WaitForPictureMaker()) {
-            return status;
+        // Loading a library changes the process's mappings a few hundred
+        // times, and each change interrupts every processor that runs one of
+        // its threads: beside a fan of workers the load took 30 ms instead
+        // of 12 and slowed the run as much (and while it loads, no thread
+        // can start). So the workers start once it is loaded; a run on one
+        // thread goes on beside it. Qt's start and the font configuration
+        // go on beside the run in both.
+        const bool loadsBesideRun = simulation.TracingThreads() == 1;
+        if (!loadsBesideRun) {
+            if (const int status = LoadPictureMaker()) {
+                return status;
+            }
         }
         std::exception_ptr runFailure;
         std::promise<void> ranPromise;
@@ -464,13 +466,24 @@ private:
             simulation_.reset();
             endedPromise.set_value();
         }).detach();
+        int loaded = 0;
         try {
-            StartPicture();
+            if (loadsBesideRun) {
+                loaded = LoadPictureMaker();
+            }
+            if (loaded == 0) {
+                StartPicture();
+            }
         } catch (...) {
             // The run would otherwise go on to its end before the wait.
             host.RequestCancel();
             ran.wait();
             throw;
+        }
+        if (loaded != 0) {
+            host.RequestCancel();
+            ran.wait();
+            return loaded;
         }
         ran.wait();
         if (runFailure) {
