@@ -12,10 +12,11 @@ namespace varnok {
 
 // The picture's maker, made and loaded ahead on a thread of its own: Qt's
 // libraries, then the system's font configuration (some eighty XML files
-// and the font caches, about 7 ms), while the renderer reads its inputs and
-// runs its scene. Qt's font database finds the configuration loaded: the
-// same one it would have loaded itself (fontconfig keeps one current
-// configuration and loads it once), so the text is drawn exactly as before.
+// and the font caches, about 7 ms), while the renderer goes on (its run, or
+// Qt's start on its main thread). Qt's font database finds the
+// configuration loaded: the same one it would have loaded itself
+// (fontconfig keeps one current configuration and loads it once), so the
+// text is drawn exactly as before.
 class PictureLoad {
 public:
     explicit PictureLoad(PictureMakerSource source)
