@@ -314,7 +314,7 @@ void ParallelFan::FillChunks(const ColumnBand& band, const StepChunk* chunk, std
             for (int i = start; i < end; ++i) {
                 const std::size_t at = static_cast<std::size_t>(i);
                 if (chunk->RightColumns[at] >= left && chunk->LeftColumns[at] <= right) {
-                    polygon.FillReaching(chunk->Polygons[at]);
+                    polygon.FillReaching(chunk->PolygonAt(at));
                 }
             }
         }
