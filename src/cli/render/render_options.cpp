@@ -1,5 +1,7 @@
 #include "render/render_options.h"
 
+#include "engine/simulation.h"
+#include "field/client_field_size.h"
 #include "platform/version.h"
 
 #include <CLI/CLI.hpp>
@@ -13,11 +15,6 @@
 namespace varnok {
 
 namespace {
-
-// The smallest window whose picture still has a pixel, and a generous top.
-constexpr int kMinClientWidth = 97;
-constexpr int kMinClientHeight = 5;
-constexpr int kMaxThreads = 1024;
 
 constexpr const char* kExitStatuses = "Every output is written to a temporary file first, and all are put in place\n"
                                       "together at the end; a device, a FIFO and - are written after them. Two\n"
@@ -399,8 +396,8 @@ Status ParseRenderArguments(int argc, const char* const* argv, RenderOptions& op
     }
     if (!raw.Threads.empty()) {
         int threads = 0;
-        if (!ParseWhole(std::string_view(raw.Threads), threads) || threads < 1 || threads > kMaxThreads) {
-            return Status::Error("--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" + raw.Threads + "\"");
+        if (!ParseWhole(std::string_view(raw.Threads), threads) || threads < 1 || threads > kMostTracingThreads) {
+            return Status::Error("--threads needs a whole number from 1 to " + std::to_string(kMostTracingThreads) + ", not \"" + raw.Threads + "\"");
         }
         options.Threads = threads;
     }

@@ -16,9 +16,6 @@ struct ProbePoint {
     double Y = 0;
 };
 
-// The largest main window client side that --size takes.
-inline constexpr int kMaxClientSize = 16384;
-
 // What the command line asks of varnok-render.
 struct RenderOptions {
     std::string SettingsPath;

@@ -15,6 +15,11 @@ class ParallelFan;
 class RunControl;
 struct FieldSize;
 
+// The most threads a caller may ask a run for (the renderer's --threads, the
+// Python module's threads): more than any machine here has, and few enough
+// that a mistyped count does not start a million.
+inline constexpr int kMostTracingThreads = 1024;
+
 // One run: every phase, the whole fan of beams, each traced to its end.
 class Simulation {
 public:

@@ -15,6 +15,12 @@ inline constexpr int kPictureBorder = 2;
 // What a client area holds besides the picture, across and down.
 inline constexpr int kClientWidthBesidePicture = kButtonColumnWidth + kColumnGap + 2 * kPictureBorder;
 inline constexpr int kClientHeightBesidePicture = 2 * kPictureBorder;
+// The client sizes a program without windows takes (the renderer's --size,
+// the Python module's size): the smallest whose picture still has a pixel,
+// and a generous top.
+inline constexpr int kMinClientWidth = 97;
+inline constexpr int kMinClientHeight = 5;
+inline constexpr int kMaxClientSize = 16384;
 
 // The field sizes for a main window of this client size: grids that reach
 // as far as the client area does, and the picture area's inner size.

@@ -6,6 +6,7 @@
 #include "core_binding/watched_run.h"
 #include "engine/run_work_estimate.h"
 #include "engine/scene.h"
+#include "engine/simulation.h"
 #include "engine/worker_pool.h"
 #include "files/profile_import.h"
 #include "platform/shortest_number.h"
@@ -28,9 +29,6 @@ namespace {
 // How often the waiting thread looks for a signal when the run does not
 // pause: well within a redraw interval.
 constexpr std::chrono::milliseconds kSignalLook{20};
-
-// As the renderer's --threads takes them.
-constexpr long long kMostThreads = 1024;
 
 // Messages about the lines of a file, kept to be told as warnings once the
 // file is read.
@@ -196,8 +194,8 @@ std::unique_ptr<RunResult> RunFromPython(const SceneState& scene, const py::obje
             throw py::type_error("threads must be a whole number of threads, or None for one per CPU");
         }
         const long long count = threads.cast<long long>();
-        if (count < 1 || count > kMostThreads) {
-            throw py::value_error("threads must be 1 to " + std::to_string(kMostThreads) + ", not " + std::to_string(count));
+        if (count < 1 || count > kMostTracingThreads) {
+            throw py::value_error("threads must be 1 to " + std::to_string(kMostTracingThreads) + ", not " + std::to_string(count));
         }
         threadCount = static_cast<int>(count);
     }

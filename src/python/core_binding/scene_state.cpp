@@ -83,7 +83,7 @@ Status SceneState::LoadEnvironment(const std::string& path, MessageSink& message
     }
     in.close();
     failure = LoadFailure::NoSettings;
-    const PictureLimits limits{kMaxClientSide - kClientWidthBesidePicture, kMaxClientSide - kClientHeightBesidePicture};
+    const PictureLimits limits{kMaxClientSize - kClientWidthBesidePicture, kMaxClientSize - kClientHeightBesidePicture};
     BellhopScene scene;
     if (Status read = ReadBellhopSceneFile(path, limits, scene); !read) {
         return read;
@@ -163,9 +163,9 @@ Status SceneState::SetFloorPoints(const std::vector<BathymetryPoint>& points)
 
 Status SceneState::SetClientSize(int width, int height)
 {
-    if (width < kMinClientWidth || width > kMaxClientSide || height < kMinClientHeight || height > kMaxClientSide) {
+    if (width < kMinClientWidth || width > kMaxClientSize || height < kMinClientHeight || height > kMaxClientSize) {
         return Status::Error("the size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range: the width must be " + std::to_string(kMinClientWidth) + " to "
-            + std::to_string(kMaxClientSide) + " and the height " + std::to_string(kMinClientHeight) + " to " + std::to_string(kMaxClientSide) + " pixels");
+            + std::to_string(kMaxClientSize) + " and the height " + std::to_string(kMinClientHeight) + " to " + std::to_string(kMaxClientSize) + " pixels");
     }
     clientWidth_ = width;
     clientHeight_ = height;

@@ -16,13 +16,10 @@ namespace varnok {
 
 class Model;
 
-// The client size of the renderer's --size and its bounds: the picture is
-// 96 pixels narrower and 4 lower.
+// The client size the renderer's --size has by default: the picture is 96
+// pixels narrower and 4 lower.
 inline constexpr int kDefaultClientWidth = 688;
 inline constexpr int kDefaultClientHeight = 561;
-inline constexpr int kMinClientWidth = 97;
-inline constexpr int kMinClientHeight = 5;
-inline constexpr int kMaxClientSide = 16384;
 
 // A scene as the Python module keeps it between runs: the parameters, the
 // profile, the floor's points, the client size of the window whose picture a
