@@ -1,27 +1,14 @@
 #include "render_picture/qt_picture_maker.h"
 
 #include "picture/info_text.h"
+#include "picture/quiet_qt_messages.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include <iostream>
 #include <new>
 #include <utility>
 
 namespace varnok {
-
-namespace {
-
-// Qt's own notices (a missing runtime folder on a headless machine, say) are
-// no business of a renderer's user; errors still get through.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::cerr << message.toStdString() << "\n";
-    }
-}
-
-} // namespace
 
 QtPictureMaker::QtPictureMaker(ApplicationMaker makeApplication)
     : makeApplication_(std::move(makeApplication))
@@ -42,7 +29,7 @@ void QtPictureMaker::StartApplication()
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
-    qInstallMessageHandler(QuietQtMessages);
+    QuietenQtMessages();
     application_ = makeApplication_ ? makeApplication_(argc_, argv_) : std::make_unique<QGuiApplication>(argc_, argv_);
 }
 
