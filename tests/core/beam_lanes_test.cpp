@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -153,23 +154,24 @@ protected:
     std::vector<std::pair<std::string, std::size_t>> events;
 };
 
-// Beams side by side hand the sink the very steps, bit for bit and in the
-// order, that tracing one after another does, each beam's after a call of
-// Begins and before its Done: through splits, phases and a pressure-release
-// surface, a sloping floor with absorption, beams of very different length
-// (a later beam outlasting what it may keep), and a tracer that runs out of
-// beams side by side now and then.
-TEST_F(BeamLanesTest, BeamsSideBySideGiveTheStepsOfBeamsTracedOneAfterAnother)
+// Scenes whose beams side by side must step as beams one after another do:
+// through splits, phases and a pressure-release surface, a sloping floor
+// with absorption, beams of very different length (a later beam outlasting
+// what it may keep), and a tracer that runs out of beams side by side now
+// and then.
+struct LanesCase {
+    const char* name;
+    std::vector<std::pair<ParamId, double>> settings;
+    std::vector<std::pair<double, double>> profile;
+    std::vector<BathymetryPoint> bathymetry;
+    std::vector<double> angles;
+    bool gaps;
+};
+
+std::vector<LanesCase> LanesCases()
 {
     const std::vector<std::pair<double, double>> munkLike{{0, 1520}, {300, 1500}, {1000, 1490}, {3000, 1515}};
-    const struct {
-        const char* name;
-        std::vector<std::pair<ParamId, double>> settings;
-        std::vector<std::pair<double, double>> profile;
-        std::vector<BathymetryPoint> bathymetry;
-        std::vector<double> angles;
-        bool gaps;
-    } cases[] = {
+    return {
         {"splits", {{ParamId::SplitLimit, 4}, {ParamId::SplitBeamThreshold, 3}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 300}}, munkLike, {}, {-10, -9, 5, 6, 7}, false},
         {"phase and a pressure-release surface", {{ParamId::Frequency, 50}, {ParamId::PressureReleaseSurface, 1}, {ParamId::DeltaAngle, 0.5}, {ParamId::SourceDepth, 100}},
             {{0, 1500}}, {}, {-30, -29.5, -20, -19.5, -19}, false},
@@ -180,7 +182,14 @@ TEST_F(BeamLanesTest, BeamsSideBySideGiveTheStepsOfBeamsTracedOneAfterAnother)
         {"beams of very different length", {{ParamId::SurfaceBounce, 0}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 50}}, {{0, 1500}}, {}, {-60, 0, 1, -60, 0, -60}, false},
         {"beams now and then", {{ParamId::SurfaceBounce, 0}, {ParamId::DeltaAngle, 1}, {ParamId::SourceDepth, 50}}, {{0, 1500}}, {}, {-60, 0, 1, -60, 0, -60}, true},
     };
-    for (const auto& c : cases) {
+}
+
+// Beams side by side hand the sink the very steps, bit for bit and in the
+// order, that tracing one after another does, each beam's after a call of
+// Begins and before its Done.
+TEST_F(BeamLanesTest, BeamsSideBySideGiveTheStepsOfBeamsTracedOneAfterAnother)
+{
+    for (const LanesCase& c : LanesCases()) {
         SCOPED_TRACE(c.name);
         Scene(c.settings, c.profile, c.bathymetry);
         const std::vector<DepositedStep> expected = OneByOne(c.angles);
@@ -189,6 +198,77 @@ TEST_F(BeamLanesTest, BeamsSideBySideGiveTheStepsOfBeamsTracedOneAfterAnother)
         EXPECT_EQ(sideBySide.size(), expected.size());
         EXPECT_EQ(FirstDifference(sideBySide, expected), expected.size());
         EXPECT_EQ(events, EventsOneByOne(c.angles));
+    }
+}
+
+// Beams traced apart, each lane's steps to a list of its beam's own: a free
+// lane takes the next beam (with gaps, only every other time it asks), and
+// a lane other than the one with the earliest beam is held back now and
+// then, as the parallel fan holds back a beam without room for its step.
+struct BeamsApart {
+    std::vector<double> Angles;
+    bool Gaps = false;
+    std::vector<std::vector<DepositedStep>> Steps = std::vector<std::vector<DepositedStep>>(Angles.size());
+    std::vector<bool> Finished = std::vector<bool>(Angles.size());
+    std::array<std::size_t, 2> Beams{};
+    std::array<bool, 2> InUse{};
+    std::size_t Next = 0;
+    int Asked = 0;
+    int HeldBack = 0;
+
+    bool NextBeam(std::size_t lane, double& angle)
+    {
+        if ((Gaps && ++Asked % 2 == 0) || Next == Angles.size()) {
+            return false;
+        }
+        Beams[lane] = Next;
+        InUse[lane] = true;
+        angle = Angles[Next++];
+        return true;
+    }
+    template <class Clear> bool MayStep(std::size_t lane, const Clear&)
+    {
+        const std::size_t other = 1 - lane;
+        const bool earliest = !InUse[other] || Beams[other] > Beams[lane];
+        if (earliest || ++Asked % 3 != 0) {
+            return true;
+        }
+        ++HeldBack;
+        return false;
+    }
+    void Deposit(std::size_t lane, const RayState& first, const RayState& second, double value) { Steps[Beams[lane]].push_back({first, second, value}); }
+    void Done(std::size_t lane)
+    {
+        InUse[lane] = false;
+        EXPECT_FALSE(Finished[Beams[lane]]);
+        Finished[Beams[lane]] = true;
+    }
+};
+
+// Each beam traced apart gets the very steps, bit for bit and in the order,
+// that it gets traced alone, whatever its neighbour in the other lane, the
+// rays they share and the steps a lane is held back for.
+TEST_F(BeamLanesTest, BeamsApartGiveEachBeamTheStepsOfTheBeamTracedAlone)
+{
+    for (const LanesCase& c : LanesCases()) {
+        SCOPED_TRACE(c.name);
+        Scene(c.settings, c.profile, c.bathymetry);
+        StepList unused;
+        FakeRunHost host(run.BreakRequested, 0);
+        BeamTracer<StepList> tracer(model.Settings, model.Profile, model.Floor, run, host, false, unused);
+        tracer.NoteEnvironment();
+        BeamsApart beams{c.angles, c.gaps};
+        tracer.TraceBeamsApart(2, model.Settings.DeltaAngle, 0, beams);
+        EXPECT_TRUE(unused.Steps.empty());
+        EXPECT_GT(beams.HeldBack, 0);
+        for (std::size_t beam = 0; beam < c.angles.size(); ++beam) {
+            SCOPED_TRACE(c.angles[beam]);
+            const std::vector<DepositedStep> expected = OneByOne({c.angles[beam]});
+            ASSERT_GT(expected.size(), 10U);
+            EXPECT_TRUE(beams.Finished[beam]);
+            EXPECT_EQ(beams.Steps[beam].size(), expected.size());
+            EXPECT_EQ(FirstDifference(beams.Steps[beam], expected), expected.size());
+        }
     }
 }
 

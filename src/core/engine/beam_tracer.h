@@ -141,7 +141,62 @@ public:
             }
             std::array<BeamLane*, kLanes> going{};
             const std::size_t count = GoingLanes(going);
-            StepLanes(going, count, phaseOffset);
+            StepLanes<true>(going, count, phaseOffset, [this](BeamLane& lane, const RayState& f, const RayState& s, double value) {
+                if (lane.Records) {
+                    lane.Steps.push_back(RecordedStep::Of(f, s, value));
+                } else {
+                    sink_.Deposit(f, s, value);
+                }
+            });
+        }
+    }
+
+    // Traces beams side by side in up to lanes lanes (at most kLanes), each
+    // beam's steps to a sink of its own as they are taken: no beam waits for
+    // another to end, and none keeps its steps. The rays of a step that start
+    // alike (neighbouring beams' edge ray) are stepped as one; no step is
+    // replayed from the memo, which would take more memory than the work
+    // it saves on each of many threads. Only for a tracer that does not
+    // pause. beams is asked and told, a lane being where a beam is traced
+    // from its launch to its end:
+    //   bool NextBeam(std::size_t lane, double& angle)  the centre of a beam
+    //                     for the free lane, false when there is none (for now);
+    //   bool MayStep(std::size_t lane, const Clear& clear)  whether the lane's
+    //                     beam may take its next step now, clear() saying
+    //                     whether the step stays clear of the floor; true for
+    //                     at least one lane in use at every ask;
+    //   void Deposit(std::size_t lane, const RayState& first, const RayState& second, double value)
+    //                     the lane's step, as the sink takes one;
+    //   void Done(std::size_t lane)  the lane's beam is done.
+    template <class Beams> void TraceBeamsApart(std::size_t lanes, double deltaAngle, double phaseOffset, Beams& beams)
+    {
+        std::array<bool, kLanes> inUse{};
+        for (;;) {
+            std::array<BeamLane*, kLanes> going{};
+            std::size_t count = 0;
+            bool anyInUse = false;
+            for (std::size_t i = 0; i < lanes; ++i) {
+                BeamLane& lane = lanes_[i];
+                if (inUse[i] && !lane.HasHalf()) {
+                    inUse[i] = false;
+                    beams.Done(i);
+                }
+                double angle = 0;
+                if (!inUse[i] && beams.NextBeam(i, angle)) {
+                    Launch(lane, angle, deltaAngle, false);
+                    inUse[i] = true;
+                }
+                anyInUse = anyInUse || inUse[i];
+                if (inUse[i] && beams.MayStep(i, [&] { return ClearOfFloor(lane.Current.First, lane.Current.Second); })) {
+                    going[count++] = &lane;
+                }
+            }
+            if (!anyInUse) {
+                return;
+            }
+            StepLanes<false>(going, count, phaseOffset, [this, &beams](BeamLane& lane, const RayState& f, const RayState& s, double value) {
+                beams.Deposit(static_cast<std::size_t>(&lane - lanes_.data()), f, s, value);
+            });
         }
     }
 
@@ -277,8 +332,9 @@ private:
     }
 
     // One step of each of count lanes, stepped together where none is near
-    // a floor.
-    void StepLanes(const std::array<BeamLane*, kLanes>& lanes, std::size_t count, double phaseOffset)
+    // a floor, each step handed to deposit(lane, first, second, value); with
+    // Remembers, steps are kept in the memo and replayed from it.
+    template <bool Remembers, class Deposit> void StepLanes(const std::array<BeamLane*, kLanes>& lanes, std::size_t count, double phaseOffset, Deposit deposit)
     {
         bool stopped = false;
         for (std::size_t i = 0; i < count; ++i) {
@@ -301,16 +357,16 @@ private:
             rays[2 * i + 1] = &half.Second;
             clear = clear && ClearOfFloor(half.First, half.Second);
         }
-        StepEachOnce(rays, 2 * count, clear);
+        StepEachOnce<Remembers>(rays, 2 * count, clear);
         for (std::size_t i = 0; i < count; ++i) {
-            EndLaneStep(*lanes[i], starts[i]);
+            EndLaneStep(*lanes[i], starts[i], deposit);
         }
     }
 
     // The display steps of the first count rays, each taken once: a step
     // kept from a ray that started it alike is replayed, and rays of these
     // that start alike are stepped as one, the others together.
-    void StepEachOnce(const std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
+    template <bool Remembers> void StepEachOnce(const std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
     {
         std::array<RayState*, 2 * kLanes> taken{};
         std::array<RayMotion, 2 * kLanes> takenStarts{};
@@ -321,7 +377,7 @@ private:
         std::size_t followerCount = 0;
         for (std::size_t r = 0; r < count; ++r) {
             RayState& ray = *rays[r];
-            if (memo_.Replay(ray)) {
+            if (Remembers && memo_.Replay(ray)) {
                 continue;
             }
             const RayMotion start = RayMotion::Of(ray);
@@ -338,8 +394,10 @@ private:
             taken[takenCount++] = &ray;
         }
         StepInPairs(taken, takenCount, clear);
-        for (std::size_t i = 0; i < takenCount; ++i) {
-            memo_.Keep(takenStarts[i], *taken[i]);
+        if constexpr (Remembers) {
+            for (std::size_t i = 0; i < takenCount; ++i) {
+                memo_.Keep(takenStarts[i], *taken[i]);
+            }
         }
         for (std::size_t i = 0; i < followerCount; ++i) {
             const RayState& leader = *taken[leaders[i]];
@@ -386,16 +444,11 @@ private:
 
     template <std::size_t... Ray> auto MirrorLookups(std::index_sequence<Ray...>) const { return std::array<MirrorLookup, sizeof...(Ray)>{((void)Ray, MirrorLookup{floor_})...}; }
 
-    void EndLaneStep(BeamLane& lane, const StepStart& start)
+    template <class Deposit> void EndLaneStep(BeamLane& lane, const StepStart& start, Deposit& deposit)
     {
         HalfBeam& half = lane.Current;
-        const StepEnd end = EndOfStep(half.First, half.Second, start, half.Level, [this, &lane](const RayState& f, const RayState& s, double value) {
-            if (lane.Records) {
-                lane.Steps.push_back(RecordedStep::Of(f, s, value));
-            } else {
-                sink_.Deposit(f, s, value);
-            }
-        });
+        const StepEnd end
+            = EndOfStep(half.First, half.Second, start, half.Level, [&lane, &deposit](const RayState& f, const RayState& s, double value) { deposit(lane, f, s, value); });
         if (end == StepEnd::Splits) {
             // The half next to the first ray goes on now, the other waits.
             const RayState middle = HalvedMiddle(half.First, half.Second);

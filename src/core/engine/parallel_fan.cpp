@@ -20,20 +20,110 @@ constexpr std::size_t kChunksPerBeamInFlight = 32;
 
 // While beams remain to be traced, a band waits for this many finished
 // beams before it fills them, so that it is not taken up for every beam.
-constexpr std::size_t kBeamsPerFill = 32;
+constexpr std::size_t kBeamsPerFill = 8;
 
 // A band this many beams behind is filled by any thread before it traces.
 constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
 
+// Beams left for each thread, a lane each, when the batch's beams are
+// traced a beam at a time again.
+constexpr std::size_t kTailBeamsPerThread = 4;
+
 } // namespace
+
+ParallelFan::Lane::Lane(Model& model, StepChunkSource& source, const Polygon& cells)
+    : Recorder(source, cells)
+    , Deposit(model.Field, model.Settings, model.Floor, Recorder)
+{
+}
 
 ParallelFan::Worker::Worker(Model& model, RunControl& control, StepChunkSource& source)
     : Cells(model.Field, model.Settings, Shading::Stamped)
-    , Recorder(source, Cells)
-    , Deposit(model.Field, model.Settings, model.Floor, Recorder)
-    , Tracer(model.Settings, model.Profile, model.Floor, model.Run, control, false, Deposit)
+    , Lanes{{Lane(model, source, Cells), Lane(model, source, Cells)}}
+    , Tracer(model.Settings, model.Profile, model.Floor, model.Run, control, false, Lanes[0].Deposit)
 {
 }
+
+// The beams a worker traces side by side, told to the tracer
+// (BeamTracer::TraceBeamsApart): each lane's beam records into its own
+// chunks. Only the worker's earliest beam may wait for a chunk, as the
+// others cannot go on while it waits: a later beam short of room takes a
+// chunk only if the pool has one to spare, and waits a step otherwise.
+class ParallelFan::LaneBeams {
+public:
+    LaneBeams(ParallelFan& fan, Worker& worker, int workerIndex, std::size_t lanes)
+        : fan_(fan)
+        , worker_(worker)
+        , workerIndex_(workerIndex)
+        , lanes_(lanes)
+    {
+    }
+
+    bool NextBeam(std::size_t lane, double& angle)
+    {
+        if (given_[lane]) {
+            return false;
+        }
+        given_[lane] = true;
+        inFlight_[lane] = true;
+        angle = (*fan_.angles_)[worker_.Lanes[lane].Beam];
+        return true;
+    }
+
+    template <class Clear> bool MayStep(std::size_t lane, const Clear& clear)
+    {
+        Lane& mine = worker_.Lanes[lane];
+        // A step clear of the floor gives one polygon, one near it up to the
+        // pieces of a step folded into the water.
+        if (mine.Recorder.Room() >= FoldedStep::kCapacity || Earliest(lane)) {
+            return true;
+        }
+        if (mine.Recorder.Room() >= (clear() ? 1 : FoldedStep::kCapacity)) {
+            return true;
+        }
+        StepChunk* room = fan_.ChunkIfAny(mine.Beam);
+        if (room == nullptr) {
+            return false;
+        }
+        mine.Recorder.ContinueIn(room);
+        return true;
+    }
+
+    void Deposit(std::size_t lane, const RayState& first, const RayState& second, double value) { worker_.Lanes[lane].Deposit.Deposit(first, second, value); }
+
+    // The bands due are filled while the other lanes wait, so that they do
+    // not wait for all of this worker's beams.
+    void Done(std::size_t lane)
+    {
+        inFlight_[lane] = false;
+        std::unique_lock lock(fan_.mutex_);
+        fan_.EndBeam(lock, worker_.Lanes[lane].Beam);
+        if (std::none_of(inFlight_.begin(), inFlight_.end(), [](bool flying) { return flying; })) {
+            return;
+        }
+        for (int band = fan_.BandToFill(workerIndex_, true); band >= 0; band = fan_.BandToFill(workerIndex_, true)) {
+            fan_.FillBand(lock, band);
+        }
+    }
+
+private:
+    bool Earliest(std::size_t lane) const
+    {
+        for (std::size_t other = 0; other < lanes_; ++other) {
+            if (other != lane && inFlight_[other] && worker_.Lanes[other].Beam < worker_.Lanes[lane].Beam) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    ParallelFan& fan_;
+    Worker& worker_;
+    int workerIndex_;
+    std::size_t lanes_;
+    std::array<bool, kLanesPerWorker> given_{};
+    std::array<bool, kLanesPerWorker> inFlight_{};
+};
 
 ParallelFan::ParallelFan(Model& model, RunControl& control, int threads, std::size_t poolBytes)
     : model_(model)
@@ -124,19 +214,18 @@ void ParallelFan::Work(int workerIndex)
     for (;;) {
         const bool beamsLeft = !closed_ && nextBeam_ < batchSize_;
         const bool canTrace = beamsLeft && !PoolLow();
-        // A thread fills its own bands first, which stay in its cache, and
-        // those of others when they fall far behind (their thread may be
-        // tracing a long beam) or when it has nothing else to do.
-        int band = bands_.ToFill(workerIndex, canTrace ? kBeamsPerFill : 1, Ready());
-        if (band < 0) {
-            band = bands_.ToFill(ColumnBands::kAnyWorker, canTrace ? kBeamsBehind : 1, Ready());
-        }
-        if (band >= 0) {
+        if (const int band = BandToFill(workerIndex, canTrace); band >= 0) {
             FillBand(lock, band);
             continue;
         }
         if (canTrace) {
-            TraceBeam(lock, worker);
+            // Beams side by side make the last ones longer: the tail of a
+            // batch is traced a beam at a time.
+            if (batchSize_ - nextBeam_ >= kLanesPerWorker * kTailBeamsPerThread * static_cast<std::size_t>(pool_.Threads())) {
+                TraceBeamsBeside(lock, workerIndex);
+            } else {
+                TraceBeam(lock, worker);
+            }
             continue;
         }
         if (!beamsLeft && ready_ == nextBeam_) {
@@ -152,20 +241,47 @@ void ParallelFan::Work(int workerIndex)
     }
 }
 
-// Traces the next beam; returns with the lock held again. A thread traces
-// one beam at a time: beams side by side make a thread's first beam wait
-// for the others, and every band with it, so that more chunks wait to be
-// filled (the deep-ocean scene, on every core, took 6 MiB more and 9 %
-// longer).
+// A thread fills its own bands first, which stay in its cache, and those of
+// others when they fall far behind (their thread may be tracing a long
+// beam) or when it has nothing else to do.
+int ParallelFan::BandToFill(int workerIndex, bool canTrace) const
+{
+    const int band = bands_.ToFill(workerIndex, canTrace ? kBeamsPerFill : 1, Ready());
+    return band >= 0 ? band : bands_.ToFill(ColumnBands::kAnyWorker, canTrace ? kBeamsBehind : 1, Ready());
+}
+
+// Traces the next beam alone; returns with the lock held again.
 void ParallelFan::TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker)
 {
     const std::size_t beam = nextBeam_++;
     lock.unlock();
-    worker.Recorder.BeginBeam(beam);
+    worker.Lanes[0].Recorder.BeginBeam(beam);
     worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
+    lock.lock();
+    EndBeam(lock, beam);
+}
+
+// Traces the next beams side by side, neighbours whose shared edge ray is
+// stepped once while the two go alike; returns with the lock held again.
+// Each beam's steps go to its own chunks as they are taken, so that no beam
+// waits for its neighbour and none keeps its steps.
+void ParallelFan::TraceBeamsBeside(std::unique_lock<std::mutex>& lock, int workerIndex)
+{
+    Worker& worker = *workers_[static_cast<std::size_t>(workerIndex)];
+    for (Lane& lane : worker.Lanes) {
+        lane.Beam = nextBeam_++;
+        lane.Recorder.BeginBeam(lane.Beam);
+    }
+    lock.unlock();
+    LaneBeams beams(*this, worker, workerIndex, kLanesPerWorker);
+    worker.Tracer.TraceBeamsApart(kLanesPerWorker, deltaAngle_, phaseOffset_, beams);
+    lock.lock();
+}
+
+void ParallelFan::EndBeam(std::unique_lock<std::mutex>&, std::size_t beam)
+{
     // A beam taken is always traced, so every batch moves on.
     const bool late = std::chrono::steady_clock::now() > deadline_;
-    lock.lock();
     slots_[beam].Done = true;
     slots_[beam].Sealed = slots_[beam].Count;
     while (ready_ < nextBeam_ && slots_[ready_].Done) {
@@ -185,15 +301,7 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
     for (;;) {
         const bool first = beam == ready_;
         if (chunks_.Available() > (first ? 0 : kReservedChunks)) {
-            StepChunk* chunk = chunks_.Take();
-            if (slot.Last != nullptr) {
-                slot.Last->Next = chunk;
-            } else {
-                slot.First = chunk;
-            }
-            slot.Last = chunk;
-            ++slot.Count;
-            return chunk;
+            return Append(slot, chunks_.Take());
         }
         // The pool is empty: filling what is ready, the sealed chunks of the
         // first unfinished beam included, frees chunks.
@@ -204,6 +312,19 @@ StepChunk* ParallelFan::NextChunk(std::size_t beam)
             changed_.wait(lock);
         }
     }
+}
+
+// A chunk for a beam that is not the first unfinished one, if the pool has
+// one to spare, or none.
+StepChunk* ParallelFan::ChunkIfAny(std::size_t beam)
+{
+    const std::lock_guard lock(mutex_);
+    if (chunks_.Available() <= kReservedChunks) {
+        return nullptr;
+    }
+    BeamSlot& slot = slots_[beam];
+    slot.Sealed = slot.Count;
+    return Append(slot, chunks_.Take());
 }
 
 // Every beam before ready_ is done, and the first unfinished one's sealed
@@ -264,6 +385,18 @@ void ParallelFan::ShadeBand(std::unique_lock<std::mutex>& lock, int bandIndex)
     band.Shaded = true;
     band.Busy = false;
     changed_.notify_all();
+}
+
+StepChunk* ParallelFan::Append(BeamSlot& slot, StepChunk* chunk)
+{
+    if (slot.Last != nullptr) {
+        slot.Last->Next = chunk;
+    } else {
+        slot.First = chunk;
+    }
+    slot.Last = chunk;
+    ++slot.Count;
+    return chunk;
 }
 
 // Returns to the pool every chunk that every band has filled.

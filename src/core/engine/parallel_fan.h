@@ -7,6 +7,7 @@
 #include "engine/step_record.h"
 #include "engine/worker_pool.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -26,13 +27,18 @@ class RunControl;
 // in bands, and each band fills the recorded beams in fan order as soon as
 // every beam before them is done, while later beams are still traced; the
 // full chunks of the first unfinished beam may be filled too. A cell so
-// receives its deposits in the order one thread gives them.
+// receives its deposits in the order one thread gives them. While many
+// beams are left, a thread traces two neighbours side by side, so that
+// their steps' chains of square roots and divisions overlap.
 // Memory is bounded: the chunks come from a pool of fixed size and are
 // returned once every band has filled them, and no new beam starts while
 // the pool runs low.
 class ParallelFan final : private StepChunkSource {
 public:
     static constexpr std::size_t kMaxBatchBeams = 4096;
+    // Beams a worker traces side by side while many are left: neighbours,
+    // which share an edge ray.
+    static constexpr std::size_t kLanesPerWorker = 2;
 
     // poolBytes: the memory for the chunks of polygons waiting to be filled;
     // the pool holds at least 64 chunks per thread. The beams end once the
@@ -77,22 +83,35 @@ private:
         std::size_t Dropped = 0;
         bool Done = false;
     };
+    // Where a worker records the steps of one beam.
+    struct Lane {
+        Lane(Model& model, StepChunkSource& source, const Polygon& cells);
+        StepRecorder Recorder;
+        RecordedDeposit Deposit;
+        std::size_t Beam = 0;
+    };
     // A cache line of its own: a worker's tracer writes its ray context at
     // every step.
     struct alignas(64) Worker {
         Worker(Model& model, RunControl& control, StepChunkSource& source);
         Polygon Cells;
-        StepRecorder Recorder;
-        RecordedDeposit Deposit;
+        // A beam alone is recorded in the first lane.
+        std::array<Lane, kLanesPerWorker> Lanes;
         BeamTracer<RecordedDeposit> Tracer;
     };
+    class LaneBeams;
 
     StepChunk* NextChunk(std::size_t beam) override;
     void Work(int worker);
     void TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker);
+    void TraceBeamsBeside(std::unique_lock<std::mutex>& lock, int worker);
+    // Takes the lock itself.
+    StepChunk* ChunkIfAny(std::size_t beam);
 
     // These take the lock held; FillBand lets it go while it fills.
     FillPoint Ready() const;
+    int BandToFill(int worker, bool canTrace) const;
+    void EndBeam(std::unique_lock<std::mutex>& lock, std::size_t beam);
     // The last batch of a run, or, for a caller that looks at the pauses,
     // one whose time is up once it has closed.
     bool EndsShaded() const { return shadeAtEnd_ || (closed_ && looks_); }
@@ -101,6 +120,7 @@ private:
     void ShadeBand(std::unique_lock<std::mutex>& lock, int band);
     void ReleaseFilledChunks();
     void DropChunks(BeamSlot& slot, std::size_t upTo);
+    StepChunk* Append(BeamSlot& slot, StepChunk* chunk);
 
     void FillChunks(const ColumnBand& band, const StepChunk* chunk, std::size_t count);
 

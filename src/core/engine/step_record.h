@@ -87,6 +87,12 @@ public:
         chunk_ = nullptr;
     }
 
+    // Polygons the beam's last chunk still has room for.
+    int Room() const { return chunk_ == nullptr ? 0 : chunk_->Room(); }
+    // The beam's polygons go on in this chunk, room for one that the source
+    // gave for the beam ahead of need; the last one keeps what it holds.
+    void ContinueIn(StepChunk* room) { chunk_ = Begun(room); }
+
     void Record(const StepPolygon& polygon)
     {
         int left = 0;
