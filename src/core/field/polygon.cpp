@@ -545,6 +545,25 @@ public:
         DirectLast = std::max(DirectLast, last);
     }
 
+    bool Folds() const { return folds_; }
+    std::size_t Columns() const { return columns_; }
+    // The cell a row above the surface folds to, its mirror row in the
+    // picture, and the cell of a row of the picture.
+    double* MirrorCell(int row) const { return column_ + static_cast<std::size_t>(-1 - row) * columns_; }
+    double* Cell(int row) const { return column_ + static_cast<std::size_t>(row) * columns_; }
+    // Rows first..last, all above the surface, were added to through their
+    // mirror rows; rows first..last of the picture directly.
+    void AddedAbove(int first, int last)
+    {
+        FoldedFirst = std::min(FoldedFirst, -1 - last);
+        FoldedLast = std::max(FoldedLast, -1 - first);
+    }
+    void AddedBelow(int first, int last)
+    {
+        DirectFirst = std::min(DirectFirst, first);
+        DirectLast = std::max(DirectLast, last);
+    }
+
     int FoldedFirst = std::numeric_limits<int>::max();
     int FoldedLast = -1;
     int DirectFirst = std::numeric_limits<int>::max();
@@ -617,6 +636,8 @@ template <Polygon::Slope kSlope> inline double Polygon::AddCrossedRowsFromAboveI
 {
     const double m = edge.Slope;
     const double amount = edge.Amount;
+    // Kept apart from the cells, which the walk adds to.
+    const double rowRun = edge.RowRun;
     const double yA = edge.Y1 + m * (xs - edge.X1);
     const double yB = edge.Y1 + m * (xe - edge.X1);
     const double yTop = (kSlope == Slope::Rising) ? yA : yB;
@@ -642,21 +663,39 @@ template <Polygon::Slope kSlope> inline double Polygon::AddCrossedRowsFromAboveI
         row = row + 1;
         xAt = xNext;
         // Whole rows take 1 / m, and l = 1 leaves their area as it is;
-        // those above the surface come first.
-        for (; row < 0 && !(row + 1 > yBot); row = row + 1) {
-            const double next = xAt + edge.RowRun;
-            const double mid = (xAt + next) / 2;
-            rows.AddAbove(WholeRowOrColumn(row), ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount);
-            xAt = next;
+        // those above the surface come first. Those whose mirror row lies
+        // below the picture, and all of them when the fill does not fold,
+        // add nothing: the walk only goes on down the edge.
+        const double firstFolded = rows.Folds() ? -1 - pictureBottom : 0;
+        for (; row < firstFolded && !(row + 1 > yBot); row = row + 1) {
+            xAt = xAt + rowRun;
         }
-        for (; !(row + 1 > yBot); row = row + 1) {
-            if (row > pictureBottom) {
-                return belowThePicture();
+        const std::size_t columns = rows.Columns();
+        // The rows left above the surface fold to one run of mirror rows,
+        // up from the first's.
+        if (row < 0 && !(row + 1 > yBot)) {
+            const int first = WholeRowOrColumn(row);
+            double* cell = rows.MirrorCell(first);
+            for (; row < 0 && !(row + 1 > yBot); row = row + 1) {
+                const double next = xAt + rowRun;
+                const double mid = (xAt + next) / 2;
+                *cell += ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount;
+                cell -= columns;
+                xAt = next;
             }
-            const double next = xAt + edge.RowRun;
-            const double mid = (xAt + next) / 2;
-            rows.AddBelow(WholeRowOrColumn(row), ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount);
-            xAt = next;
+            rows.AddedAbove(first, WholeRowOrColumn(row) - 1);
+        }
+        if (!(row + 1 > yBot) && !(row > pictureBottom)) {
+            const int first = WholeRowOrColumn(row);
+            double* cell = rows.Cell(first);
+            for (; !(row + 1 > yBot) && !(row > pictureBottom); row = row + 1) {
+                const double next = xAt + rowRun;
+                const double mid = (xAt + next) / 2;
+                *cell += ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount;
+                cell += columns;
+                xAt = next;
+            }
+            rows.AddedBelow(first, WholeRowOrColumn(row) - 1);
         }
         if (row > pictureBottom) {
             return belowThePicture();
