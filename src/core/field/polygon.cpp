@@ -314,24 +314,71 @@ template <bool kInside> inline void Polygon::AddEdgeArea(const PolygonReach& rea
 
 template <Polygon::Slope kSlope, bool kInside> inline void Polygon::AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
 {
+    if constexpr (kInside) {
+        AddInsideEdgeStrips<kSlope>(reach, edge, column, xs);
+        return;
+    }
     // Whole and within the picture from here on.
     int X = WholeRowOrColumn(column);
     for (;;) {
         const double next = column + 1;
         const bool endsLater = next < edge.X2;
         const double xe = endsLater ? next : edge.X2;
-        if constexpr (kInside) {
-            AddInsideColumnStrip<kSlope>(reach, edge, X, xs, xe);
-        } else {
-            AddColumnStrip<kSlope>(reach, edge, X, xs, xe);
-        }
-        // Inside, the edge ends in the walk's last column.
-        if (!endsLater || (!kInside && !(next <= reach.LastColumn))) {
+        AddColumnStrip<kSlope>(reach, edge, X, xs, xe);
+        if (!endsLater || !(next <= reach.LastColumn)) {
             break;
         }
         xs = xe;
         column = next;
         ++X;
+    }
+}
+
+// Where an edge inside the picture's rows meets a column line: the row of
+// its height there and the part of that row below it. A strip starts where
+// the one before it ended, at the same height computed the same way, so
+// each meeting is found once for both strips.
+struct Polygon::EdgeAtLine {
+    int Row;
+    double Below;
+};
+
+inline Polygon::EdgeAtLine Polygon::InsideEdgeAtHeight(double y)
+{
+    // Inside, 0 < y, so truncation floors it.
+    const int row = static_cast<int>(y);
+    return EdgeAtLine{row, static_cast<double>(row) + 1 - y};
+}
+
+template <Polygon::Slope kSlope> inline Polygon::EdgeAtLine Polygon::InsideEdgeAt(const EdgeStrips& edge, double x)
+{
+    return InsideEdgeAtHeight((kSlope == Slope::Flat) ? edge.Y1 : edge.Y1 + edge.Slope * (x - edge.X1));
+}
+
+template <Polygon::Slope kSlope> inline void Polygon::AddInsideEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs)
+{
+    int X = WholeRowOrColumn(column);
+    // The walk starts at the edge's left end, x1 (an inside walk starts in
+    // its column), where the height y1 + m * 0 is y1 itself: y1 > 0.
+    EdgeAtLine left = InsideEdgeAtHeight(edge.Y1);
+    // Inside, the edge ends in the walk's last column.
+    for (;;) {
+        const double next = column + 1;
+        const bool endsLater = next < edge.X2;
+        const double xe = endsLater ? next : edge.X2;
+        const EdgeAtLine right = (kSlope == Slope::Flat) ? left : InsideEdgeAt<kSlope>(edge, xe);
+        if constexpr (kSlope == Slope::Falling) {
+            AddInsideColumnStrip<kSlope>(reach, edge, X, xs, xe, right, left);
+        } else {
+            AddInsideColumnStrip<kSlope>(reach, edge, X, xs, xe, left, right);
+        }
+        if (!endsLater) {
+            break;
+        }
+        xs = xe;
+        column = next;
+        ++X;
+        left = right;
     }
 }
 
@@ -352,23 +399,21 @@ template <Polygon::Slope kSlope> inline void Polygon::StripEnds(const EdgeStrips
 // strip starts and ends in, above the picture's last row: the checks for
 // the surface and the picture's end always pass, and the strip's last
 // crossed row is where its walk down the edge ends.
-template <Polygon::Slope kSlope> inline void Polygon::AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe)
+template <Polygon::Slope kSlope>
+inline void Polygon::AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe, const EdgeAtLine& top, const EdgeAtLine& bottom)
 {
-    double yTop = 0;
-    double yBot = 0;
-    StripEnds<kSlope>(edge, xs, xe, yTop, yBot);
-    // 0 < yTop <= yBot, so truncation floors both and keeps their order.
-    const int first = static_cast<int>(yTop);
-    const int last = static_cast<int>(yBot);
+    // 0 < top.Y <= bottom.Y, so the rows keep their order.
+    const int first = top.Row;
+    const int last = bottom.Row;
     const std::size_t columns = reach.Columns;
     double* cell = reach.Phase + static_cast<std::size_t>(first) * columns + static_cast<std::size_t>(X);
     // The part of the last row below the edge.
-    const double below = static_cast<double>(last) + 1 - yBot;
+    const double below = bottom.Below;
     if constexpr (kSlope != Slope::Flat) {
         const double m = edge.Slope;
         const double amount = edge.Amount;
         double xAt = (kSlope == Slope::Rising) ? xs : xe;
-        double l = static_cast<double>(first) + 1 - yTop;
+        double l = top.Below;
         if (first < last) {
             const double xNext = xAt + l / m;
             const double xMid = (xAt + xNext) / 2;
@@ -377,11 +422,11 @@ template <Polygon::Slope kSlope> inline void Polygon::AddInsideColumnStrip(const
             cell += columns;
             xAt = xNext;
             l = 1;
-            for (int row = first + 1; row < last; ++row) {
+            double* const lastCell = cell + static_cast<std::size_t>(last - first - 1) * columns;
+            for (; cell != lastCell; cell += columns) {
                 const double next = xAt + edge.RowRun;
                 const double mid = (xAt + next) / 2;
                 *cell += ((kSlope == Slope::Rising) ? mid - xs : xe - mid) * amount;
-                cell += columns;
                 xAt = next;
             }
         }

@@ -69,7 +69,13 @@ private:
     template <Slope kSlope, bool kInside> [[gnu::always_inline]] void AddEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
     // Kept inline in the edge's walk, which it is most of.
     template <Slope kSlope> [[gnu::always_inline]] void AddColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
-    template <Slope kSlope> [[gnu::always_inline]] void AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe);
+    struct EdgeAtLine;
+    [[gnu::always_inline]] static EdgeAtLine InsideEdgeAtHeight(double y);
+    template <Slope kSlope> [[gnu::always_inline]] static EdgeAtLine InsideEdgeAt(const EdgeStrips& edge, double x);
+    template <Slope kSlope> [[gnu::always_inline]] void AddInsideEdgeStrips(const PolygonReach& reach, const EdgeStrips& edge, double column, double xs);
+    template <Slope kSlope>
+    [[gnu::always_inline]] void AddInsideColumnStrip(
+        const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe, const EdgeAtLine& top, const EdgeAtLine& bottom);
     template <Slope kSlope> [[gnu::always_inline]] static void StripEnds(const EdgeStrips& edge, double xs, double xe, double& yTop, double& yBot);
     void MarkCells(int x, int firstY, int lastY);
     void MarkColumn(int x, int firstY, int lastY);
