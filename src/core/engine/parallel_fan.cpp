@@ -51,10 +51,9 @@ ParallelFan::Worker::Worker(Model& model, RunControl& control, StepChunkSource& 
 // chunk only if the pool has one to spare, and waits a step otherwise.
 class ParallelFan::LaneBeams {
 public:
-    LaneBeams(ParallelFan& fan, Worker& worker, int workerIndex, std::size_t lanes)
+    LaneBeams(ParallelFan& fan, Worker& worker, std::size_t lanes)
         : fan_(fan)
         , worker_(worker)
-        , workerIndex_(workerIndex)
         , lanes_(lanes)
     {
     }
@@ -91,19 +90,11 @@ public:
 
     void Deposit(std::size_t lane, const RayState& first, const RayState& second, double value) { worker_.Lanes[lane].Deposit.Deposit(first, second, value); }
 
-    // The bands due are filled while the other lanes wait, so that they do
-    // not wait for all of this worker's beams.
     void Done(std::size_t lane)
     {
         inFlight_[lane] = false;
         std::unique_lock lock(fan_.mutex_);
         fan_.EndBeam(lock, worker_.Lanes[lane].Beam);
-        if (std::none_of(inFlight_.begin(), inFlight_.end(), [](bool flying) { return flying; })) {
-            return;
-        }
-        for (int band = fan_.BandToFill(workerIndex_, true); band >= 0; band = fan_.BandToFill(workerIndex_, true)) {
-            fan_.FillBand(lock, band);
-        }
     }
 
 private:
@@ -119,7 +110,6 @@ private:
 
     ParallelFan& fan_;
     Worker& worker_;
-    int workerIndex_;
     std::size_t lanes_;
     std::array<bool, kLanesPerWorker> given_{};
     std::array<bool, kLanesPerWorker> inFlight_{};
@@ -222,7 +212,7 @@ void ParallelFan::Work(int workerIndex)
             // Beams side by side make the last ones longer: the tail of a
             // batch is traced a beam at a time.
             if (batchSize_ - nextBeam_ >= kLanesPerWorker * kTailBeamsPerThread * static_cast<std::size_t>(pool_.Threads())) {
-                TraceBeamsBeside(lock, workerIndex);
+                TraceBeamsBeside(lock, worker);
             } else {
                 TraceBeam(lock, worker);
             }
@@ -265,15 +255,14 @@ void ParallelFan::TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker)
 // stepped once while the two go alike; returns with the lock held again.
 // Each beam's steps go to its own chunks as they are taken, so that no beam
 // waits for its neighbour and none keeps its steps.
-void ParallelFan::TraceBeamsBeside(std::unique_lock<std::mutex>& lock, int workerIndex)
+void ParallelFan::TraceBeamsBeside(std::unique_lock<std::mutex>& lock, Worker& worker)
 {
-    Worker& worker = *workers_[static_cast<std::size_t>(workerIndex)];
     for (Lane& lane : worker.Lanes) {
         lane.Beam = nextBeam_++;
         lane.Recorder.BeginBeam(lane.Beam);
     }
     lock.unlock();
-    LaneBeams beams(*this, worker, workerIndex, kLanesPerWorker);
+    LaneBeams beams(*this, worker, kLanesPerWorker);
     worker.Tracer.TraceBeamsApart(kLanesPerWorker, deltaAngle_, phaseOffset_, beams);
     lock.lock();
 }

@@ -104,7 +104,7 @@ private:
     StepChunk* NextChunk(std::size_t beam) override;
     void Work(int worker);
     void TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker);
-    void TraceBeamsBeside(std::unique_lock<std::mutex>& lock, int worker);
+    void TraceBeamsBeside(std::unique_lock<std::mutex>& lock, Worker& worker);
     // Takes the lock itself.
     StepChunk* ChunkIfAny(std::size_t beam);
 
