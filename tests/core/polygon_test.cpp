@@ -326,7 +326,11 @@ TEST(PolygonTest, SurfaceBounceFoldsThePartAboveTheSurface)
 {
     const Shape partlyAbove = {{5.3, -4.2}, {12.7, -2.1}, {11.4, 6.6}, {4.1, 3.9}};
     const Shape wholeAbove = {{20.2, -1.3}, {27.9, -8.6}, {24.5, -11.1}, {19.4, -6.2}};
-    for (const Shape& shape : {partlyAbove, wholeAbove}) {
+    // Reaching higher above the surface than the picture is deep: the rows
+    // whose mirror rows lie below the picture drop, the walk down the steep
+    // edges goes on through them.
+    const Shape higherThanThePictureIsDeep = {{8.2, -40.5}, {9.9, -38.0}, {10.6, 9.3}, {7.4, 5.1}};
+    for (const Shape& shape : {partlyAbove, wholeAbove, higherThanThePictureIsDeep}) {
         const double value = 0.75;
         Field direct;
         MakeField(direct);
