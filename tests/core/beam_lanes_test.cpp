@@ -258,7 +258,7 @@ TEST_F(BeamLanesTest, BeamsApartGiveEachBeamTheStepsOfTheBeamTracedAlone)
         BeamTracer<StepList> tracer(model.Settings, model.Profile, model.Floor, run, host, false, unused);
         tracer.NoteEnvironment();
         BeamsApart beams{c.angles, c.gaps};
-        tracer.TraceBeamsApart(2, model.Settings.DeltaAngle, 0, beams);
+        tracer.TraceBeamsApart<2>(model.Settings.DeltaAngle, 0, beams);
         EXPECT_TRUE(unused.Steps.empty());
         EXPECT_GT(beams.HeldBack, 0);
         for (std::size_t beam = 0; beam < c.angles.size(); ++beam) {

@@ -141,7 +141,7 @@ public:
             }
             std::array<BeamLane*, kLanes> going{};
             const std::size_t count = GoingLanes(going);
-            StepLanes<true>(going, count, phaseOffset, [this](BeamLane& lane, const RayState& f, const RayState& s, double value) {
+            StepLanes<true, kLanes>(going, count, phaseOffset, [this](BeamLane& lane, const RayState& f, const RayState& s, double value) {
                 if (lane.Records) {
                     lane.Steps.push_back(RecordedStep::Of(f, s, value));
                 } else {
@@ -151,7 +151,7 @@ public:
         }
     }
 
-    // Traces beams side by side in up to lanes lanes (at most kLanes), each
+    // Traces beams side by side in up to Lanes lanes (at most kLanes), each
     // beam's steps to a sink of its own as they are taken: no beam waits for
     // another to end, and none keeps its steps. The rays of a step that start
     // alike (neighbouring beams' edge ray) are stepped as one; no step is
@@ -168,14 +168,15 @@ public:
     //   void Deposit(std::size_t lane, const RayState& first, const RayState& second, double value)
     //                     the lane's step, as the sink takes one;
     //   void Done(std::size_t lane)  the lane's beam is done.
-    template <class Beams> void TraceBeamsApart(std::size_t lanes, double deltaAngle, double phaseOffset, Beams& beams)
+    template <std::size_t Lanes, class Beams> void TraceBeamsApart(double deltaAngle, double phaseOffset, Beams& beams)
     {
+        static_assert(Lanes <= kLanes);
         std::array<bool, kLanes> inUse{};
         for (;;) {
             std::array<BeamLane*, kLanes> going{};
             std::size_t count = 0;
             bool anyInUse = false;
-            for (std::size_t i = 0; i < lanes; ++i) {
+            for (std::size_t i = 0; i < Lanes; ++i) {
                 BeamLane& lane = lanes_[i];
                 if (inUse[i] && !lane.HasHalf()) {
                     inUse[i] = false;
@@ -194,7 +195,7 @@ public:
             if (!anyInUse) {
                 return;
             }
-            StepLanes<false>(going, count, phaseOffset, [this, &beams](BeamLane& lane, const RayState& f, const RayState& s, double value) {
+            StepLanes<false, Lanes>(going, count, phaseOffset, [this, &beams](BeamLane& lane, const RayState& f, const RayState& s, double value) {
                 beams.Deposit(static_cast<std::size_t>(&lane - lanes_.data()), f, s, value);
             });
         }
@@ -333,8 +334,9 @@ private:
 
     // One step of each of count lanes, stepped together where none is near
     // a floor, each step handed to deposit(lane, first, second, value); with
-    // Remembers, steps are kept in the memo and replayed from it.
-    template <bool Remembers, class Deposit> void StepLanes(const std::array<BeamLane*, kLanes>& lanes, std::size_t count, double phaseOffset, Deposit deposit)
+    // Remembers, steps are kept in the memo and replayed from it. Steps of
+    // more than Lanes lanes are not compiled: each takes code of its own.
+    template <bool Remembers, std::size_t Lanes, class Deposit> void StepLanes(const std::array<BeamLane*, kLanes>& lanes, std::size_t count, double phaseOffset, Deposit deposit)
     {
         bool stopped = false;
         for (std::size_t i = 0; i < count; ++i) {
@@ -357,7 +359,7 @@ private:
             rays[2 * i + 1] = &half.Second;
             clear = clear && ClearOfFloor(half.First, half.Second);
         }
-        StepEachOnce<Remembers>(rays, 2 * count, clear);
+        StepEachOnce<Remembers, Lanes>(rays, 2 * count, clear);
         for (std::size_t i = 0; i < count; ++i) {
             EndLaneStep(*lanes[i], starts[i], deposit);
         }
@@ -366,7 +368,7 @@ private:
     // The display steps of the first count rays, each taken once: a step
     // kept from a ray that started it alike is replayed, and rays of these
     // that start alike are stepped as one, the others together.
-    template <bool Remembers> void StepEachOnce(const std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
+    template <bool Remembers, std::size_t Lanes> void StepEachOnce(const std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
     {
         std::array<RayState*, 2 * kLanes> taken{};
         std::array<RayMotion, 2 * kLanes> takenStarts{};
@@ -393,7 +395,7 @@ private:
             takenStarts[takenCount] = start;
             taken[takenCount++] = &ray;
         }
-        StepInPairs(taken, takenCount, clear);
+        StepInPairs<Lanes>(taken, takenCount, clear);
         if constexpr (Remembers) {
             for (std::size_t i = 0; i < takenCount; ++i) {
                 memo_.Keep(takenStarts[i], *taken[i]);
@@ -405,9 +407,9 @@ private:
         }
     }
 
-    // The first count rays stepped together, two to a pair: an odd one out
-    // steps beside a copy of itself.
-    void StepInPairs(std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
+    // The first count rays, at most two for each of Pairs, stepped together,
+    // two to a pair: an odd one out steps beside a copy of itself.
+    template <std::size_t Pairs> void StepInPairs(std::array<RayState*, 2 * kLanes>& rays, std::size_t count, bool clear)
     {
         RayState spare;
         if (count % 2 == 1) {
@@ -415,12 +417,20 @@ private:
             rays[count] = &spare;
         }
         const std::size_t pairs = (count + 1) / 2;
-        static_assert(kLanes == 4, "the steps below take up to four pairs");
-        if (pairs == 4) {
-            StepTogether<4>(rays, clear);
-        } else if (pairs == 3) {
-            StepTogether<3>(rays, clear);
-        } else if (pairs == 2) {
+        static_assert(Pairs <= 4, "the steps below take up to four pairs");
+        if constexpr (Pairs >= 4) {
+            if (pairs == 4) {
+                StepTogether<4>(rays, clear);
+                return;
+            }
+        }
+        if constexpr (Pairs >= 3) {
+            if (pairs == 3) {
+                StepTogether<3>(rays, clear);
+                return;
+            }
+        }
+        if (pairs == 2) {
             StepTogether<2>(rays, clear);
         } else if (pairs == 1) {
             Step(*rays[0], *rays[1]);

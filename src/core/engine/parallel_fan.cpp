@@ -19,7 +19,9 @@ constexpr std::size_t kReservedChunks = 1;
 constexpr std::size_t kChunksPerBeamInFlight = 32;
 
 // While beams remain to be traced, a band waits for this many finished
-// beams before it fills them, so that it is not taken up for every beam.
+// beams before it fills them, so that it is not taken up for every beam;
+// more keep more chunks waiting (32, with two beams side by side a thread:
+// some 3 MiB more at the peak over sediment and in the deep ocean).
 constexpr std::size_t kBeamsPerFill = 8;
 
 // A band this many beams behind is filled by any thread before it traces.
@@ -28,6 +30,7 @@ constexpr std::size_t kBeamsBehind = 4 * kBeamsPerFill;
 // Beams left for each thread, a lane each, when the batch's beams are
 // traced a beam at a time again.
 constexpr std::size_t kTailBeamsPerThread = 4;
+static_assert(kTailBeamsPerThread > 0, "beams side by side need a beam for every lane");
 
 } // namespace
 
@@ -60,7 +63,7 @@ public:
 
     bool NextBeam(std::size_t lane, double& angle)
     {
-        if (given_[lane]) {
+        if (lane >= lanes_ || given_[lane]) {
             return false;
         }
         given_[lane] = true;
@@ -211,11 +214,8 @@ void ParallelFan::Work(int workerIndex)
         if (canTrace) {
             // Beams side by side make the last ones longer: the tail of a
             // batch is traced a beam at a time.
-            if (batchSize_ - nextBeam_ >= kLanesPerWorker * kTailBeamsPerThread * static_cast<std::size_t>(pool_.Threads())) {
-                TraceBeamsBeside(lock, worker);
-            } else {
-                TraceBeam(lock, worker);
-            }
+            const bool many = batchSize_ - nextBeam_ >= kLanesPerWorker * kTailBeamsPerThread * static_cast<std::size_t>(pool_.Threads());
+            TraceBeams(lock, worker, many ? kLanesPerWorker : 1);
             continue;
         }
         if (!beamsLeft && ready_ == nextBeam_) {
@@ -240,30 +240,21 @@ int ParallelFan::BandToFill(int workerIndex, bool canTrace) const
     return band >= 0 ? band : bands_.ToFill(ColumnBands::kAnyWorker, canTrace ? kBeamsBehind : 1, Ready());
 }
 
-// Traces the next beam alone; returns with the lock held again.
-void ParallelFan::TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker)
+// Traces the next count beams, side by side when more than one: neighbours,
+// whose shared edge ray is stepped once while the two go alike; returns
+// with the lock held again. Each beam's steps go to its own chunks as they
+// are taken, so that no beam waits for its neighbour and none keeps its
+// steps. A beam alone takes the same code, which a program keeps once.
+void ParallelFan::TraceBeams(std::unique_lock<std::mutex>& lock, Worker& worker, std::size_t count)
 {
-    const std::size_t beam = nextBeam_++;
-    lock.unlock();
-    worker.Lanes[0].Recorder.BeginBeam(beam);
-    worker.Tracer.TraceLaunchedBeam((*angles_)[beam], deltaAngle_, phaseOffset_);
-    lock.lock();
-    EndBeam(lock, beam);
-}
-
-// Traces the next beams side by side, neighbours whose shared edge ray is
-// stepped once while the two go alike; returns with the lock held again.
-// Each beam's steps go to its own chunks as they are taken, so that no beam
-// waits for its neighbour and none keeps its steps.
-void ParallelFan::TraceBeamsBeside(std::unique_lock<std::mutex>& lock, Worker& worker)
-{
-    for (Lane& lane : worker.Lanes) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Lane& lane = worker.Lanes[i];
         lane.Beam = nextBeam_++;
         lane.Recorder.BeginBeam(lane.Beam);
     }
     lock.unlock();
-    LaneBeams beams(*this, worker, kLanesPerWorker);
-    worker.Tracer.TraceBeamsApart(kLanesPerWorker, deltaAngle_, phaseOffset_, beams);
+    LaneBeams beams(*this, worker, count);
+    worker.Tracer.TraceBeamsApart<kLanesPerWorker>(deltaAngle_, phaseOffset_, beams);
     lock.lock();
 }
 

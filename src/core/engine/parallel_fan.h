@@ -103,8 +103,7 @@ private:
 
     StepChunk* NextChunk(std::size_t beam) override;
     void Work(int worker);
-    void TraceBeam(std::unique_lock<std::mutex>& lock, Worker& worker);
-    void TraceBeamsBeside(std::unique_lock<std::mutex>& lock, Worker& worker);
+    void TraceBeams(std::unique_lock<std::mutex>& lock, Worker& worker, std::size_t count);
     // Takes the lock itself.
     StepChunk* ChunkIfAny(std::size_t beam);
 
