@@ -402,7 +402,8 @@ template <Polygon::Slope kSlope> inline void Polygon::StripEnds(const EdgeStrips
 template <Polygon::Slope kSlope>
 inline void Polygon::AddInsideColumnStrip(const PolygonReach& reach, const EdgeStrips& edge, int X, double xs, double xe, const EdgeAtLine& top, const EdgeAtLine& bottom)
 {
-    // 0 < top.Y <= bottom.Y, so the rows keep their order.
+    // The edge is no lower at top than at bottom, and above the picture's
+    // first row at neither, so the rows keep their order.
     const int first = top.Row;
     const int last = bottom.Row;
     const std::size_t columns = reach.Columns;
