@@ -2,6 +2,7 @@
 
 #include "engine/model.h"
 #include "engine/sea_floor.h"
+#include "engine/step_record.h"
 #include "support/fake_run_host.h"
 #include "support/recording_message_sink.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -321,6 +323,85 @@ TEST_F(BeamLanesTest, LaterBeamsAreTracedAnewAfterAPauseThatChangesTheProfile)
         EXPECT_EQ(pauses, 1);
         EXPECT_EQ(sideBySide.size(), expected.size());
         EXPECT_EQ(FirstDifference(sideBySide, expected), expected.size());
+    }
+}
+
+// Chunks for one beam's steps, as a parallel fan's pool hands them out.
+struct ChunkList final : StepChunkSource {
+    std::vector<std::unique_ptr<StepChunk>> Chunks;
+
+    StepChunk* NextChunk(std::size_t) override
+    {
+        Chunks.push_back(std::make_unique<StepChunk>());
+        return Chunks.back().get();
+    }
+};
+
+bool SamePolygon(const StepPolygon& a, const StepPolygon& b)
+{
+    return std::memcmp(a.Xs, b.Xs, sizeof a.Xs) == 0 && std::memcmp(a.Ys, b.Ys, sizeof a.Ys) == 0 && SameBits(a.Density, b.Density);
+}
+
+// A beam's polygons recorded into chunks, a step that starts where the last
+// one ended sharing that side with it, come back bit for bit and in order:
+// across the ends of chunks, where a beam's rays jump (a reflection, a
+// split), where a start differs from the last end only in the sign of a
+// zero, and after a polygon that reaches no cell and is left out.
+TEST(StepRecordTest, ABeamsPolygonsComeBackFromItsChunksBitForBit)
+{
+    RecordingMessageSink messages;
+    Model model{messages};
+    model.StartUp('.');
+    model.Field.ResetField(FieldSize{700, 500, 600, 400});
+    const Polygon cells(model.Field, model.Settings, Shading::Stamped);
+    ChunkList source;
+    StepRecorder recorder(source, cells);
+    recorder.BeginBeam(0);
+    std::vector<StepPolygon> kept;
+    double firstX = 1;
+    double firstY = 100;
+    double secondX = 1;
+    double secondY = 120;
+    for (int step = 0; step < 1000; ++step) {
+        StepPolygon polygon{{firstX, firstX + 0.5, secondX + 0.5, secondX}, {firstY, firstY + 0.25, secondY + 0.125, secondY}, 1.0 / (step + 1)};
+        if (step % 37 == 36) {
+            polygon.Ys[0] += 3;
+        }
+        if (step == 500) {
+            polygon.Ys[2] = 0.0;
+        }
+        if (step == 501) {
+            polygon.Ys[3] = -0.0;
+        }
+        if (step == 700) {
+            for (double& x : polygon.Xs) {
+                x = 5000;
+            }
+        }
+        recorder.Record(polygon);
+        if (step != 700) {
+            kept.push_back(polygon);
+        }
+        firstX = polygon.Xs[1];
+        firstY = polygon.Ys[1];
+        secondX = polygon.Xs[2];
+        secondY = polygon.Ys[2];
+        if (step == 700) {
+            firstX = secondX = 360;
+        }
+    }
+    std::vector<StepPolygon> back;
+    bool fullOfShared = false;
+    for (const std::unique_ptr<StepChunk>& chunk : source.Chunks) {
+        fullOfShared = fullOfShared || chunk->Count == StepChunk::kCapacity;
+        for (int i = 0; i < chunk->Count; ++i) {
+            back.push_back(chunk->PolygonAt(static_cast<std::size_t>(i)));
+        }
+    }
+    EXPECT_TRUE(fullOfShared) << "no chunk holds more polygons than it has room for sides two a polygon";
+    ASSERT_EQ(back.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_TRUE(SamePolygon(back[i], kept[i])) << "polygon " << i;
     }
 }
 
