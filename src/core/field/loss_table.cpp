@@ -5,25 +5,35 @@
 #include "params/engine_settings.h"
 #include "platform/shortest_number.h"
 
+#include <string>
+
 namespace varnok {
 
 void WriteLossTable(std::ostream& out, const Field& field, const EngineSettings& settings, double tlReference)
 {
+    // Each line is put together first and written at once: a stream's write
+    // for every number and comma took longer than making the numbers.
+    std::string line;
+    const auto writeLine = [&out, &line] {
+        line += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        line.clear();
+    };
     for (int x = 0; x <= field.PictureMaxX; ++x) {
-        out << ',';
-        WriteShortestNumber(out, x / settings.DistanceScale);
+        line += ',';
+        AppendShortestNumber(line, x / settings.DistanceScale);
     }
-    out << '\n';
+    writeLine();
     for (int y = 0; y <= field.PictureMaxY; ++y) {
-        WriteShortestNumber(out, y / settings.DepthScale);
+        AppendShortestNumber(line, y / settings.DepthScale);
         for (int x = 0; x <= field.PictureMaxX; ++x) {
-            out << ',';
+            line += ',';
             const double intensity = field.Intensity(x, y);
             if (intensity > 0) {
-                WriteShortestNumber(out, LossOfIntensity(tlReference, intensity));
+                AppendShortestNumber(line, LossOfIntensity(tlReference, intensity));
             }
         }
-        out << '\n';
+        writeLine();
     }
 }
 

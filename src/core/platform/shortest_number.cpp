@@ -32,4 +32,10 @@ void WriteShortestNumber(std::ostream& out, double value)
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+void AppendShortestNumber(std::string& text, double value)
+{
+    NumberBuffer buffer;
+    text += buffer.Of(value);
+}
+
 } // namespace varnok

@@ -13,4 +13,7 @@ std::string ShortestNumberText(double value);
 // The same text written to out, without a string between.
 void WriteShortestNumber(std::ostream& out, double value);
 
+// The same text added at the end of text.
+void AppendShortestNumber(std::string& text, double value);
+
 } // namespace varnok
