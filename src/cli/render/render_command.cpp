@@ -360,9 +360,7 @@ private:
         return 0;
     }
 
-    // The picture and the figures need Qt and fonts; tables, probes and
-    // settings need neither.
-    bool DrawsPictures() const { return !options_.PicturePath.empty() || options_.NeedsWidgets(); }
+    bool DrawsPictures() const { return options_.DrawsPictures(); }
 
     // Loads what draws, and waits for it.
     int LoadPictureMaker()
@@ -755,7 +753,7 @@ int RunRender(
         err << "varnok-render: this program draws no figures\n";
         return kExitFailure;
     }
-    if ((!options.PicturePath.empty() || options.NeedsWidgets()) && pictures == nullptr) {
+    if (options.DrawsPictures() && pictures == nullptr) {
         err << "varnok-render: this program draws no pictures\n";
         return kExitFailure;
     }

@@ -62,6 +62,9 @@ struct RenderOptions {
     bool HasSlices() const { return !SliceDepths.empty() || !SliceRanges.empty(); }
     // The figures are widgets: they need the widget libraries and application.
     bool NeedsWidgets() const { return !FigurePath.empty() || !SliceFigurePath.empty(); }
+    // A picture or a figure needs Qt and fonts; tables, probes and settings
+    // need neither.
+    bool DrawsPictures() const { return !PicturePath.empty() || NeedsWidgets(); }
 };
 
 // Parses argv[1..] as bytes (a file name that is not UTF-8 stays as given);

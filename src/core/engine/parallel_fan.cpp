@@ -80,7 +80,7 @@ public:
         if (mine.Recorder.Room() >= FoldedStep::kCapacity || Earliest(lane)) {
             return true;
         }
-        if (mine.Recorder.Room() >= (clear() ? 1 : FoldedStep::kCapacity)) {
+        if (mine.Recorder.Room() >= 1 && clear()) {
             return true;
         }
         StepChunk* room = fan_.ChunkIfAny(mine.Beam);

@@ -574,21 +574,19 @@ public:
         if (from > last) {
             return;
         }
-        double* cell = column_ + static_cast<std::size_t>(-1 - from) * columns_;
+        double* cell = MirrorCell(from);
         for (int row = from; row <= last; ++row) {
             *cell += value;
             cell -= columns_;
         }
-        FoldedFirst = std::min(FoldedFirst, -1 - last);
-        FoldedLast = std::max(FoldedLast, -1 - from);
+        AddedAbove(from, last);
     }
 
     // Rows first..last, inside the picture and below the surface.
     void AddDown(int first, int last, double value)
     {
-        AddDownColumn(column_ + static_cast<std::size_t>(first) * columns_, columns_, last - first + 1, value);
-        DirectFirst = std::min(DirectFirst, first);
-        DirectLast = std::max(DirectLast, last);
+        AddDownColumn(Cell(first), columns_, last - first + 1, value);
+        AddedBelow(first, last);
     }
 
     bool Folds() const { return folds_; }
