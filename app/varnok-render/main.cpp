@@ -1,6 +1,8 @@
 #include "render/escaping_stream.h"
+#include "render/font_configuration.h"
 #include "render/picture_load.h"
 #include "render/picture_module.h"
+#include "render/picture_process.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "render/signal_watch.h"
@@ -140,7 +142,11 @@ int main(int argc, char** argv)
         return std::make_unique<varnok::QtPictureMaker>([](int& argumentCount, char** arguments) { return std::make_unique<QApplication>(argumentCount, arguments); });
     });
 #else
-    varnok::PictureLoad pictures([](std::string& error) { return varnok::LoadPictureModule(PictureModuleFiles(), error); });
+    const varnok::PictureMakerSource module = [](std::string& error) { return varnok::LoadPictureModule(PictureModuleFiles(), error); };
+    // Forked now, while no other thread runs; the font configuration loads
+    // there beside the module. Where it cannot be had, the module loads in
+    // this process.
+    varnok::PictureLoad pictures(module, options.DrawsPictures() ? varnok::PictureProcess::Start(module, varnok::LoadFontConfiguration) : nullptr);
 #endif
     // Qt, once started, stays to the end: the program ends without tearing
     // it down.

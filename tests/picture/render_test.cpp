@@ -918,6 +918,36 @@ TEST_F(RenderProgramTest, WithoutItsPictureModuleWritesTablesButNoPicture)
     }
 }
 
+// The process that draws the picture ends with the renderer, also when the
+// renderer is killed and has no say in it.
+TEST_F(RenderProgramTest, PictureProcessEndsWithTheRenderer)
+{
+    QProcess render;
+    Start(render,
+        {QStringLiteral(VARNOK_EXAMPLES_DIR "/../bench/munk-59km.vnk"), QStringLiteral("--size"), QStringLiteral("1920x1080"), QStringLiteral("--threads"), QStringLiteral("1"),
+            QStringLiteral("-q"), QStringLiteral("-o"), dir.filePath(QStringLiteral("p.bmp"))});
+    const auto pid = static_cast<pid_t>(render.processId());
+    const std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    pid_t picture = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::ifstream(children) >> picture;
+        return picture > 0;
+    }));
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(render.waitForFinished(60000));
+    // Gone, or a zombie left for whoever took it over to reap.
+    const std::string status = "/proc/" + std::to_string(picture) + "/stat";
+    EXPECT_TRUE(WaitUntil([&] {
+        std::ifstream stat(status);
+        std::string pidText;
+        std::string name;
+        char state = 0;
+        return !(stat >> pidText >> name >> state) || state == 'Z';
+    })) << "the picture's process "
+        << picture << " outlived its renderer";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.bmp"))));
+}
+
 TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)
 {
     ASSERT_EQ(Render({QuickScene(), "--set", "source DEPTH=35", "--set", "Angle range=500", "--set", "Scatter=0,5", "--write-settings", Path("out.vnk")}), 0) << err.str();

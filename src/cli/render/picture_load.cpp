@@ -1,37 +1,31 @@
 #include "render/picture_load.h"
 
+#include "render/leave_processor.h"
+#include "render/picture_process.h"
+
 #include <chrono>
-#include <new>
 #include <system_error>
+#include <utility>
 
 #include <sched.h>
 #include <signal.h>
 
 namespace varnok {
 
-namespace {
-
-// A new thread starts on its creator's processor, and the two may share it
-// for milliseconds before the scheduler moves one (Qt's start took 6.5 ms
-// instead of 2.5 in half the runs here): the load leaves the creator its
-// processor and runs on any other this process may use.
-void LeaveProcessor(int processor)
+PictureLoad::PictureLoad(PictureMakerSource source, std::unique_ptr<PictureProcess> process)
+    : source_(std::move(source))
+    , process_(std::move(process))
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed) || CPU_COUNT(&allowed) < 2) {
-        return;
-    }
-    CPU_CLR(processor, &allowed);
-    // Only a hint: where it cannot be had, the load runs where it is.
-    sched_setaffinity(0, sizeof allowed, &allowed);
 }
 
-} // namespace
+PictureLoad::~PictureLoad()
+{
+    Finish();
+}
 
 void PictureLoad::Start()
 {
-    if (made_.valid()) {
+    if (process_ || made_.valid()) {
         return;
     }
     made_ = madePromise_.get_future();
@@ -58,19 +52,15 @@ void PictureLoad::Start()
 
 void PictureLoad::Make()
 {
-    try {
-        maker_ = source_ ? source_(error_) : nullptr;
-        if (!maker_ && error_.empty()) {
-            error_ = "the picture's maker could not be made";
-        }
-    } catch (const std::bad_alloc&) {
-        error_ = "not enough memory to load what draws the picture";
-    }
+    maker_ = MakePictureMaker(source_, error_);
     madePromise_.set_value();
 }
 
 PictureMaker* PictureLoad::Maker(std::string& error)
 {
+    if (process_) {
+        return process_->Maker(error);
+    }
     if (!made_.valid()) {
         error = "nothing draws the picture";
         return nullptr;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "render/picture_maker.h"
+#include "render/picture_process.h"
 
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace varnok {
 
@@ -16,19 +16,22 @@ namespace varnok {
 // Qt's start on its main thread). Qt's font database finds the
 // configuration loaded: the same one it would have loaded itself
 // (fontconfig keeps one current configuration and loads it once), so the
-// text is drawn exactly as before.
+// text is drawn exactly as before. Or the maker of a picture's process
+// (PictureProcess), which loads all that in its own address space.
 class PictureLoad {
 public:
-    explicit PictureLoad(PictureMakerSource source)
-        : source_(std::move(source))
-    {
-    }
+    // With a process, the maker is that process's: source is not used.
+    explicit PictureLoad(PictureMakerSource source, std::unique_ptr<PictureProcess> process = nullptr);
     PictureLoad(const PictureLoad&) = delete;
     PictureLoad& operator=(const PictureLoad&) = delete;
-    ~PictureLoad() { Finish(); }
+    ~PictureLoad();
+
+    // Whether the maker loads in a process of its own, where loading it
+    // slows no thread of this one.
+    bool LoadsApart() const { return process_ != nullptr; }
 
     // Starts making the maker, once; when no thread can be had, Maker makes
-    // it.
+    // it. Nothing for a process, which started loading when it started.
     void Start();
     // Waits for the maker: nullptr, with error set, when it could not be
     // made. Its LoadAhead may still go on.
@@ -41,6 +44,7 @@ private:
     void Make();
 
     PictureMakerSource source_;
+    std::unique_ptr<PictureProcess> process_;
     std::unique_ptr<PictureMaker> maker_;
     std::string error_;
     std::promise<void> madePromise_;

@@ -46,4 +46,8 @@ public:
 // error set, when it cannot be had.
 using PictureMakerSource = std::function<std::unique_ptr<PictureMaker>(std::string& error)>;
 
+// The maker from source: nullptr, with error set (to a general reason when
+// the source gave none), when it cannot be had, also for lack of memory.
+std::unique_ptr<PictureMaker> MakePictureMaker(const PictureMakerSource& source, std::string& error);
+
 } // namespace varnok

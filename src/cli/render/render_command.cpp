@@ -434,10 +434,11 @@ private:
         // times, and each change interrupts every processor that runs one of
         // its threads: beside a fan of workers the load took 30 ms instead
         // of 12 and slowed the run as much (and while it loads, no thread
-        // can start). So the workers start once it is loaded; a run on one
-        // thread goes on beside it. Qt's start and the font configuration
-        // go on beside the run in both.
-        const bool loadsBesideRun = simulation.TracingThreads() == 1;
+        // can start). So, unless it loads in a process of its own, the
+        // workers start once it is loaded; a run on one thread goes on
+        // beside it. Qt's start and the font configuration go on beside the
+        // run in both.
+        const bool loadsBesideRun = simulation.TracingThreads() == 1 || pictures_->LoadsApart();
         if (!loadsBesideRun) {
             if (const int status = LoadPictureMaker()) {
                 return status;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace varnok {
+
+// One end of the socket between the renderer and its picture's process:
+// whole messages, each a kind and a body, in the order they were sent. A
+// failed send or receive (the other end gone, a broken message) leaves the
+// channel broken; from then on every call fails at once.
+class PictureChannel {
+public:
+    enum class Kind : std::uint32_t {
+        // The maker is loaded (from the picture's process).
+        Loaded = 1,
+        // The body is what went wrong (from the picture's process).
+        Failed,
+        // What opens the picture (to the picture's process).
+        Open,
+        // The finished run's field and what is drawn over it (to it).
+        Compose,
+        // The body is the encoded picture file (from it).
+        Picture,
+    };
+
+    // Takes over fd, a connected stream socket.
+    explicit PictureChannel(int fd)
+        : fd_(fd)
+    {
+    }
+    PictureChannel(const PictureChannel&) = delete;
+    PictureChannel& operator=(const PictureChannel&) = delete;
+    ~PictureChannel() { Close(); }
+
+    // The body in two parts, sent as one message (the second is a picture's
+    // pixels, which are not copied), and with file (a descriptor, -1 for
+    // none) a copy of that open file for the other end, which is how
+    // pictures go: a socket's buffer holds a fraction of one, and each
+    // time it fills both ends wait for each other.
+    [[nodiscard]] bool Send(Kind kind, std::string_view body, std::string_view more = {}, int file = -1);
+    // Waits for the next message; false at the other end's close or when
+    // it is not a message. A file that came with it is in file (the
+    // caller's to close), -1 when none did; without file one is closed.
+    [[nodiscard]] bool Receive(Kind& kind, std::string& body, int* file = nullptr);
+    // The other end's receive ends, or it sees the close.
+    void Close();
+
+private:
+    // Closes the channel and the file that came with a broken message.
+    void Fail(int* file);
+
+    int fd_;
+};
+
+// A message body of plain values, written as they lie in memory: both ends
+// are the same program, one forked from the other.
+class MessageWriter {
+public:
+    template <typename Value> MessageWriter& Add(const Value& value)
+    {
+        static_assert(std::is_trivially_copyable_v<Value>);
+        text_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    MessageWriter& AddText(std::string_view text);
+    MessageWriter& AddBytes(const void* bytes, std::size_t count);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Reads a MessageWriter's body in the order written; a read past the end
+// fails and leaves the value as it was, and so does every read after it.
+class MessageReader {
+public:
+    explicit MessageReader(std::string_view body)
+        : rest_(body)
+    {
+    }
+    template <typename Value> MessageReader& Take(Value& value)
+    {
+        static_assert(std::is_trivially_copyable_v<Value>);
+        TakeBytes(&value, sizeof value);
+        return *this;
+    }
+    MessageReader& TakeText(std::string& text);
+    MessageReader& TakeBytes(void* bytes, std::size_t count);
+    // True while every read so far had its bytes.
+    bool Ok() const { return ok_; }
+    std::size_t Left() const { return rest_.size(); }
+
+private:
+    std::string_view rest_;
+    bool ok_ = true;
+};
+
+} // namespace varnok

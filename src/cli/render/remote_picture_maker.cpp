@@ -1,0 +1,83 @@
+#include "render/remote_picture_maker.h"
+
+#include "platform/pixel_buffer.h"
+#include "render/memory_file.h"
+#include "render/picture_channel.h"
+#include "render/picture_messages.h"
+
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include <unistd.h>
+
+namespace varnok {
+
+RemotePictureMaker::RemotePictureMaker(PictureChannel& channel, std::function<std::string()> ended)
+    : channel_(channel)
+    , ended_(std::move(ended))
+{
+}
+
+// A send that fails leaves the channel closed, which Encode then finds.
+void RemotePictureMaker::Open(const std::string& path, const EngineSettings& settings, const NumberText& numbers, int width, int height)
+{
+    fieldSize_ = PixelBuffer::IsAddressable(width, height) ? static_cast<std::size_t>(PixelBuffer::BytesPerRow(width)) * static_cast<std::size_t>(height) : 0;
+    field_ = MakeMemoryFile("varnok-field", fieldSize_);
+    (void)channel_.Send(PictureChannel::Kind::Open, OpenMessage(PictureOpening{path, settings, numbers, width, height}), {}, field_.Get());
+}
+
+void RemotePictureMaker::Compose(const Model& model)
+{
+    const std::string_view pixels = ComposedPixels(model);
+    if (field_.IsOpen() && !pixels.empty() && pixels.size() == fieldSize_ && WriteFileStart(field_.Get(), pixels)) {
+        (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model));
+        return;
+    }
+    (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model), pixels);
+}
+
+bool RemotePictureMaker::Encode(std::string& error)
+{
+    PictureChannel::Kind kind{};
+    std::string body;
+    int received = -1;
+    if (!channel_.Receive(kind, body, &received)) {
+        error = "the process that draws it " + (ended_ ? ended_() : std::string("ended")) + " before the picture was done";
+        return false;
+    }
+    file_ = Descriptor(received);
+    if (kind == PictureChannel::Kind::Picture) {
+        bytes_ = std::move(body);
+        return true;
+    }
+    error = kind == PictureChannel::Kind::Failed ? body : "the process that draws it answered with a message it should not";
+    return false;
+}
+
+void RemotePictureMaker::Write(std::ostream& out) const
+{
+    if (!file_.IsOpen()) {
+        out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+        return;
+    }
+    // In pieces through one small buffer: unmapping a mapping of the file
+    // would interrupt every processor the run's threads ran on.
+    std::array<char, 64 * 1024> piece;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(file_.Get(), piece.data(), piece.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            out.setstate(std::ios::badbit);
+            return;
+        }
+        if (got == 0 || !out.write(piece.data(), got)) {
+            return;
+        }
+        at += got;
+    }
+}
+
+} // namespace varnok

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/posix_file.h"
+#include "render/picture_maker.h"
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace varnok {
+
+class PictureChannel;
+
+// The maker in the picture's process, as the renderer calls it: each call
+// is handed over the channel, and Encode waits for the picture. Loading
+// and starting are that process's own business.
+class RemotePictureMaker final : public PictureMaker {
+public:
+    // ended says how the process ended, for when it stops answering.
+    RemotePictureMaker(PictureChannel& channel, std::function<std::string()> ended);
+
+    void LoadAhead() override { }
+    void StartApplication() override { }
+    void Open(const std::string& path, const EngineSettings& settings, const NumberText& numbers, int width, int height) override;
+    void Compose(const Model& model) override;
+    [[nodiscard]] bool Encode(std::string& error) override;
+    void Write(std::ostream& out) const override;
+
+private:
+    PictureChannel& channel_;
+    std::function<std::string()> ended_;
+    // The field's pixels go here, a file the process was handed with the
+    // opening, made while the run goes on.
+    Descriptor field_;
+    std::size_t fieldSize_ = 0;
+    // The encoded picture: a file in memory from the process, or the bytes
+    // it sent where it had no such file.
+    Descriptor file_;
+    std::string bytes_;
+};
+
+} // namespace varnok

@@ -1,0 +1,237 @@
+#include "render/picture_process.h"
+
+#include "engine/model.h"
+#include "platform/message_sink.h"
+#include "render/picture_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace varnok {
+namespace {
+
+class NoMessages final : public MessageSink {
+public:
+    void Show(const std::string&) override { }
+};
+
+// What a picture of this model would show: every value Compose reads, and
+// the pixels by their sum.
+std::string Describe(const std::string& path, int width, int height, const Model& model)
+{
+    std::ostringstream text;
+    text << path << " " << width << "x" << height << " depth " << model.Settings.SourceDepth << " points " << model.Profile.Count << " floor " << model.BathymetryPoints.size()
+         << " separator " << model.Params.DecimalSeparator() << " range " << model.Run.MaxRange << " last " << model.Field.PictureMaxX << "," << model.Field.PictureMaxY;
+    const PixelBuffer& bitmap = model.Field.ScreenBitmap;
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < bitmap.SizeInBytes(); ++i) {
+        sum = sum * 31 + bitmap.Bits()[i];
+    }
+    text << " bitmap " << bitmap.Width() << "x" << bitmap.Height() << " " << sum;
+    return text.str();
+}
+
+// A maker whose picture is the description of what it was handed, padded
+// to padding bytes; Encode fails with refusal when that is set.
+class DescribingMaker final : public PictureMaker {
+public:
+    DescribingMaker(std::string refusal, std::size_t padding)
+        : refusal_(std::move(refusal))
+        , padding_(padding)
+    {
+    }
+    void LoadAhead() override { }
+    void StartApplication() override { }
+    void Open(const std::string& path, const EngineSettings&, const NumberText&, int width, int height) override
+    {
+        path_ = path;
+        width_ = width;
+        height_ = height;
+    }
+    void Compose(const Model& model) override { picture_ = Describe(path_, width_, height_, model); }
+    bool Encode(std::string& error) override
+    {
+        error = refusal_;
+        return refusal_.empty();
+    }
+    void Write(std::ostream& out) const override
+    {
+        out << picture_;
+        for (std::size_t i = picture_.size(); i < padding_; ++i) {
+            out.put('.');
+        }
+    }
+
+private:
+    std::string refusal_;
+    std::size_t padding_;
+    std::string path_;
+    int width_ = 0;
+    int height_ = 0;
+    std::string picture_;
+};
+
+// A model as a run leaves it, with a bitmap of its own size.
+void FillModel(Model& model, int width, int height)
+{
+    model.Params.CreateParams(',');
+    model.Settings.SourceDepth = 123.5;
+    model.Profile.SetSinglePoint(0, 1500);
+    ASSERT_TRUE(model.Profile.Append(100, 1490));
+    model.BathymetryPoints = {{0, 100}, {5000, 200}, {9000, 150}};
+    model.Run.MaxRange = 12.25;
+    ASSERT_TRUE(model.Field.ScreenBitmap.Create(width, height));
+    for (std::size_t i = 0; i < model.Field.ScreenBitmap.SizeInBytes(); ++i) {
+        model.Field.ScreenBitmap.Bits()[i] = static_cast<std::uint8_t>(i * 7 + i / 977);
+    }
+    model.Field.PictureMaxX = width - 1;
+    model.Field.PictureMaxY = height - 1;
+}
+
+// The process is handed what the maker would be, and hands back what the
+// maker wrote: the values and the pixels through their files in memory,
+// also when the run's bitmap is not the size opened (the pixels then go in
+// the message) and when the picture is larger than the file made for it.
+TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
+{
+    const struct {
+        const char* Name;
+        int OpenedWidth;
+        int Width;
+        std::size_t Padding;
+    } cases[] = {
+        {"as opened", 61, 61, 0},
+        {"another size than opened", 40, 61, 0},
+        {"larger than a bitmap", 61, 61, 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int height = 37;
+        const std::size_t padding = c.Padding;
+        const std::unique_ptr<PictureProcess> process
+            = PictureProcess::Start([padding](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", padding); });
+        ASSERT_NE(process, nullptr);
+        std::string error;
+        PictureMaker* maker = process->Maker(error);
+        ASSERT_NE(maker, nullptr) << error;
+        NoMessages messages;
+        Model model(messages);
+        FillModel(model, c.Width, height);
+        maker->Open("far/picture.png", model.Settings, model.Params.Numbers(), c.OpenedWidth, height);
+        maker->Compose(model);
+        ASSERT_TRUE(maker->Encode(error)) << error;
+        std::ostringstream picture;
+        maker->Write(picture);
+        std::string expected = Describe("far/picture.png", c.OpenedWidth, height, model);
+        expected.resize(std::max(expected.size(), c.Padding), '.');
+        EXPECT_EQ(picture.str(), expected);
+    }
+}
+
+// Whatever keeps the process from drawing is what the renderer is told.
+TEST(PictureProcessTest, SaysWhatKeptThePictureFromBeingDrawn)
+{
+    const struct {
+        const char* Name;
+        PictureMakerSource Source;
+        // Said by Maker, or else by Encode.
+        std::string WhenLoading;
+        std::string WhenEncoding;
+    } cases[] = {
+        {"no maker",
+            [](std::string& error) -> std::unique_ptr<PictureMaker> {
+                error = "what draws the picture could not be loaded: nowhere.so";
+                return nullptr;
+            },
+            "what draws the picture could not be loaded: nowhere.so", ""},
+        {"a maker that refuses", [](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("no colours left", 0); }, "", "no colours left"},
+        {"a process that crashes", [](std::string&) -> std::unique_ptr<PictureMaker> { std::abort(); }, "the process that draws the picture was ended by signal 6", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::unique_ptr<PictureProcess> process = PictureProcess::Start(c.Source);
+        ASSERT_NE(process, nullptr);
+        std::string error;
+        PictureMaker* maker = process->Maker(error);
+        if (!c.WhenLoading.empty()) {
+            EXPECT_EQ(maker, nullptr);
+            EXPECT_NE(error.find(c.WhenLoading), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_NE(maker, nullptr) << error;
+        NoMessages messages;
+        Model model(messages);
+        FillModel(model, 20, 10);
+        maker->Open("picture.bmp", model.Settings, model.Params.Numbers(), 20, 10);
+        maker->Compose(model);
+        EXPECT_FALSE(maker->Encode(error));
+        EXPECT_EQ(error, c.WhenEncoding);
+    }
+}
+
+// Messages arrive whole and in order with the files sent along; a message
+// cut short by the other end's close is none, and the file that came with
+// it is closed.
+TEST(PictureChannelTest, DeliversWholeMessagesWithTheirFilesOrNone)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    PictureChannel sender(ends[0]);
+    PictureChannel receiver(ends[1]);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    // More than a socket's buffer holds, so that the sends wait for the reads.
+    const std::string large(3 << 20, 'x');
+    std::thread sending([&] {
+        EXPECT_TRUE(sender.Send(PictureChannel::Kind::Open, "first", " part", pipeEnds[1]));
+        EXPECT_TRUE(sender.Send(PictureChannel::Kind::Compose, large, large));
+        EXPECT_TRUE(sender.Send(PictureChannel::Kind::Loaded, {}));
+    });
+    PictureChannel::Kind kind{};
+    std::string body;
+    int file = -1;
+    ASSERT_TRUE(receiver.Receive(kind, body, &file));
+    EXPECT_EQ(kind, PictureChannel::Kind::Open);
+    EXPECT_EQ(body, "first part");
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "!", 1), 1);
+    char got = 0;
+    EXPECT_EQ(::read(pipeEnds[0], &got, 1), 1);
+    ::close(file);
+    ASSERT_TRUE(receiver.Receive(kind, body, &file));
+    EXPECT_EQ(kind, PictureChannel::Kind::Compose);
+    EXPECT_EQ(body, large + large);
+    EXPECT_EQ(file, -1);
+    ASSERT_TRUE(receiver.Receive(kind, body));
+    EXPECT_EQ(kind, PictureChannel::Kind::Loaded);
+    EXPECT_TRUE(body.empty());
+    sending.join();
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+
+    // A header that promises more than comes before the close.
+    int cut[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, cut), 0);
+    PictureChannel reader(cut[1]);
+    const std::uint64_t header[2] = {static_cast<std::uint64_t>(PictureChannel::Kind::Picture), 100};
+    ASSERT_EQ(::write(cut[0], header, sizeof header), static_cast<ssize_t>(sizeof header));
+    ASSERT_EQ(::write(cut[0], "short", 5), 5);
+    ::close(cut[0]);
+    EXPECT_FALSE(reader.Receive(kind, body, &file));
+    EXPECT_EQ(file, -1);
+    EXPECT_FALSE(reader.Receive(kind, body)) << "broken for good";
+}
+
+} // namespace
+} // namespace varnok
