@@ -56,6 +56,13 @@ int EndAfterOutput(int status)
 #endif
 }
 
+// What the end above leaves to the process's end.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr varnok::RenderEnd kRenderEnd = varnok::RenderEnd::TakenDown;
+#else
+constexpr varnok::RenderEnd kRenderEnd = varnok::RenderEnd::ProcessEnds;
+#endif
+
 #ifndef VARNOK_RENDER_FIGURES
 // The folder this program was started from, empty when the system does not
 // say.
@@ -151,7 +158,7 @@ int main(int argc, char** argv)
     // Qt, once started, stays to the end: the program ends without tearing
     // it down.
     try {
-        return EndAfterOutput(varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, &pictures));
+        return EndAfterOutput(varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, &pictures, kRenderEnd));
     } catch (const std::bad_alloc&) {
         // RunRender says what it was doing; this is for what is around it.
         std::cerr << "varnok-render: not enough memory; nothing was written\n";

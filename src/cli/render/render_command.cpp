@@ -38,6 +38,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -727,8 +728,8 @@ std::string OutOfMemoryMessage(const RenderStep& step, const FieldSize& size)
 
 } // namespace
 
-int RunRender(
-    const RenderOptions& options, std::ostream& out, std::ostream& errorStream, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts, PictureLoad* pictures)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& errorStream, bool errIsTerminal, const FigureWriter& figures, SignalWatch* interrupts,
+    PictureLoad* pictures, RenderEnd end)
 {
     // Messages quote file names and text from files; progress moves the
     // terminal's cursor on purpose.
@@ -761,8 +762,13 @@ int RunRender(
     RenderStep step;
     step.Size = FieldSizeForClient(options.ClientWidth, options.ClientHeight);
     try {
-        Render render(options, out, err, errorStream, errIsTerminal, figures, interrupts, pictures, step);
-        return render.Run();
+        auto render = std::make_unique<Render>(options, out, err, errorStream, errIsTerminal, figures, interrupts, pictures, step);
+        const int status = render->Run();
+        if (end == RenderEnd::ProcessEnds) {
+            // Left to the process's end, which comes next.
+            (void)render.release();
+        }
+        return status;
     } catch (const std::bad_alloc&) {
         err << "varnok-render: " << OutOfMemoryMessage(step, step.Size) << "\n";
     } catch (const std::length_error&) {

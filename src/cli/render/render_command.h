@@ -27,7 +27,14 @@ class SignalWatch;
 // standard output or the probes' stream may be cut short. What pictures
 // loads stays with it: the caller may end the program before Qt is torn
 // down.
+//
+// With RenderEnd::ProcessEnds the caller ends the process once this
+// returns, so the render is not taken down: its field and grids (several
+// megabytes) are left to the process's end, which drops them at once,
+// where freeing them here interrupts every processor the run's threads ran
+// on, for milliseconds.
+enum class RenderEnd { TakenDown, ProcessEnds };
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal, const FigureWriter& figures = {}, SignalWatch* interrupts = nullptr,
-    PictureLoad* pictures = nullptr);
+    PictureLoad* pictures = nullptr, RenderEnd end = RenderEnd::TakenDown);
 
 } // namespace varnok
