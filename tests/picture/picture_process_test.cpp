@@ -82,14 +82,17 @@ private:
     std::string picture_;
 };
 
-// A model as a run leaves it, with a bitmap of its own size.
-void FillModel(Model& model, int width, int height)
+// A model as a run leaves it, with a bitmap of its own size and, unless
+// flat, the points of a floor.
+void FillModel(Model& model, int width, int height, bool flat = false)
 {
     model.Params.CreateParams(',');
     model.Settings.SourceDepth = 123.5;
     model.Profile.SetSinglePoint(0, 1500);
     ASSERT_TRUE(model.Profile.Append(100, 1490));
-    model.BathymetryPoints = {{0, 100}, {5000, 200}, {9000, 150}};
+    if (!flat) {
+        model.BathymetryPoints = {{0, 100}, {5000, 200}, {9000, 150}};
+    }
     model.Run.MaxRange = 12.25;
     ASSERT_TRUE(model.Field.ScreenBitmap.Create(width, height));
     for (std::size_t i = 0; i < model.Field.ScreenBitmap.SizeInBytes(); ++i) {
@@ -102,7 +105,8 @@ void FillModel(Model& model, int width, int height)
 // The process is handed what the maker would be, and hands back what the
 // maker wrote: the values and the pixels through their files in memory,
 // also when the run's bitmap is not the size opened (the pixels then go in
-// the message) and when the picture is larger than the file made for it.
+// the message), when the picture is larger than the file made for it and
+// when the floor has no points.
 TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
 {
     const struct {
@@ -110,10 +114,12 @@ TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
         int OpenedWidth;
         int Width;
         std::size_t Padding;
+        bool Flat;
     } cases[] = {
-        {"as opened", 61, 61, 0},
-        {"another size than opened", 40, 61, 0},
-        {"larger than a bitmap", 61, 61, 200000},
+        {"as opened", 61, 61, 0, false},
+        {"another size than opened", 40, 61, 0, false},
+        {"larger than a bitmap", 61, 61, 200000, false},
+        {"a flat floor", 61, 61, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -127,7 +133,7 @@ TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
         ASSERT_NE(maker, nullptr) << error;
         NoMessages messages;
         Model model(messages);
-        FillModel(model, c.Width, height);
+        FillModel(model, c.Width, height, c.Flat);
         maker->Open("far/picture.png", model.Settings, model.Params.Numbers(), c.OpenedWidth, height);
         maker->Compose(model);
         ASSERT_TRUE(maker->Encode(error)) << error;

@@ -166,6 +166,10 @@ MessageWriter& MessageWriter::AddText(std::string_view text)
 
 MessageWriter& MessageWriter::AddBytes(const void* bytes, std::size_t count)
 {
+    // An empty vector's data may be null.
+    if (count == 0) {
+        return *this;
+    }
     text_.append(static_cast<const char*>(bytes), count);
     return *this;
 }
@@ -187,6 +191,9 @@ MessageReader& MessageReader::TakeBytes(void* bytes, std::size_t count)
 {
     if (!ok_ || count > rest_.size()) {
         ok_ = false;
+        return *this;
+    }
+    if (count == 0) {
         return *this;
     }
     std::memcpy(bytes, rest_.data(), count);

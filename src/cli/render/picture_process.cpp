@@ -40,7 +40,10 @@ namespace {
     if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0) {
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
+        // A sanitizer's report is the one thing the process says.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         ::dup2(null, STDERR_FILENO);
+#endif
         ::close(null);
     }
     LeaveProcessor(rendererProcessor);
