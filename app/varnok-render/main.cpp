@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     // Forked now, while no other thread runs; the font configuration loads
     // there beside the module. Where it cannot be had, the module loads in
     // this process.
-    varnok::PictureLoad pictures(module, options.DrawsPictures() ? varnok::PictureProcess::Start(module, varnok::LoadFontConfiguration) : nullptr);
+    varnok::PictureLoad pictures(module, options.DrawsPictures() ? varnok::PictureProcess::Start(module, varnok::LoadFontConfigurationLibrary) : nullptr);
 #endif
     // Qt, once started, stays to the end: the program ends without tearing
     // it down.

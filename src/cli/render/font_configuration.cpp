@@ -4,20 +4,21 @@
 
 namespace varnok {
 
-void LoadFontConfiguration()
+std::function<void()> LoadFontConfigurationLibrary()
 {
-    // By the name the picture module's libraries need it by, which is how
-    // the system's loader would find it for them; it stays loaded for them.
+    // It stays loaded, for the module's libraries.
     void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        return;
+        return {};
     }
     using Initialise = int (*)();
-    if (auto initialise = reinterpret_cast<Initialise>(::dlsym(library, "FcInit"))) {
-        // Its result is fontconfig's to keep: Qt copes with a configuration
-        // that could not be loaded.
-        initialise();
+    const auto initialise = reinterpret_cast<Initialise>(::dlsym(library, "FcInit"));
+    if (initialise == nullptr) {
+        return {};
     }
+    // Its result is fontconfig's to keep: Qt copes with a configuration
+    // that could not be loaded.
+    return [initialise] { (void)initialise(); };
 }
 
 } // namespace varnok

@@ -2,8 +2,8 @@
 
 #include "render/picture_channel.h"
 #include "render/picture_maker.h"
+#include "render/picture_service.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,12 +22,12 @@ class RemotePictureMaker;
 // closes the channel or ends, and also when it is killed.
 class PictureProcess {
 public:
-    // Forks the process, which makes its maker from source and runs beside
-    // meanwhile (ServePicture). Call it while this process has no other
+    // Forks the process, which makes its maker from source and loads ahead
+    // what ahead gives meanwhile (ServePicture). Call it while this process has no other
     // thread: the fork has only the calling one, and goes on to load
     // libraries. nullptr when no process can be had; the picture is then
     // drawn in this process.
-    static std::unique_ptr<PictureProcess> Start(const PictureMakerSource& source, const std::function<void()>& beside = {});
+    static std::unique_ptr<PictureProcess> Start(const PictureMakerSource& source, const PictureLoadAhead& ahead = {});
     PictureProcess(const PictureProcess&) = delete;
     PictureProcess& operator=(const PictureProcess&) = delete;
     // Closes the channel and ends the process, whatever it is doing.

@@ -155,10 +155,10 @@ int DrawWhatIsAsked(PictureChannel& channel, PictureMaker& maker, BesideThread& 
 
 } // namespace
 
-int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std::unique_ptr<PictureMaker>& maker, const std::function<void()>& beside)
+int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std::unique_ptr<PictureMaker>& maker, const PictureLoadAhead& ahead)
 {
     try {
-        BesideThread besideMaking(beside);
+        BesideThread besideMaking(ahead ? ahead() : std::function<void()>());
         std::string error;
         maker = MakePictureMaker(source, error);
         if (!maker) {
