@@ -1,5 +1,4 @@
 #include "render/escaping_stream.h"
-#include "render/font_configuration.h"
 #include "render/picture_load.h"
 #include "render/picture_module.h"
 #include "render/picture_process.h"
@@ -150,10 +149,9 @@ int main(int argc, char** argv)
     });
 #else
     const varnok::PictureMakerSource module = [](std::string& error) { return varnok::LoadPictureModule(PictureModuleFiles(), error); };
-    // Forked now, while no other thread runs; the font configuration loads
-    // there beside the module. Where it cannot be had, the module loads in
-    // this process.
-    varnok::PictureLoad pictures(module, options.DrawsPictures() ? varnok::PictureProcess::Start(module, varnok::LoadFontConfigurationLibrary) : nullptr);
+    // Forked now, while no other thread runs. Where it cannot be had, the
+    // module loads in this process.
+    varnok::PictureLoad pictures(module, options.DrawsPictures() ? varnok::PictureProcess::Start(module) : nullptr);
 #endif
     // Qt, once started, stays to the end: the program ends without tearing
     // it down.

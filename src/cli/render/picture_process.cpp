@@ -25,7 +25,7 @@ namespace {
 // SIGINT and SIGTERM do (the process ends when the renderer has), it ends
 // when the renderer does, and it writes nothing where the renderer writes
 // (a pipe that reads the renderer's output ends when the renderer does).
-[[noreturn]] void BecomePictureProcess(int fd, pid_t renderer, const sigset_t& mask, int rendererProcessor, const PictureMakerSource& source, const PictureLoadAhead& ahead)
+[[noreturn]] void BecomePictureProcess(int fd, pid_t renderer, const sigset_t& mask, int rendererProcessor, const PictureMakerSource& source)
 {
     struct sigaction ignore { };
     ignore.sa_handler = SIG_IGN;
@@ -50,13 +50,13 @@ namespace {
     PictureChannel channel(fd);
     // Kept to the end: what it loaded is not torn down.
     std::unique_ptr<PictureMaker> maker;
-    const int status = ServePicture(channel, source, maker, ahead);
+    const int status = ServePicture(channel, source, maker);
     _exit(status);
 }
 
 } // namespace
 
-std::unique_ptr<PictureProcess> PictureProcess::Start(const PictureMakerSource& source, const PictureLoadAhead& ahead)
+std::unique_ptr<PictureProcess> PictureProcess::Start(const PictureMakerSource& source)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -72,7 +72,7 @@ std::unique_ptr<PictureProcess> PictureProcess::Start(const PictureMakerSource& 
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ends[0]);
-        BecomePictureProcess(ends[1], renderer, before, processor, source, ahead);
+        BecomePictureProcess(ends[1], renderer, before, processor, source);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     ::close(ends[1]);

@@ -2,7 +2,6 @@
 
 #include "render/picture_channel.h"
 #include "render/picture_maker.h"
-#include "render/picture_service.h"
 
 #include <memory>
 #include <string>
@@ -22,12 +21,11 @@ class RemotePictureMaker;
 // closes the channel or ends, and also when it is killed.
 class PictureProcess {
 public:
-    // Forks the process, which makes its maker from source and loads ahead
-    // what ahead gives meanwhile (ServePicture). Call it while this process has no other
+    // Forks the process, which makes its maker from source (ServePicture). Call it while this process has no other
     // thread: the fork has only the calling one, and goes on to load
     // libraries. nullptr when no process can be had; the picture is then
     // drawn in this process.
-    static std::unique_ptr<PictureProcess> Start(const PictureMakerSource& source, const PictureLoadAhead& ahead = {});
+    static std::unique_ptr<PictureProcess> Start(const PictureMakerSource& source);
     PictureProcess(const PictureProcess&) = delete;
     PictureProcess& operator=(const PictureProcess&) = delete;
     // Closes the channel and ends the process, whatever it is doing.

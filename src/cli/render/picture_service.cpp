@@ -8,14 +8,11 @@
 #include "render/picture_channel.h"
 #include "render/picture_messages.h"
 
-#include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -32,36 +29,6 @@ constexpr std::size_t kBitmapHeadersBytes = 14 + 40;
 class NoMessages final : public MessageSink {
 public:
     void Show(const std::string&) override { }
-};
-
-// What runs beside the maker's making, joined on every way out; where no
-// thread can be had, nothing runs, and the maker's LoadAhead loads what it
-// would have.
-class BesideThread {
-public:
-    explicit BesideThread(const std::function<void()>& work)
-    {
-        if (!work) {
-            return;
-        }
-        try {
-            thread_ = std::thread(work);
-        } catch (const std::system_error&) {
-        }
-    }
-    BesideThread(const BesideThread&) = delete;
-    BesideThread& operator=(const BesideThread&) = delete;
-    ~BesideThread() { Join(); }
-
-    void Join()
-    {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-private:
-    std::thread thread_;
 };
 
 // The encoded picture, in the file in memory made for it (or, failing
@@ -94,12 +61,13 @@ int SendPicture(PictureChannel& channel, const PictureMaker& maker, Descriptor& 
 
 // What the process does once its maker is loaded: nothing is sent back
 // before the picture or what kept it from being drawn.
-int DrawWhatIsAsked(PictureChannel& channel, PictureMaker& maker, BesideThread& besideMaking)
+int DrawWhatIsAsked(PictureChannel& channel, PictureMaker& maker)
 {
-    maker.StartApplication();
-    // The maker's own LoadAhead then finds its work done.
-    besideMaking.Join();
+    // One after the other: loading the font configuration on a thread of
+    // its own, beside the application's start or the module's load, gained
+    // nothing measurable here.
     maker.LoadAhead();
+    maker.StartApplication();
     NoMessages messages;
     Model model(messages);
     // Kept until the picture is asked for, which is when the renderer listens.
@@ -155,10 +123,9 @@ int DrawWhatIsAsked(PictureChannel& channel, PictureMaker& maker, BesideThread& 
 
 } // namespace
 
-int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std::unique_ptr<PictureMaker>& maker, const PictureLoadAhead& ahead)
+int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std::unique_ptr<PictureMaker>& maker)
 {
     try {
-        BesideThread besideMaking(ahead ? ahead() : std::function<void()>());
         std::string error;
         maker = MakePictureMaker(source, error);
         if (!maker) {
@@ -168,7 +135,7 @@ int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std:
         if (!channel.Send(PictureChannel::Kind::Loaded, {})) {
             return 0;
         }
-        return DrawWhatIsAsked(channel, *maker, besideMaking);
+        return DrawWhatIsAsked(channel, *maker);
     } catch (const std::bad_alloc&) {
         (void)channel.Send(PictureChannel::Kind::Failed, "not enough memory to draw the picture");
         return 1;

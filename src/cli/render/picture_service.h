@@ -2,7 +2,6 @@
 
 #include "render/picture_maker.h"
 
-#include <functional>
 #include <memory>
 
 namespace varnok {
@@ -16,11 +15,7 @@ class PictureChannel;
 // as the channel's messages ask. Returns the process's exit status; 0 also
 // when the renderer closed the channel early, as it does when it draws no
 // picture after all. The maker is kept in maker, so that the process may
-// end without tearing down what it loaded. ahead, when given, is called
-// first; what it returns runs on a thread of its own while the maker is
-// made and the application starts: what the maker loads ahead, loaded
-// without it.
-using PictureLoadAhead = std::function<std::function<void()>()>;
-int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std::unique_ptr<PictureMaker>& maker, const PictureLoadAhead& ahead = {});
+// end without tearing down what it loaded.
+int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std::unique_ptr<PictureMaker>& maker);
 
 } // namespace varnok
