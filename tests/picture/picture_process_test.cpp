@@ -2,19 +2,24 @@
 
 #include "engine/model.h"
 #include "platform/message_sink.h"
+#include "platform/posix_file.h"
 #include "render/picture_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -137,11 +142,35 @@ TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
         maker->Open("far/picture.png", model.Settings, model.Params.Numbers(), c.OpenedWidth, height);
         maker->Compose(model);
         ASSERT_TRUE(maker->Encode(error)) << error;
-        std::ostringstream picture;
-        maker->Write(picture);
         std::string expected = Describe("far/picture.png", c.OpenedWidth, height, model);
         expected.resize(std::max(expected.size(), c.Padding), '.');
+        // Sent here for a stream in memory, written by the process itself
+        // into a file, after what was written before; a file it cannot
+        // write into is the stream's error.
+        std::ostringstream picture;
+        maker->Write(picture);
         EXPECT_EQ(picture.str(), expected);
+        const std::string path = ::testing::TempDir() + "picture-process-test.out";
+        {
+            const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            ASSERT_TRUE(file.IsOpen());
+            DescriptorBuffer buffer(file.Get());
+            std::ostream out(&buffer);
+            out << "before:";
+            maker->Write(out);
+            out << ":after";
+            out.flush();
+            EXPECT_TRUE(out);
+            EXPECT_EQ(buffer.Error(), 0);
+        }
+        std::ifstream written(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "before:" + expected + ":after");
+        const Descriptor readOnly(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        DescriptorBuffer refusing(readOnly.Get());
+        std::ostream refused(&refusing);
+        maker->Write(refused);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refusing.Error(), EBADF);
     }
 }
 

@@ -23,7 +23,16 @@ public:
         Open,
         // The finished run's field and what is drawn over it (to it).
         Compose,
-        // The body is the encoded picture file (from it).
+        // The picture is composed and encoded (from it).
+        Encoded,
+        // Write the picture into the file that comes with the message (to
+        // it); the answer is Written, its body the errno value of the
+        // write, 0 when it was written.
+        WriteTo,
+        Written,
+        // Send the picture (to it); the answer is Picture, with the encoded
+        // file in the body or in the file that comes with it.
+        WriteHere,
         Picture,
     };
 

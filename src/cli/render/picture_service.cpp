@@ -8,22 +8,19 @@
 #include "render/picture_channel.h"
 #include "render/picture_messages.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
-
-#include <unistd.h>
 
 namespace varnok {
 
 namespace {
-
-// A bitmap file's two headers, before its pixels: the picture's file is
-// made ahead at that size.
-constexpr std::size_t kBitmapHeadersBytes = 14 + 40;
 
 // The model the picture is composed from shows no messages.
 class NoMessages final : public MessageSink {
@@ -31,95 +28,130 @@ public:
     void Show(const std::string&) override { }
 };
 
-// The encoded picture, in the file in memory made for it (or, failing
-// that, a new one) that goes with the message; in the message itself where
-// no such file can be had.
-int SendPicture(PictureChannel& channel, const PictureMaker& maker, Descriptor& file)
+// The encoded picture written into the file that came with the message:
+// the errno value of the write, -1 for a failure without one, 0 when it
+// was written.
+std::int32_t WritePictureTo(const PictureMaker& maker, int fd)
 {
-    if (!file.IsOpen()) {
-        file = MakeMemoryFile("varnok-picture", 0);
+    DescriptorBuffer buffer(fd);
+    std::ostream out(&buffer);
+    maker.Write(out);
+    out.flush();
+    if (buffer.Error() != 0) {
+        return buffer.Error();
     }
+    return out ? 0 : -1;
+}
+
+// The encoded picture, in a file in memory that goes with the message; in
+// the message itself where no such file can be had.
+bool SendPicture(PictureChannel& channel, const PictureMaker& maker)
+{
+    const Descriptor file = MakeMemoryFile("varnok-picture", 0);
     if (file.IsOpen()) {
-        DescriptorBuffer buffer(file.Get());
-        std::ostream out(&buffer);
-        maker.Write(out);
-        out.flush();
-        // The file was made for a bitmap; a PNG is smaller.
-        const off_t size = ::lseek(file.Get(), 0, SEEK_CUR);
-        if (!out || buffer.Error() != 0 || size < 0 || ::ftruncate(file.Get(), size) != 0) {
-            return channel.Send(PictureChannel::Kind::Failed, "the encoded picture could not be kept") ? 0 : 1;
+        if (WritePictureTo(maker, file.Get()) != 0) {
+            return channel.Send(PictureChannel::Kind::Failed, "the encoded picture could not be kept");
         }
-        return channel.Send(PictureChannel::Kind::Picture, {}, {}, file.Get()) ? 0 : 1;
+        return channel.Send(PictureChannel::Kind::Picture, {}, {}, file.Get());
     }
     std::ostringstream out;
     maker.Write(out);
     if (!out) {
-        return channel.Send(PictureChannel::Kind::Failed, "the encoded picture could not be kept") ? 0 : 1;
+        return channel.Send(PictureChannel::Kind::Failed, "the encoded picture could not be kept");
     }
-    return channel.Send(PictureChannel::Kind::Picture, out.view()) ? 0 : 1;
+    return channel.Send(PictureChannel::Kind::Picture, out.view());
 }
 
-// What the process does once its maker is loaded: nothing is sent back
-// before the picture or what kept it from being drawn.
-int DrawWhatIsAsked(PictureChannel& channel, PictureMaker& maker)
-{
-    // One after the other: loading the font configuration on a thread of
-    // its own, beside the application's start or the module's load, gained
-    // nothing measurable here.
-    maker.LoadAhead();
-    maker.StartApplication();
-    NoMessages messages;
-    Model model(messages);
-    // Kept until the picture is asked for, which is when the renderer listens.
-    std::string failure;
-    // Made with the opening, while the run goes on: the field's pixels come
-    // in one, the encoded picture goes out in the other.
-    Descriptor fieldFile;
-    Descriptor pictureFile;
-    PictureChannel::Kind kind{};
-    std::string body;
-    int received = -1;
-    while (channel.Receive(kind, body, &received)) {
-        Descriptor file(received);
-        if (kind == PictureChannel::Kind::Open) {
-            fieldFile = std::move(file);
-            PictureOpening opening;
-            if (!ReadOpenMessage(body, opening)) {
-                failure = "the picture's process was handed an opening it could not read";
-                continue;
-            }
-            try {
-                maker.Open(opening.Path, opening.Settings, opening.Numbers, opening.Width, opening.Height);
-            } catch (const std::bad_alloc&) {
-                failure = "not enough memory for a picture of " + std::to_string(opening.Width) + " x " + std::to_string(opening.Height) + " pixels";
-                continue;
-            }
-            if (PixelBuffer::IsAddressable(opening.Width, opening.Height) && model.Field.ScreenBitmap.Create(opening.Width, opening.Height)) {
-                pictureFile = MakeMemoryFile("varnok-picture", kBitmapHeadersBytes + model.Field.ScreenBitmap.SizeInBytes());
-            }
-            continue;
-        }
-        if (kind != PictureChannel::Kind::Compose) {
-            (void)channel.Send(PictureChannel::Kind::Failed, "the picture's process was handed a message it does not know");
-            return 1;
-        }
-        if (failure.empty() && !ReadComposeMessage(body, fieldFile.Get(), model)) {
-            failure = "the picture's process could not take over the run's field";
-        }
-        std::string error;
-        if (failure.empty()) {
-            maker.Compose(model);
-            if (!maker.Encode(error)) {
-                failure = error;
-            }
-        }
-        if (!failure.empty()) {
-            return channel.Send(PictureChannel::Kind::Failed, failure) ? 0 : 1;
-        }
-        return SendPicture(channel, maker, pictureFile);
+// The picture's work once its maker is loaded, message by message.
+class PictureWork {
+public:
+    explicit PictureWork(PictureMaker& maker)
+        : maker_(maker)
+        , model_(messages_)
+    {
     }
-    return 0;
-}
+
+    // false when the process is to end, with its status.
+    bool Take(PictureChannel::Kind kind, std::string_view body, Descriptor file, PictureChannel& channel, int& status)
+    {
+        switch (kind) {
+        case PictureChannel::Kind::Open:
+            Open(body, std::move(file));
+            return true;
+        case PictureChannel::Kind::Compose:
+            // Nothing is sent back before the picture or what kept it from
+            // being drawn: that is when the renderer listens.
+            if (Compose(body)) {
+                return Answer(channel.Send(PictureChannel::Kind::Encoded, {}), status);
+            }
+            return Answer(channel.Send(PictureChannel::Kind::Failed, failure_), status);
+        case PictureChannel::Kind::WriteTo: {
+            const std::int32_t error = file.IsOpen() ? WritePictureTo(maker_, file.Get()) : EBADF;
+            MessageWriter answer;
+            answer.Add(error);
+            return Answer(channel.Send(PictureChannel::Kind::Written, answer.Text()), status);
+        }
+        case PictureChannel::Kind::WriteHere:
+            return Answer(SendPicture(channel, maker_), status);
+        default:
+            (void)channel.Send(PictureChannel::Kind::Failed, "the picture's process was handed a message it does not know");
+            status = 1;
+            return false;
+        }
+    }
+
+private:
+    static bool Answer(bool sent, int& status)
+    {
+        status = sent ? 0 : 1;
+        return sent;
+    }
+
+    void Open(std::string_view body, Descriptor fieldFile)
+    {
+        // The field's pixels come in this file, made while the run goes on.
+        fieldFile_ = std::move(fieldFile);
+        PictureOpening opening;
+        if (!ReadOpenMessage(body, opening)) {
+            failure_ = "the picture's process was handed an opening it could not read";
+            return;
+        }
+        try {
+            maker_.Open(opening.Path, opening.Settings, opening.Numbers, opening.Width, opening.Height);
+        } catch (const std::bad_alloc&) {
+            failure_ = "not enough memory for a picture of " + std::to_string(opening.Width) + " x " + std::to_string(opening.Height) + " pixels";
+            return;
+        }
+        // Made now, so that its pages are there when the pixels come.
+        if (PixelBuffer::IsAddressable(opening.Width, opening.Height)) {
+            (void)model_.Field.ScreenBitmap.Create(opening.Width, opening.Height);
+        }
+    }
+
+    bool Compose(std::string_view body)
+    {
+        if (failure_.empty() && !ReadComposeMessage(body, fieldFile_.Get(), model_)) {
+            failure_ = "the picture's process could not take over the run's field";
+        }
+        if (!failure_.empty()) {
+            return false;
+        }
+        maker_.Compose(model_);
+        std::string error;
+        if (!maker_.Encode(error)) {
+            failure_ = error;
+            return false;
+        }
+        return true;
+    }
+
+    PictureMaker& maker_;
+    NoMessages messages_;
+    Model model_;
+    Descriptor fieldFile_;
+    // Kept until the picture is asked for.
+    std::string failure_;
+};
 
 } // namespace
 
@@ -135,7 +167,22 @@ int ServePicture(PictureChannel& channel, const PictureMakerSource& source, std:
         if (!channel.Send(PictureChannel::Kind::Loaded, {})) {
             return 0;
         }
-        return DrawWhatIsAsked(channel, *maker);
+        // One after the other: loading the font configuration on a thread
+        // of its own, beside the application's start or the module's load,
+        // gained nothing measurable here.
+        maker->LoadAhead();
+        maker->StartApplication();
+        PictureWork work(*maker);
+        PictureChannel::Kind kind{};
+        std::string body;
+        int received = -1;
+        int status = 0;
+        while (channel.Receive(kind, body, &received)) {
+            if (!work.Take(kind, body, Descriptor(received), channel, status)) {
+                return status;
+            }
+        }
+        return 0;
     } catch (const std::bad_alloc&) {
         (void)channel.Send(PictureChannel::Kind::Failed, "not enough memory to draw the picture");
         return 1;

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace varnok {
@@ -41,14 +43,11 @@ bool RemotePictureMaker::Encode(std::string& error)
 {
     PictureChannel::Kind kind{};
     std::string body;
-    int received = -1;
-    if (!channel_.Receive(kind, body, &received)) {
+    if (!channel_.Receive(kind, body)) {
         error = "the process that draws it " + (ended_ ? ended_() : std::string("ended")) + " before the picture was done";
         return false;
     }
-    file_ = Descriptor(received);
-    if (kind == PictureChannel::Kind::Picture) {
-        bytes_ = std::move(body);
+    if (kind == PictureChannel::Kind::Encoded) {
         return true;
     }
     error = kind == PictureChannel::Kind::Failed ? body : "the process that draws it answered with a message it should not";
@@ -57,15 +56,52 @@ bool RemotePictureMaker::Encode(std::string& error)
 
 void RemotePictureMaker::Write(std::ostream& out) const
 {
-    if (!file_.IsOpen()) {
-        out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    auto* buffer = dynamic_cast<DescriptorBuffer*>(out.rdbuf());
+    struct stat file { };
+    if (buffer != nullptr && out.flush() && ::fstat(buffer->Descriptor(), &file) == 0 && S_ISREG(file.st_mode)) {
+        if (!WriteInto(*buffer)) {
+            out.setstate(std::ios::badbit);
+        }
+        return;
+    }
+    Copy(out);
+}
+
+bool RemotePictureMaker::WriteInto(DescriptorBuffer& buffer) const
+{
+    PictureChannel::Kind kind{};
+    std::string body;
+    std::int32_t error = -1;
+    if (!channel_.Send(PictureChannel::Kind::WriteTo, {}, {}, buffer.Descriptor()) || !channel_.Receive(kind, body) || kind != PictureChannel::Kind::Written
+        || !MessageReader(body).Take(error).Ok()) {
+        return false;
+    }
+    if (error > 0) {
+        buffer.NoteError(error);
+    }
+    return error == 0;
+}
+
+void RemotePictureMaker::Copy(std::ostream& out) const
+{
+    PictureChannel::Kind kind{};
+    std::string body;
+    int received = -1;
+    if (!channel_.Send(PictureChannel::Kind::WriteHere, {}) || !channel_.Receive(kind, body, &received) || kind != PictureChannel::Kind::Picture) {
+        Descriptor unused(received);
+        out.setstate(std::ios::badbit);
+        return;
+    }
+    const Descriptor file(received);
+    if (!file.IsOpen()) {
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
         return;
     }
     // In pieces through one small buffer: unmapping a mapping of the file
     // would interrupt every processor the run's threads ran on.
     std::array<char, 64 * 1024> piece;
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(file_.Get(), piece.data(), piece.size(), at);
+        const ssize_t got = ::pread(file.Get(), piece.data(), piece.size(), at);
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -13,8 +13,9 @@ namespace varnok {
 class PictureChannel;
 
 // The maker in the picture's process, as the renderer calls it: each call
-// is handed over the channel, and Encode waits for the picture. Loading
-// and starting are that process's own business.
+// is handed over the channel; Encode waits for the picture to be encoded,
+// and Write for it to be written. Loading and starting are that process's
+// own business.
 class RemotePictureMaker final : public PictureMaker {
 public:
     // ended says how the process ended, for when it stops answering.
@@ -34,10 +35,10 @@ private:
     // opening, made while the run goes on.
     Descriptor field_;
     std::size_t fieldSize_ = 0;
-    // The encoded picture: a file in memory from the process, or the bytes
-    // it sent where it had no such file.
-    Descriptor file_;
-    std::string bytes_;
+    // Into a file, the process writes the picture itself; anywhere else
+    // (a pipe, a device, a stream in memory), it sends the picture here.
+    [[nodiscard]] bool WriteInto(DescriptorBuffer& buffer) const;
+    void Copy(std::ostream& out) const;
 };
 
 } // namespace varnok

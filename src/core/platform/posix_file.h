@@ -50,6 +50,15 @@ class DescriptorBuffer final : public std::streambuf {
 public:
     explicit DescriptorBuffer(int fd);
     int Error() const { return error_; }
+    // For a writer that writes onto the descriptor itself, once this buffer
+    // is flushed, and then says how that went (an errno value).
+    int Descriptor() const { return fd_; }
+    void NoteError(int error)
+    {
+        if (error_ == 0) {
+            error_ = error;
+        }
+    }
 
 protected:
     int_type overflow(int_type c) override;
