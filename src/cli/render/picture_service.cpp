@@ -133,6 +133,9 @@ private:
         if (failure_.empty() && !ReadComposeMessage(body, fieldFile_.Get(), model_)) {
             failure_ = "the picture's process could not take over the run's field";
         }
+        // The renderer has closed its end: this frees the file's pages
+        // before the picture's image is drawn.
+        fieldFile_.Close();
         if (!failure_.empty()) {
             return false;
         }

@@ -32,10 +32,13 @@ void RemotePictureMaker::Open(const std::string& path, const EngineSettings& set
 void RemotePictureMaker::Compose(const Model& model)
 {
     const std::string_view pixels = ComposedPixels(model);
+    // The process's copy of the file is the last once it has the pixels.
     if (field_.IsOpen() && !pixels.empty() && pixels.size() == fieldSize_ && WriteFileStart(field_.Get(), pixels)) {
+        field_.Close();
         (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model));
         return;
     }
+    field_.Close();
     (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model), pixels);
 }
 
