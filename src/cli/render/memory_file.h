@@ -7,10 +7,10 @@
 
 namespace varnok {
 
-// A file in memory (memfd), how the renderer and its picture's process
-// hand each other pictures: one copy in, one out, no socket buffer in
-// between. Its size bytes of pages are allocated at once, so that writing
-// them later only copies. Not open when no such file can be had; one
+// A file in memory (memfd): how the renderer hands its picture's process
+// the field's pixels, and the process hands back a picture whose target is
+// not a file, with no socket buffer in between. Its size bytes of pages are
+// allocated at once, so that writing them later only copies. Not open when no such file can be had; one
 // whose pages cannot all be had yet is still open.
 Descriptor MakeMemoryFile(const char* name, std::size_t size);
 

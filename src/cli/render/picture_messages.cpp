@@ -2,7 +2,7 @@
 
 #include "engine/model.h"
 #include "render/memory_file.h"
-#include "render/picture_channel.h"
+#include "render/message_body.h"
 
 #include <cstdint>
 

@@ -33,10 +33,10 @@ std::string ComposeMessage(const Model& model);
 std::string_view ComposedPixels(const Model& model);
 // Into a model that has not run (whose bitmap, when it has the picture's
 // size, is kept and overwritten), the pixels from the body or, when none
-// follow, from pixelsFile (a descriptor, -1 for none): false when the body is not such a
-// message, the pixels are not all there or the bitmap cannot be had.
-// Throws std::bad_alloc when the memory for the floor's points cannot be
-// had.
+// follow, from pixelsFile (a descriptor, -1 for none): false when the body
+// is not such a message, the pixels are not all there or the bitmap cannot
+// be had. Throws std::bad_alloc when the memory for the floor's points
+// cannot be had.
 [[nodiscard]] bool ReadComposeMessage(std::string_view body, int pixelsFile, Model& model);
 
 } // namespace varnok

@@ -21,10 +21,10 @@ class RemotePictureMaker;
 // closes the channel or ends, and also when it is killed.
 class PictureProcess {
 public:
-    // Forks the process, which makes its maker from source (ServePicture). Call it while this process has no other
-    // thread: the fork has only the calling one, and goes on to load
-    // libraries. nullptr when no process can be had; the picture is then
-    // drawn in this process.
+    // Forks the process, which makes its maker from source (ServePicture).
+    // Call it while this process has no other thread: the fork has only the
+    // calling one, and goes on to load libraries. nullptr when no process
+    // can be had; the picture is then drawn in this process.
     static std::unique_ptr<PictureProcess> Start(const PictureMakerSource& source);
     PictureProcess(const PictureProcess&) = delete;
     PictureProcess& operator=(const PictureProcess&) = delete;

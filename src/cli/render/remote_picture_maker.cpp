@@ -2,6 +2,7 @@
 
 #include "platform/pixel_buffer.h"
 #include "render/memory_file.h"
+#include "render/message_body.h"
 #include "render/picture_channel.h"
 #include "render/picture_messages.h"
 
