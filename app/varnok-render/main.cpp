@@ -156,7 +156,9 @@ int main(int argc, char** argv)
     // Qt, once started, stays to the end: the program ends without tearing
     // it down.
     try {
-        return EndAfterOutput(varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, &pictures, kRenderEnd));
+        const int status = varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, &pictures, kRenderEnd);
+        pictures.ReapEndedProcess();
+        return EndAfterOutput(status);
     } catch (const std::bad_alloc&) {
         // RunRender says what it was doing; this is for what is around it.
         std::cerr << "varnok-render: not enough memory; nothing was written\n";

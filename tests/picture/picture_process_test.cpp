@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -48,12 +49,14 @@ std::string Describe(const std::string& path, int width, int height, const Model
 }
 
 // A maker whose picture is the description of what it was handed, padded
-// to padding bytes; Encode fails with refusal when that is set.
+// to padding bytes; Encode fails with refusal when that is set, and the
+// process ends with status 3 as it writes when endsWriting.
 class DescribingMaker final : public PictureMaker {
 public:
-    DescribingMaker(std::string refusal, std::size_t padding)
+    DescribingMaker(std::string refusal, std::size_t padding, bool endsWriting = false)
         : refusal_(std::move(refusal))
         , padding_(padding)
+        , endsWriting_(endsWriting)
     {
     }
     void LoadAhead() override { }
@@ -72,6 +75,9 @@ public:
     }
     void Write(std::ostream& out) const override
     {
+        if (endsWriting_) {
+            std::_Exit(3);
+        }
         out << picture_;
         for (std::size_t i = picture_.size(); i < padding_; ++i) {
             out.put('.');
@@ -81,6 +87,7 @@ public:
 private:
     std::string refusal_;
     std::size_t padding_;
+    bool endsWriting_;
     std::string path_;
     int width_ = 0;
     int height_ = 0;
@@ -112,6 +119,42 @@ void FillModel(Model& model, int width, int height, bool flat = false)
 // also when the run's bitmap is not the size opened (the pixels then go in
 // the message), when the picture is larger than the file made for it and
 // when the floor has no points.
+// Where the picture goes: a stream in memory gets it sent back; a file gets
+// it from the process itself, after what was written into it before; a file
+// the process cannot write into is the stream's error, with its errno.
+enum class Target { Memory, File, ReadOnlyFile };
+
+// The picture written into target once: what ended up there, or "refused"
+// with the error.
+std::string WrittenPicture(PictureMaker& maker, Target target)
+{
+    if (target == Target::Memory) {
+        std::ostringstream picture;
+        maker.Write(picture);
+        return picture ? picture.str() : "refused";
+    }
+    const std::string path = ::testing::TempDir() + "picture-process-test.out";
+    std::ofstream(path) << "old";
+    const Descriptor file(::open(path.c_str(), (target == Target::File ? O_WRONLY | O_TRUNC : O_RDONLY) | O_CLOEXEC));
+    EXPECT_TRUE(file.IsOpen());
+    DescriptorBuffer buffer(file.Get());
+    std::ostream out(&buffer);
+    out << "before:";
+    maker.Write(out);
+    out << ":after";
+    out.flush();
+    if (!out) {
+        return "refused " + std::to_string(buffer.Error());
+    }
+    std::ifstream written(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(written), {});
+}
+
+// The process is handed what the maker would be, and hands back what the
+// maker wrote: the values and the pixels through the field's file in
+// memory, also when the run's bitmap is not the size opened (the pixels
+// then go in the message), when the picture is large and when the floor
+// has no points.
 TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
 {
     const struct {
@@ -123,54 +166,41 @@ TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
     } cases[] = {
         {"as opened", 61, 61, 0, false},
         {"another size than opened", 40, 61, 0, false},
-        {"larger than a bitmap", 61, 61, 200000, false},
+        {"larger than a socket's buffer", 61, 61, 600000, false},
         {"a flat floor", 61, 61, 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const int height = 37;
-        const std::size_t padding = c.Padding;
-        const std::unique_ptr<PictureProcess> process
-            = PictureProcess::Start([padding](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", padding); });
-        ASSERT_NE(process, nullptr);
-        std::string error;
-        PictureMaker* maker = process->Maker(error);
-        ASSERT_NE(maker, nullptr) << error;
-        NoMessages messages;
-        Model model(messages);
-        FillModel(model, c.Width, height, c.Flat);
-        maker->Open("far/picture.png", model.Settings, model.Params.Numbers(), c.OpenedWidth, height);
-        maker->Compose(model);
-        ASSERT_TRUE(maker->Encode(error)) << error;
-        std::string expected = Describe("far/picture.png", c.OpenedWidth, height, model);
-        expected.resize(std::max(expected.size(), c.Padding), '.');
-        // Sent here for a stream in memory, written by the process itself
-        // into a file, after what was written before; a file it cannot
-        // write into is the stream's error.
-        std::ostringstream picture;
-        maker->Write(picture);
-        EXPECT_EQ(picture.str(), expected);
-        const std::string path = ::testing::TempDir() + "picture-process-test.out";
-        {
-            const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-            ASSERT_TRUE(file.IsOpen());
-            DescriptorBuffer buffer(file.Get());
-            std::ostream out(&buffer);
-            out << "before:";
-            maker->Write(out);
-            out << ":after";
-            out.flush();
-            EXPECT_TRUE(out);
-            EXPECT_EQ(buffer.Error(), 0);
+        for (const Target target : {Target::Memory, Target::File, Target::ReadOnlyFile}) {
+            SCOPED_TRACE(std::string(c.Name) + ", target " + std::to_string(static_cast<int>(target)));
+            const int height = 37;
+            const std::size_t padding = c.Padding;
+            const std::unique_ptr<PictureProcess> process
+                = PictureProcess::Start([padding](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", padding); });
+            ASSERT_NE(process, nullptr);
+            std::string error;
+            PictureMaker* maker = process->Maker(error);
+            ASSERT_NE(maker, nullptr) << error;
+            NoMessages messages;
+            Model model(messages);
+            FillModel(model, c.Width, height, c.Flat);
+            maker->Open("far/picture.png", model.Settings, model.Params.Numbers(), c.OpenedWidth, height);
+            maker->Compose(model);
+            ASSERT_TRUE(maker->Encode(error)) << error;
+            std::string expected = Describe("far/picture.png", c.OpenedWidth, height, model);
+            expected.resize(std::max(expected.size(), c.Padding), '.');
+            const std::string written = WrittenPicture(*maker, target);
+            switch (target) {
+            case Target::Memory:
+                EXPECT_EQ(written, expected);
+                break;
+            case Target::File:
+                EXPECT_EQ(written, "before:" + expected + ":after");
+                break;
+            case Target::ReadOnlyFile:
+                EXPECT_EQ(written, "refused " + std::to_string(EBADF));
+                break;
+            }
         }
-        std::ifstream written(path, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "before:" + expected + ":after");
-        const Descriptor readOnly(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        DescriptorBuffer refusing(readOnly.Get());
-        std::ostream refused(&refusing);
-        maker->Write(refused);
-        EXPECT_FALSE(refused);
-        EXPECT_EQ(refusing.Error(), EBADF);
     }
 }
 
@@ -212,6 +242,33 @@ TEST(PictureProcessTest, SaysWhatKeptThePictureFromBeingDrawn)
         maker->Compose(model);
         EXPECT_FALSE(maker->Encode(error));
         EXPECT_EQ(error, c.WhenEncoding);
+    }
+}
+
+// A process that ends while it writes the picture leaves the write failed,
+// saying how it ended, wherever the picture was to go.
+TEST(PictureProcessTest, AProcessThatEndsWhileWritingSaysHowItEnded)
+{
+    for (const Target target : {Target::Memory, Target::File}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        const std::unique_ptr<PictureProcess> process
+            = PictureProcess::Start([](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", 0, true); });
+        ASSERT_NE(process, nullptr);
+        std::string error;
+        PictureMaker* maker = process->Maker(error);
+        ASSERT_NE(maker, nullptr) << error;
+        NoMessages messages;
+        Model model(messages);
+        FillModel(model, 20, 10);
+        maker->Open("picture.bmp", model.Settings, model.Params.Numbers(), 20, 10);
+        maker->Compose(model);
+        ASSERT_TRUE(maker->Encode(error)) << error;
+        try {
+            (void)WrittenPicture(*maker, target);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& ended) {
+            EXPECT_EQ(std::string(ended.what()), "the process that draws it ended with status 3 before the picture was written");
+        }
     }
 }
 

@@ -39,6 +39,14 @@ public:
     // Returns once the maker's LoadAhead has ended, at once when nothing was
     // started. Call it before the maker's Open.
     void Finish();
+    // For a program about to end: reaps the picture's process if it has
+    // ended (PictureProcess::ReapIfEnded).
+    void ReapEndedProcess()
+    {
+        if (process_) {
+            process_->ReapIfEnded();
+        }
+    }
 
 private:
     void Make();

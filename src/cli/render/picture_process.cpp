@@ -62,6 +62,29 @@ std::unique_ptr<PictureProcess> PictureProcess::Start(const PictureMakerSource& 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return nullptr;
     }
+    // A standard stream closed at the start would otherwise be one of the
+    // socket's ends, and the renderer's messages and output would go into it.
+    for (int& end : ends) {
+        if (end <= STDERR_FILENO) {
+            const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            ::close(end);
+            end = moved;
+        }
+    }
+    if (ends[0] < 0 || ends[1] < 0) {
+        for (const int end : ends) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        return nullptr;
+    }
+    // Whether and how the process ended is for this program to ask: a
+    // SIGCHLD ignored from the start would reap it unasked, and its number
+    // could name another process by the time it is killed.
+    struct sigaction childEnded { };
+    childEnded.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &childEnded, nullptr);
     const pid_t renderer = ::getpid();
     const int processor = sched_getcpu();
     // A signal that comes while the two part acts in the renderer, after.
@@ -95,6 +118,14 @@ PictureProcess::~PictureProcess()
     if (!reaped_) {
         ::kill(pid_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) { }
+    }
+}
+
+void PictureProcess::ReapIfEnded()
+{
+    int status = 0;
+    if (!reaped_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
     }
 }
 
@@ -133,8 +164,10 @@ std::string PictureProcess::Ended()
         ::kill(pid_, SIGKILL);
         waited = ::waitpid(pid_, &status, 0);
     }
-    reaped_ = waited == pid_;
-    if (!reaped_) {
+    // Also when it is no child of this process any more: nothing is left
+    // to reap, or to kill.
+    reaped_ = waited == pid_ || (waited < 0 && errno == ECHILD);
+    if (waited != pid_) {
         return "ended";
     }
     if (WIFSIGNALED(status)) {

@@ -34,6 +34,10 @@ public:
     // Waits until the process has made its maker: what stands in for it
     // here. nullptr, with error set, when it could not.
     PictureMaker* Maker(std::string& error);
+    // The process ends once it has written the picture: reaps it, unless it
+    // is still ending, so that a program that ends next leaves no zombie to
+    // whoever takes the process over.
+    void ReapIfEnded();
 
 private:
     PictureProcess(pid_t pid, int fd);

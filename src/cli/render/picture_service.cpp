@@ -86,14 +86,18 @@ public:
                 return Answer(channel.Send(PictureChannel::Kind::Encoded, {}), status);
             }
             return Answer(channel.Send(PictureChannel::Kind::Failed, failure_), status);
+        // A picture is written once: the process ends after it, so that the
+        // renderer can reap it before it ends itself.
         case PictureChannel::Kind::WriteTo: {
             const std::int32_t error = file.IsOpen() ? WritePictureTo(maker_, file.Get()) : EBADF;
             MessageWriter answer;
             answer.Add(error);
-            return Answer(channel.Send(PictureChannel::Kind::Written, answer.Text()), status);
+            Answer(channel.Send(PictureChannel::Kind::Written, answer.Text()), status);
+            return false;
         }
         case PictureChannel::Kind::WriteHere:
-            return Answer(SendPicture(channel, maker_), status);
+            Answer(SendPicture(channel, maker_), status);
+            return false;
         default:
             (void)channel.Send(PictureChannel::Kind::Failed, "the picture's process was handed a message it does not know");
             status = 1;

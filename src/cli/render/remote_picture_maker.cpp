@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 #include <sys/stat.h>
@@ -62,13 +63,10 @@ void RemotePictureMaker::Write(std::ostream& out) const
 {
     auto* buffer = dynamic_cast<DescriptorBuffer*>(out.rdbuf());
     struct stat file { };
-    if (buffer != nullptr && out.flush() && ::fstat(buffer->Descriptor(), &file) == 0 && S_ISREG(file.st_mode)) {
-        if (!WriteInto(*buffer)) {
-            out.setstate(std::ios::badbit);
-        }
-        return;
+    const bool written = buffer != nullptr && out.flush() && ::fstat(buffer->Descriptor(), &file) == 0 && S_ISREG(file.st_mode) ? WriteInto(*buffer) : Copy(out);
+    if (!written) {
+        out.setstate(std::ios::badbit);
     }
-    Copy(out);
 }
 
 bool RemotePictureMaker::WriteInto(DescriptorBuffer& buffer) const
@@ -76,8 +74,10 @@ bool RemotePictureMaker::WriteInto(DescriptorBuffer& buffer) const
     PictureChannel::Kind kind{};
     std::string body;
     std::int32_t error = -1;
-    if (!channel_.Send(PictureChannel::Kind::WriteTo, {}, {}, buffer.Descriptor()) || !channel_.Receive(kind, body) || kind != PictureChannel::Kind::Written
-        || !MessageReader(body).Take(error).Ok()) {
+    if (!channel_.Send(PictureChannel::Kind::WriteTo, {}, {}, buffer.Descriptor()) || !channel_.Receive(kind, body)) {
+        ThrowEnded();
+    }
+    if (kind != PictureChannel::Kind::Written || !MessageReader(body).Take(error).Ok()) {
         return false;
     }
     if (error > 0) {
@@ -86,20 +86,20 @@ bool RemotePictureMaker::WriteInto(DescriptorBuffer& buffer) const
     return error == 0;
 }
 
-void RemotePictureMaker::Copy(std::ostream& out) const
+bool RemotePictureMaker::Copy(std::ostream& out) const
 {
     PictureChannel::Kind kind{};
     std::string body;
     int received = -1;
-    if (!channel_.Send(PictureChannel::Kind::WriteHere, {}) || !channel_.Receive(kind, body, &received) || kind != PictureChannel::Kind::Picture) {
-        Descriptor unused(received);
-        out.setstate(std::ios::badbit);
-        return;
+    if (!channel_.Send(PictureChannel::Kind::WriteHere, {}) || !channel_.Receive(kind, body, &received)) {
+        ThrowEnded();
     }
     const Descriptor file(received);
+    if (kind != PictureChannel::Kind::Picture) {
+        return false;
+    }
     if (!file.IsOpen()) {
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        return;
+        return static_cast<bool>(out.write(body.data(), static_cast<std::streamsize>(body.size())));
     }
     // In pieces through one small buffer: unmapping a mapping of the file
     // would interrupt every processor the run's threads ran on.
@@ -110,14 +110,19 @@ void RemotePictureMaker::Copy(std::ostream& out) const
             continue;
         }
         if (got < 0) {
-            out.setstate(std::ios::badbit);
-            return;
+            return false;
         }
         if (got == 0 || !out.write(piece.data(), got)) {
-            return;
+            return got == 0;
         }
         at += got;
     }
+}
+
+void RemotePictureMaker::ThrowEnded() const
+{
+    // The output's writer words an exception's text as what went wrong.
+    throw std::runtime_error("the process that draws it " + (ended_ ? ended_() : std::string("ended")) + " before the picture was written");
 }
 
 } // namespace varnok

@@ -37,8 +37,11 @@ private:
     std::size_t fieldSize_ = 0;
     // Into a file, the process writes the picture itself; anywhere else
     // (a pipe, a device, a stream in memory), it sends the picture here.
+    // Both false when the picture could not be written; both throw
+    // std::runtime_error, saying how the process ended, when it did.
     [[nodiscard]] bool WriteInto(DescriptorBuffer& buffer) const;
-    void Copy(std::ostream& out) const;
+    [[nodiscard]] bool Copy(std::ostream& out) const;
+    [[noreturn]] void ThrowEnded() const;
 };
 
 } // namespace varnok
