@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     // it down.
     try {
         const int status = varnok::RunRender(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0, figures, &interrupts, &pictures, kRenderEnd);
-        pictures.ReapEndedProcess();
+        pictures.EndProcess();
         return EndAfterOutput(status);
     } catch (const std::bad_alloc&) {
         // RunRender says what it was doing; this is for what is around it.

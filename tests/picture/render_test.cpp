@@ -32,12 +32,15 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace varnok {
@@ -946,6 +949,47 @@ TEST_F(RenderProgramTest, PictureProcessEndsWithTheRenderer)
     })) << "the picture's process "
         << picture << " outlived its renderer";
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.bmp"))));
+}
+
+// A render with a picture ends only once its picture's process has: a
+// process that takes over the renderer's orphans finds none, also when the
+// render fails.
+TEST_F(RenderProgramTest, LeavesNoProcessBehind)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string picture = dir.filePath(QStringLiteral("p.bmp")).toStdString();
+    const std::string scene = QuickScene();
+    const struct {
+        const char* What;
+        std::vector<std::string> Arguments;
+        int Status;
+    } cases[] = {
+        {"a picture", {scene, "-q", "-o", picture}, 0},
+        {"a picture and a refused table", {scene, "-q", "-o", picture, "--tl", dir.filePath(QStringLiteral("missing/t.csv")).toStdString()}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<char*> arguments{const_cast<char*>(VARNOK_RENDER_EXE)};
+        for (const std::string& argument : c.Arguments) {
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        }
+        arguments.push_back(nullptr);
+        const pid_t render = ::fork();
+        ASSERT_GE(render, 0);
+        if (render == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            ::execv(VARNOK_RENDER_EXE, arguments.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(render, &status, 0), render);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.Status) << status;
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a process was left behind";
+        EXPECT_EQ(errno, ECHILD);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST_F(RenderTest, SetAppliesAfterTheSettingsFileAsASettingsLineWould)

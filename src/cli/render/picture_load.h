@@ -39,12 +39,12 @@ public:
     // Returns once the maker's LoadAhead has ended, at once when nothing was
     // started. Call it before the maker's Open.
     void Finish();
-    // For a program about to end: reaps the picture's process if it has
-    // ended (PictureProcess::ReapIfEnded).
-    void ReapEndedProcess()
+    // For a program about to end: ends the picture's process and waits for
+    // it (PictureProcess::End).
+    void EndProcess()
     {
         if (process_) {
-            process_->ReapIfEnded();
+            process_->End();
         }
     }
 

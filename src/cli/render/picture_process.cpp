@@ -114,17 +114,15 @@ PictureProcess::PictureProcess(pid_t pid, int fd)
 
 PictureProcess::~PictureProcess()
 {
+    End();
+}
+
+void PictureProcess::End()
+{
     channel_.Close();
     if (!reaped_) {
         ::kill(pid_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) { }
-    }
-}
-
-void PictureProcess::ReapIfEnded()
-{
-    int status = 0;
-    if (!reaped_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
     }
 }

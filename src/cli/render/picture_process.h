@@ -28,16 +28,17 @@ public:
     static std::unique_ptr<PictureProcess> Start(const PictureMakerSource& source);
     PictureProcess(const PictureProcess&) = delete;
     PictureProcess& operator=(const PictureProcess&) = delete;
-    // Closes the channel and ends the process, whatever it is doing.
+    // End.
     ~PictureProcess();
 
     // Waits until the process has made its maker: what stands in for it
     // here. nullptr, with error set, when it could not.
     PictureMaker* Maker(std::string& error);
-    // The process ends once it has written the picture: reaps it, unless it
-    // is still ending, so that a program that ends next leaves no zombie to
-    // whoever takes the process over.
-    void ReapIfEnded();
+    // Closes the channel, ends the process whatever it is doing and waits
+    // for it. Once it has written the picture it is ending anyway, and what
+    // is left of that, a millisecond or two, is waited for, so that the
+    // program leaves nothing behind when it ends next.
+    void End();
 
 private:
     PictureProcess(pid_t pid, int fd);

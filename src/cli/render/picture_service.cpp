@@ -86,8 +86,8 @@ public:
                 return Answer(channel.Send(PictureChannel::Kind::Encoded, {}), status);
             }
             return Answer(channel.Send(PictureChannel::Kind::Failed, failure_), status);
-        // A picture is written once: the process ends after it, so that the
-        // renderer can reap it before it ends itself.
+        // A picture is written once: the process ends after it, while the
+        // renderer puts its files in place.
         case PictureChannel::Kind::WriteTo: {
             const std::int32_t error = file.IsOpen() ? WritePictureTo(maker_, file.Get()) : EBADF;
             MessageWriter answer;
