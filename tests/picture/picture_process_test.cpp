@@ -119,6 +119,38 @@ void FillModel(Model& model, int width, int height, bool flat = false)
 // also when the run's bitmap is not the size opened (the pixels then go in
 // the message), when the picture is larger than the file made for it and
 // when the floor has no points.
+// A picture's process with a DescribingMaker, handed a model whose bitmap is
+// width wide and opened openedWidth wide, and asked to encode it.
+class EncodedInProcess {
+public:
+    EncodedInProcess(std::size_t padding, bool endsWriting, int openedWidth, int width, int height, bool flat)
+        : process_(
+            PictureProcess::Start([padding, endsWriting](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", padding, endsWriting); }))
+        , model_(messages_)
+    {
+        FillModel(model_, width, height, flat);
+        maker_ = process_ ? process_->Maker(error_) : nullptr;
+        if (maker_ != nullptr) {
+            maker_->Open("far/picture.png", model_.Settings, model_.Params.Numbers(), openedWidth, height);
+            maker_->Compose(model_);
+            encoded_ = maker_->Encode(error_);
+        }
+    }
+
+    // The maker, once the picture is encoded; nullptr before.
+    PictureMaker* Maker() const { return encoded_ ? maker_ : nullptr; }
+    const std::string& Error() const { return error_; }
+    const Model& Handed() const { return model_; }
+
+private:
+    std::unique_ptr<PictureProcess> process_;
+    NoMessages messages_;
+    Model model_;
+    PictureMaker* maker_ = nullptr;
+    std::string error_;
+    bool encoded_ = false;
+};
+
 // Where the picture goes: a stream in memory gets it sent back; a file gets
 // it from the process itself, after what was written into it before; a file
 // the process cannot write into is the stream's error, with its errno.
@@ -173,19 +205,10 @@ TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
         for (const Target target : {Target::Memory, Target::File, Target::ReadOnlyFile}) {
             SCOPED_TRACE(std::string(c.Name) + ", target " + std::to_string(static_cast<int>(target)));
             const int height = 37;
-            const std::size_t padding = c.Padding;
-            const std::unique_ptr<PictureProcess> process
-                = PictureProcess::Start([padding](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", padding); });
-            ASSERT_NE(process, nullptr);
-            std::string error;
-            PictureMaker* maker = process->Maker(error);
-            ASSERT_NE(maker, nullptr) << error;
-            NoMessages messages;
-            Model model(messages);
-            FillModel(model, c.Width, height, c.Flat);
-            maker->Open("far/picture.png", model.Settings, model.Params.Numbers(), c.OpenedWidth, height);
-            maker->Compose(model);
-            ASSERT_TRUE(maker->Encode(error)) << error;
+            const EncodedInProcess encoded(c.Padding, false, c.OpenedWidth, c.Width, height, c.Flat);
+            PictureMaker* maker = encoded.Maker();
+            ASSERT_NE(maker, nullptr) << encoded.Error();
+            const Model& model = encoded.Handed();
             std::string expected = Describe("far/picture.png", c.OpenedWidth, height, model);
             expected.resize(std::max(expected.size(), c.Padding), '.');
             const std::string written = WrittenPicture(*maker, target);
@@ -251,18 +274,9 @@ TEST(PictureProcessTest, AProcessThatEndsWhileWritingSaysHowItEnded)
 {
     for (const Target target : {Target::Memory, Target::File}) {
         SCOPED_TRACE(static_cast<int>(target));
-        const std::unique_ptr<PictureProcess> process
-            = PictureProcess::Start([](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", 0, true); });
-        ASSERT_NE(process, nullptr);
-        std::string error;
-        PictureMaker* maker = process->Maker(error);
-        ASSERT_NE(maker, nullptr) << error;
-        NoMessages messages;
-        Model model(messages);
-        FillModel(model, 20, 10);
-        maker->Open("picture.bmp", model.Settings, model.Params.Numbers(), 20, 10);
-        maker->Compose(model);
-        ASSERT_TRUE(maker->Encode(error)) << error;
+        const EncodedInProcess encoded(0, true, 20, 20, 10, false);
+        PictureMaker* maker = encoded.Maker();
+        ASSERT_NE(maker, nullptr) << encoded.Error();
         try {
             (void)WrittenPicture(*maker, target);
             ADD_FAILURE() << "written";
