@@ -106,7 +106,10 @@ void FillModel(Model& model, int width, int height, bool flat = false)
         model.BathymetryPoints = {{0, 100}, {5000, 200}, {9000, 150}};
     }
     model.Run.MaxRange = 12.25;
-    ASSERT_TRUE(model.Field.ScreenBitmap.Create(width, height));
+    // A bitmap of this size already there (shared with the process) is kept.
+    if (model.Field.ScreenBitmap.Width() != width || model.Field.ScreenBitmap.Height() != height) {
+        ASSERT_TRUE(model.Field.ScreenBitmap.Create(width, height));
+    }
     for (std::size_t i = 0; i < model.Field.ScreenBitmap.SizeInBytes(); ++i) {
         model.Field.ScreenBitmap.Bits()[i] = static_cast<std::uint8_t>(i * 7 + i / 977);
     }
@@ -119,15 +122,26 @@ void FillModel(Model& model, int width, int height, bool flat = false)
 // also when the run's bitmap is not the size opened (the pixels then go in
 // the message), when the picture is larger than the file made for it and
 // when the floor has no points.
+// How the run's bitmap reaches the process: copied after the run, shared
+// with it, or shared and then replaced by another (as a run that made a new
+// one would), which is copied.
+enum class Bitmap { Copied, Shared, Replaced };
+
 // A picture's process with a DescribingMaker, handed a model whose bitmap is
 // width wide and opened openedWidth wide, and asked to encode it.
 class EncodedInProcess {
 public:
-    EncodedInProcess(std::size_t padding, bool endsWriting, int openedWidth, int width, int height, bool flat)
+    EncodedInProcess(std::size_t padding, bool endsWriting, int openedWidth, int width, int height, bool flat, Bitmap bitmap = Bitmap::Copied)
         : process_(
             PictureProcess::Start([padding, endsWriting](std::string&) -> std::unique_ptr<PictureMaker> { return std::make_unique<DescribingMaker>("", padding, endsWriting); }))
         , model_(messages_)
     {
+        if (process_ && bitmap != Bitmap::Copied) {
+            process_->ShareBitmap(model_.Field.ScreenBitmap, width, height);
+        }
+        if (bitmap == Bitmap::Replaced) {
+            model_.Field.ScreenBitmap.Release();
+        }
         FillModel(model_, width, height, flat);
         maker_ = process_ ? process_->Maker(error_) : nullptr;
         if (maker_ != nullptr) {
@@ -184,9 +198,9 @@ std::string WrittenPicture(PictureMaker& maker, Target target)
 
 // The process is handed what the maker would be, and hands back what the
 // maker wrote: the values and the pixels through the field's file in
-// memory, also when the run's bitmap is not the size opened (the pixels
-// then go in the message), when the picture is large and when the floor
-// has no points.
+// memory or the shared bitmap, also when the run's bitmap is not the size
+// opened or not the one shared (the pixels then go in the message), when
+// the picture is large and when the floor has no points.
 TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
 {
     const struct {
@@ -195,17 +209,20 @@ TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
         int Width;
         std::size_t Padding;
         bool Flat;
+        Bitmap Pixels;
     } cases[] = {
-        {"as opened", 61, 61, 0, false},
-        {"another size than opened", 40, 61, 0, false},
-        {"larger than a socket's buffer", 61, 61, 600000, false},
-        {"a flat floor", 61, 61, 0, true},
+        {"as opened", 61, 61, 0, false, Bitmap::Copied},
+        {"another size than opened", 40, 61, 0, false, Bitmap::Copied},
+        {"larger than a socket's buffer", 61, 61, 600000, false, Bitmap::Copied},
+        {"a flat floor", 61, 61, 0, true, Bitmap::Copied},
+        {"the bitmap shared", 61, 61, 0, false, Bitmap::Shared},
+        {"the shared bitmap replaced", 61, 61, 0, false, Bitmap::Replaced},
     };
     for (const auto& c : cases) {
         for (const Target target : {Target::Memory, Target::File, Target::ReadOnlyFile}) {
             SCOPED_TRACE(std::string(c.Name) + ", target " + std::to_string(static_cast<int>(target)));
             const int height = 37;
-            const EncodedInProcess encoded(c.Padding, false, c.OpenedWidth, c.Width, height, c.Flat);
+            const EncodedInProcess encoded(c.Padding, false, c.OpenedWidth, c.Width, height, c.Flat, c.Pixels);
             PictureMaker* maker = encoded.Maker();
             ASSERT_NE(maker, nullptr) << encoded.Error();
             const Model& model = encoded.Handed();

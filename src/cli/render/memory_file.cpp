@@ -35,20 +35,4 @@ bool WriteFileStart(int fd, std::string_view bytes)
     return true;
 }
 
-bool ReadFileStart(int fd, void* bytes, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, static_cast<char*>(bytes) + done, count - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 } // namespace varnok

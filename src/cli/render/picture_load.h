@@ -39,6 +39,14 @@ public:
     // Returns once the maker's LoadAhead has ended, at once when nothing was
     // started. Call it before the maker's Open.
     void Finish();
+    // Before the run: the run's bitmap in memory the picture's process
+    // shares (PictureProcess::ShareBitmap); nothing without one.
+    void ShareBitmap(PixelBuffer& bitmap, int width, int height)
+    {
+        if (process_) {
+            process_->ShareBitmap(bitmap, width, height);
+        }
+    }
     // For a program about to end: ends the picture's process and waits for
     // it (PictureProcess::End).
     void EndProcess()

@@ -1,8 +1,8 @@
 #include "render/picture_messages.h"
 
 #include "engine/model.h"
-#include "render/memory_file.h"
 #include "render/message_body.h"
+#include "render/shared_bitmap.h"
 
 #include <cstdint>
 
@@ -63,15 +63,11 @@ bool ReadComposeMessage(std::string_view body, int pixelsFile, Model& model)
         model.Field.ScreenBitmap.Release();
         return message.Left() == 0;
     }
-    // One made ahead at the picture's size is kept: its pages are there.
     PixelBuffer& bitmap = model.Field.ScreenBitmap;
-    if ((bitmap.Width() != width || bitmap.Height() != height) && !bitmap.Create(width, height)) {
-        return false;
-    }
     if (message.Left() == 0 && pixelsFile >= 0) {
-        return ReadFileStart(pixelsFile, bitmap.Bits(), bitmap.SizeInBytes());
+        return MapBitmap(pixelsFile, width, height, bitmap);
     }
-    if (message.Left() != bitmap.SizeInBytes()) {
+    if (!bitmap.Create(width, height) || message.Left() != bitmap.SizeInBytes()) {
         return false;
     }
     message.TakeBytes(bitmap.Bits(), bitmap.SizeInBytes());

@@ -28,14 +28,13 @@ std::string OpenMessage(const PictureOpening& opening);
 // the floor's points, the decimal separator, the run's range and the field's
 // picture. The message is the values; the pixels, as they lie in the bitmap
 // (ComposedPixels), follow them in the body or are the start of a file the
-// process was handed before.
+// process was handed before (the run's bitmap itself, when it is shared).
 std::string ComposeMessage(const Model& model);
 std::string_view ComposedPixels(const Model& model);
-// Into a model that has not run (whose bitmap, when it has the picture's
-// size, is kept and overwritten), the pixels from the body or, when none
-// follow, from pixelsFile (a descriptor, -1 for none): false when the body
-// is not such a message, the pixels are not all there or the bitmap cannot
-// be had. Throws std::bad_alloc when the memory for the floor's points
+// Into a model that has not run, the pixels from the body or, when none
+// follow, mapped from the start of pixelsFile (a descriptor, -1 for none):
+// false when the body is not such a message, the pixels are not all there
+// or the bitmap cannot be had. Throws std::bad_alloc when the memory for the floor's points
 // cannot be had.
 [[nodiscard]] bool ReadComposeMessage(std::string_view body, int pixelsFile, Model& model);
 

@@ -140,7 +140,7 @@ PictureMaker* PictureProcess::Maker(std::string& error)
         } else if (kind != PictureChannel::Kind::Loaded) {
             error_ = "the process that draws the picture answered with a message it should not";
         } else {
-            maker_ = std::make_unique<RemotePictureMaker>(channel_, [this] { return Ended(); });
+            maker_ = std::make_unique<RemotePictureMaker>(channel_, shared_, [this] { return Ended(); });
         }
     }
     error = error_;

@@ -2,6 +2,7 @@
 
 #include "render/picture_channel.h"
 #include "render/picture_maker.h"
+#include "render/shared_bitmap.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ public:
     // Waits until the process has made its maker: what stands in for it
     // here. nullptr, with error set, when it could not.
     PictureMaker* Maker(std::string& error);
+    // Puts the run's bitmap, width x height, in a file in memory that the
+    // process maps (SharedBitmap). Before the run: the run clears it and
+    // shades into it. Nothing when that cannot be had; the pixels are then
+    // copied over after the run.
+    void ShareBitmap(PixelBuffer& bitmap, int width, int height) { (void)shared_.Share(bitmap, width, height); }
     // Closes the channel, ends the process whatever it is doing and waits
     // for it. Once it has written the picture it is ending anyway, and what
     // is left of that, a millisecond or two, is waited for, so that the
@@ -51,6 +57,8 @@ private:
     PictureChannel channel_;
     bool answered_ = false;
     std::string error_;
+    // Declared before the maker, which refers to it.
+    SharedBitmap shared_;
     std::unique_ptr<RemotePictureMaker> maker_;
 };
 

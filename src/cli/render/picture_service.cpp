@@ -114,7 +114,8 @@ private:
 
     void Open(std::string_view body, Descriptor fieldFile)
     {
-        // The field's pixels come in this file, made while the run goes on.
+        // The field's pixels come in this file: the run's bitmap itself, or
+        // one they are copied into after the run.
         fieldFile_ = std::move(fieldFile);
         PictureOpening opening;
         if (!ReadOpenMessage(body, opening)) {
@@ -127,10 +128,6 @@ private:
             failure_ = "not enough memory for a picture of " + std::to_string(opening.Width) + " x " + std::to_string(opening.Height) + " pixels";
             return;
         }
-        // Made now, so that its pages are there when the pixels come.
-        if (PixelBuffer::IsAddressable(opening.Width, opening.Height)) {
-            (void)model_.Field.ScreenBitmap.Create(opening.Width, opening.Height);
-        }
     }
 
     bool Compose(std::string_view body)
@@ -138,8 +135,7 @@ private:
         if (failure_.empty() && !ReadComposeMessage(body, fieldFile_.Get(), model_)) {
             failure_ = "the picture's process could not take over the run's field";
         }
-        // The renderer has closed its end: this frees the file's pages
-        // before the picture's image is drawn.
+        // The mapping, if any, keeps what it needs.
         fieldFile_.Close();
         if (!failure_.empty()) {
             return false;

@@ -1,5 +1,6 @@
 #include "render/remote_picture_maker.h"
 
+#include "engine/model.h"
 #include "platform/pixel_buffer.h"
 #include "render/memory_file.h"
 #include "render/message_body.h"
@@ -17,8 +18,9 @@
 
 namespace varnok {
 
-RemotePictureMaker::RemotePictureMaker(PictureChannel& channel, std::function<std::string()> ended)
+RemotePictureMaker::RemotePictureMaker(PictureChannel& channel, const SharedBitmap& shared, std::function<std::string()> ended)
     : channel_(channel)
+    , shared_(shared)
     , ended_(std::move(ended))
 {
 }
@@ -27,13 +29,20 @@ RemotePictureMaker::RemotePictureMaker(PictureChannel& channel, std::function<st
 void RemotePictureMaker::Open(const std::string& path, const EngineSettings& settings, const NumberText& numbers, int width, int height)
 {
     fieldSize_ = PixelBuffer::IsAddressable(width, height) ? static_cast<std::size_t>(PixelBuffer::BytesPerRow(width)) * static_cast<std::size_t>(height) : 0;
-    field_ = MakeMemoryFile("varnok-field", fieldSize_);
-    (void)channel_.Send(PictureChannel::Kind::Open, OpenMessage(PictureOpening{path, settings, numbers, width, height}), {}, field_.Get());
+    if (shared_.File() < 0 || shared_.Size() != fieldSize_) {
+        field_ = MakeMemoryFile("varnok-field", fieldSize_);
+    }
+    const int pixelsFile = field_.IsOpen() ? field_.Get() : shared_.File();
+    (void)channel_.Send(PictureChannel::Kind::Open, OpenMessage(PictureOpening{path, settings, numbers, width, height}), {}, pixelsFile);
 }
 
 void RemotePictureMaker::Compose(const Model& model)
 {
     const std::string_view pixels = ComposedPixels(model);
+    if (!field_.IsOpen() && shared_.Holds(model.Field.ScreenBitmap)) {
+        (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model));
+        return;
+    }
     // The process's copy of the file is the last once it has the pixels.
     if (field_.IsOpen() && !pixels.empty() && pixels.size() == fieldSize_ && WriteFileStart(field_.Get(), pixels)) {
         field_.Close();

@@ -2,6 +2,7 @@
 
 #include "platform/posix_file.h"
 #include "render/picture_maker.h"
+#include "render/shared_bitmap.h"
 
 #include <cstddef>
 #include <functional>
@@ -18,8 +19,9 @@ class PictureChannel;
 // own business.
 class RemotePictureMaker final : public PictureMaker {
 public:
-    // ended says how the process ended, for when it stops answering.
-    RemotePictureMaker(PictureChannel& channel, std::function<std::string()> ended);
+    // ended says how the process ended, for when it stops answering. A run
+    // that shades into shared's bitmap hands over no pixels.
+    RemotePictureMaker(PictureChannel& channel, const SharedBitmap& shared, std::function<std::string()> ended);
 
     void LoadAhead() override { }
     void StartApplication() override { }
@@ -30,9 +32,11 @@ public:
 
 private:
     PictureChannel& channel_;
+    const SharedBitmap& shared_;
     std::function<std::string()> ended_;
-    // The field's pixels go here, a file the process was handed with the
-    // opening, made while the run goes on.
+    // Where the run's bitmap is not shared, its pixels go here after the
+    // run: a file the process was handed with the opening, made while the
+    // run goes on.
     Descriptor field_;
     std::size_t fieldSize_ = 0;
     // Into a file, the process writes the picture itself; anywhere else

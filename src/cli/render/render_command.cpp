@@ -445,6 +445,11 @@ private:
                 return status;
             }
         }
+        // The run shades straight into the memory the picture's process
+        // composes from.
+        if (!options_.PicturePath.empty()) {
+            pictures_->ShareBitmap(model_.Field.ScreenBitmap, size_.PictureWidth, size_.PictureHeight);
+        }
         std::exception_ptr runFailure;
         std::promise<void> ranPromise;
         std::promise<void> endedPromise;

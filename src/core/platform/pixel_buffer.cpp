@@ -20,10 +20,24 @@ bool PixelBuffer::Create(int width, int height)
     }
     const std::size_t stride = static_cast<std::size_t>(BytesPerRow(width));
     const std::size_t size = stride * static_cast<std::size_t>(height);
-    bits_.reset(new (std::nothrow) std::uint8_t[size]());
+    bits_ = std::unique_ptr<std::uint8_t[], BitsRelease>(new (std::nothrow) std::uint8_t[size](), BitsRelease{});
     if (!bits_) {
         return false;
     }
+    width_ = width;
+    height_ = height;
+    stride_ = static_cast<int>(stride);
+    return true;
+}
+
+bool PixelBuffer::Adopt(std::uint8_t* bits, int width, int height, Releaser release)
+{
+    Release();
+    if (!IsAddressable(width, height) || bits == nullptr) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(BytesPerRow(width));
+    bits_ = std::unique_ptr<std::uint8_t[], BitsRelease>(bits, BitsRelease{release, stride * static_cast<std::size_t>(height)});
     width_ = width;
     height_ = height;
     stride_ = static_cast<int>(stride);

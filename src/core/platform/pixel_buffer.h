@@ -35,6 +35,12 @@ public:
     // less, a size too large to address) the buffer stays empty and false is
     // returned.
     bool Create(int width, int height);
+    // Takes over bits, BytesPerRow(width) * height bytes that release frees
+    // (memory mapped from a file that another process reads too), as they
+    // are. For a size Create refuses the buffer stays empty, the bytes stay
+    // the caller's and false is returned.
+    using Releaser = void (*)(std::uint8_t* bits, std::size_t size);
+    bool Adopt(std::uint8_t* bits, int width, int height, Releaser release);
     void Release();
 
     bool IsNull() const { return bits_ == nullptr; }
@@ -58,7 +64,33 @@ public:
     }
 
 private:
-    std::unique_ptr<std::uint8_t[]> bits_;
+    // delete[] for what Create allocates, the releaser for adopted bytes.
+    struct BitsRelease {
+        // Written out: a nested type with member initialisers does not count
+        // as default-constructible inside its class, which unique_ptr needs.
+        BitsRelease() noexcept
+            : Release(nullptr)
+            , Size(0)
+        {
+        }
+        BitsRelease(Releaser release, std::size_t size) noexcept
+            : Release(release)
+            , Size(size)
+        {
+        }
+        Releaser Release;
+        std::size_t Size;
+        void operator()(std::uint8_t* bits) const
+        {
+            if (Release != nullptr) {
+                Release(bits, Size);
+            } else {
+                delete[] bits;
+            }
+        }
+    };
+
+    std::unique_ptr<std::uint8_t[], BitsRelease> bits_;
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
