@@ -122,9 +122,9 @@ void FillModel(Model& model, int width, int height, bool flat = false)
 // also when the run's bitmap is not the size opened (the pixels then go in
 // the message), when the picture is larger than the file made for it and
 // when the floor has no points.
-// How the run's bitmap reaches the process: copied after the run, shared
-// with it, or shared and then replaced by another (as a run that made a new
-// one would), which is copied.
+// How the run's bitmap reaches the process: in the message, shared with it,
+// or shared and then replaced by another (as a run that made a new one
+// would), which goes in the message.
 enum class Bitmap { Copied, Shared, Replaced };
 
 // A picture's process with a DescribingMaker, handed a model whose bitmap is
@@ -197,10 +197,9 @@ std::string WrittenPicture(PictureMaker& maker, Target target)
 }
 
 // The process is handed what the maker would be, and hands back what the
-// maker wrote: the values and the pixels through the field's file in
-// memory or the shared bitmap, also when the run's bitmap is not the size
-// opened or not the one shared (the pixels then go in the message), when
-// the picture is large and when the floor has no points.
+// maker wrote: the values, and the pixels through the shared bitmap or the
+// message, also when the run's bitmap is not the size opened or not the one
+// shared, when the picture is large and when the floor has no points.
 TEST(PictureProcessTest, HandsTheMakerWhatItWouldBeHandedAndGivesBackItsPicture)
 {
     const struct {

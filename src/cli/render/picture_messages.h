@@ -28,7 +28,7 @@ std::string OpenMessage(const PictureOpening& opening);
 // the floor's points, the decimal separator, the run's range and the field's
 // picture. The message is the values; the pixels, as they lie in the bitmap
 // (ComposedPixels), follow them in the body or are the start of a file the
-// process was handed before (the run's bitmap itself, when it is shared).
+// process was handed before: the run's bitmap itself, shared.
 std::string ComposeMessage(const Model& model);
 std::string_view ComposedPixels(const Model& model);
 // Into a model that has not run, the pixels from the body or, when none

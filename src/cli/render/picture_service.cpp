@@ -4,7 +4,6 @@
 #include "platform/message_sink.h"
 #include "platform/pixel_buffer.h"
 #include "platform/posix_file.h"
-#include "render/memory_file.h"
 #include "render/message_body.h"
 #include "render/picture_channel.h"
 #include "render/picture_messages.h"
@@ -18,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace varnok {
 
@@ -48,7 +49,7 @@ std::int32_t WritePictureTo(const PictureMaker& maker, int fd)
 // the message itself where no such file can be had.
 bool SendPicture(PictureChannel& channel, const PictureMaker& maker)
 {
-    const Descriptor file = MakeMemoryFile("varnok-picture", 0);
+    const Descriptor file(::memfd_create("varnok-picture", MFD_CLOEXEC));
     if (file.IsOpen()) {
         if (WritePictureTo(maker, file.Get()) != 0) {
             return channel.Send(PictureChannel::Kind::Failed, "the encoded picture could not be kept");
@@ -114,8 +115,7 @@ private:
 
     void Open(std::string_view body, Descriptor fieldFile)
     {
-        // The field's pixels come in this file: the run's bitmap itself, or
-        // one they are copied into after the run.
+        // The run's bitmap itself, when the renderer shares it.
         fieldFile_ = std::move(fieldFile);
         PictureOpening opening;
         if (!ReadOpenMessage(body, opening)) {

@@ -1,8 +1,6 @@
 #include "render/remote_picture_maker.h"
 
 #include "engine/model.h"
-#include "platform/pixel_buffer.h"
-#include "render/memory_file.h"
 #include "render/message_body.h"
 #include "render/picture_channel.h"
 #include "render/picture_messages.h"
@@ -25,31 +23,18 @@ RemotePictureMaker::RemotePictureMaker(PictureChannel& channel, const SharedBitm
 {
 }
 
-// A send that fails leaves the channel closed, which Encode then finds.
+// A send that fails leaves the channel closed, which Encode then finds. The
+// shared bitmap, if any, goes with the opening.
 void RemotePictureMaker::Open(const std::string& path, const EngineSettings& settings, const NumberText& numbers, int width, int height)
 {
-    fieldSize_ = PixelBuffer::IsAddressable(width, height) ? static_cast<std::size_t>(PixelBuffer::BytesPerRow(width)) * static_cast<std::size_t>(height) : 0;
-    if (shared_.File() < 0 || shared_.Size() != fieldSize_) {
-        field_ = MakeMemoryFile("varnok-field", fieldSize_);
-    }
-    const int pixelsFile = field_.IsOpen() ? field_.Get() : shared_.File();
-    (void)channel_.Send(PictureChannel::Kind::Open, OpenMessage(PictureOpening{path, settings, numbers, width, height}), {}, pixelsFile);
+    (void)channel_.Send(PictureChannel::Kind::Open, OpenMessage(PictureOpening{path, settings, numbers, width, height}), {}, shared_.File());
 }
 
+// The run shaded the shared bitmap, which the process maps; any other
+// bitmap's pixels go in the message.
 void RemotePictureMaker::Compose(const Model& model)
 {
-    const std::string_view pixels = ComposedPixels(model);
-    if (!field_.IsOpen() && shared_.Holds(model.Field.ScreenBitmap)) {
-        (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model));
-        return;
-    }
-    // The process's copy of the file is the last once it has the pixels.
-    if (field_.IsOpen() && !pixels.empty() && pixels.size() == fieldSize_ && WriteFileStart(field_.Get(), pixels)) {
-        field_.Close();
-        (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model));
-        return;
-    }
-    field_.Close();
+    const std::string_view pixels = shared_.Holds(model.Field.ScreenBitmap) ? std::string_view() : ComposedPixels(model);
     (void)channel_.Send(PictureChannel::Kind::Compose, ComposeMessage(model), pixels);
 }
 
@@ -58,7 +43,7 @@ bool RemotePictureMaker::Encode(std::string& error)
     PictureChannel::Kind kind{};
     std::string body;
     if (!channel_.Receive(kind, body)) {
-        error = "the process that draws it " + (ended_ ? ended_() : std::string("ended")) + " before the picture was done";
+        error = EndedBefore("the picture was done");
         return false;
     }
     if (kind == PictureChannel::Kind::Encoded) {
@@ -128,10 +113,15 @@ bool RemotePictureMaker::Copy(std::ostream& out) const
     }
 }
 
+std::string RemotePictureMaker::EndedBefore(const char* what) const
+{
+    return "the process that draws it " + (ended_ ? ended_() : std::string("ended")) + " before " + what;
+}
+
 void RemotePictureMaker::ThrowEnded() const
 {
     // The output's writer words an exception's text as what went wrong.
-    throw std::runtime_error("the process that draws it " + (ended_ ? ended_() : std::string("ended")) + " before the picture was written");
+    throw std::runtime_error(EndedBefore("the picture was written"));
 }
 
 } // namespace varnok

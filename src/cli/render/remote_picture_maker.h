@@ -4,7 +4,6 @@
 #include "render/picture_maker.h"
 #include "render/shared_bitmap.h"
 
-#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -34,11 +33,6 @@ private:
     PictureChannel& channel_;
     const SharedBitmap& shared_;
     std::function<std::string()> ended_;
-    // Where the run's bitmap is not shared, its pixels go here after the
-    // run: a file the process was handed with the opening, made while the
-    // run goes on.
-    Descriptor field_;
-    std::size_t fieldSize_ = 0;
     // Into a file, the process writes the picture itself; anywhere else
     // (a pipe, a device, a stream in memory), it sends the picture here.
     // Both false when the picture could not be written; both throw
@@ -46,6 +40,8 @@ private:
     [[nodiscard]] bool WriteInto(DescriptorBuffer& buffer) const;
     [[nodiscard]] bool Copy(std::ostream& out) const;
     [[noreturn]] void ThrowEnded() const;
+    // "the process that draws it ended with status 1 before " and what.
+    std::string EndedBefore(const char* what) const;
 };
 
 } // namespace varnok

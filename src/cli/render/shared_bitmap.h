@@ -26,7 +26,6 @@ public:
     bool Holds(const PixelBuffer& bitmap) const;
     // The file, -1 when nothing is shared.
     int File() const { return file_.Get(); }
-    std::size_t Size() const { return size_; }
 
 private:
     Descriptor file_;
